@@ -2,12 +2,14 @@
 // Private-profile (INI) files with the platform's semantics: section and key names compare without
 // regard to case; a file named without a folder lives in the Windows folder; writing creates the
 // file and the section when missing and keeps every other line as it was (comments included).
+#include <QList>
 #include <QString>
 
 namespace vb {
 
 // Copies the value (or `defaultValue` when the file, section or key is missing) into `buffer`
 // (size characters, NUL-terminated, cut to size - 1) and returns the number of characters copied.
+// A null `key` lists the section's keys, a null `section` the section names, each ended by a NUL.
 // Values are trimmed of surrounding blanks; a value in matching quotes loses them.
 qsizetype GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                   QChar* buffer, qsizetype size, const QString& fileName);
@@ -18,6 +20,10 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 // Returns false when the file cannot be written (nothing is raised).
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
+// The same write, raising the run-time's file errors (5 for a name or value that a profile line
+// cannot hold: a line break, a '=' in a key, a ']' in a section name).
+void writePrivateProfileOrRaise(const QString& section, const QString& key, const QString& value,
+                                const QString& fileName);
 // The file a profile name refers to: a bare name is in windowsFolder().
 QString profilePath(const QString& fileName);
 

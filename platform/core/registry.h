@@ -28,6 +28,7 @@ enum RegError : long {
     ERROR_CANTOPEN = 1011,
     ERROR_CANTREAD = 1012,
     ERROR_CANTWRITE = 1013,
+    ERROR_KEY_DELETED = 1018,
 };
 
 enum RegType : unsigned long {
@@ -73,7 +74,8 @@ void registryReload();
 // REGEDIT4 text, exposed for the fuzz target: parses and re-serialises one root's file.
 struct RegistryParseResult {
     bool ok = false;
-    QString error;
+    QString error;          // where and why the text is damaged
+    QByteArray serialised;  // the text as it would be written back (when ok)
 };
 RegistryParseResult parseRegistryText(const QByteArray& text);
 

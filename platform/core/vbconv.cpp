@@ -12,12 +12,15 @@ namespace {
 bool isSkippable(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 // Parses a number at the start of `text` after blanks. Returns the number of characters used
-// (0 if none) and the value.
-qsizetype parseNumber(QStringView text, double& value, bool skipInnerBlanks) {
+// (0 if none) and the value; `overflow` is set when the number is out of range. Val (which
+// skips inner blanks) skips blanks, tabs and line feeds only: a CR ends the number.
+qsizetype parseNumber(QStringView text, double& value, bool skipInnerBlanks, bool& overflow) {
     qsizetype i = 0;
     const qsizetype n = text.size();
+    overflow = false;
+    auto blank = [&](QChar c) { return skipInnerBlanks ? c == u' ' || c == u'\t' || c == u'\n' : isSkippable(c); };
     auto skip = [&] {
-        while (i < n && isSkippable(text[i]))
+        while (i < n && blank(text[i]))
             ++i;
     };
     skip();
@@ -37,8 +40,10 @@ qsizetype parseNumber(QStringView text, double& value, bool skipInnerBlanks) {
                 if (d < 0 || d >= base)
                     break;
                 acc = acc * quint64(base) + quint64(d);
-                if (acc > 0xFFFFFFFFull)
+                if (acc > 0xFFFFFFFFull) {
+                    overflow = true;
                     acc &= 0xFFFFFFFFull;
+                }
                 ++digits;
                 ++j;
             }
@@ -66,7 +71,7 @@ qsizetype parseNumber(QStringView text, double& value, bool skipInnerBlanks) {
             digits += text[i];
             any = true;
             ++i;
-        } else if (skipInnerBlanks && isSkippable(text[i])) {
+        } else if (skipInnerBlanks && blank(text[i])) {
             ++i;
         } else {
             break;
@@ -80,7 +85,7 @@ qsizetype parseNumber(QStringView text, double& value, bool skipInnerBlanks) {
                 digits += text[i];
                 any = true;
                 ++i;
-            } else if (skipInnerBlanks && isSkippable(text[i])) {
+            } else if (skipInnerBlanks && blank(text[i])) {
                 ++i;
             } else {
                 break;
@@ -107,22 +112,29 @@ qsizetype parseNumber(QStringView text, double& value, bool skipInnerBlanks) {
     }
     bool ok = false;
     value = digits.toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(value)) {
+        // Qt refuses a number out of range; only a too-large one is an overflow, a tiny one is 0.
+        overflow = std::isinf(value) || std::fabs(value) > 1.0;
         value = 0;
+    }
     return end;
 }
 } // namespace
 
 double Val(QStringView text) {
     double v = 0;
-    parseNumber(text, v, true);
+    bool overflow = false;
+    parseNumber(text, v, true, overflow);
+    if (overflow)
+        raise(errOverflow);
     return v == 0 ? 0.0 : v; // no negative zero
 }
 
 bool IsNumeric(QStringView text, double* value) {
     double v = 0;
-    qsizetype used = parseNumber(text, v, false);
-    if (used == 0)
+    bool overflow = false;
+    qsizetype used = parseNumber(text, v, false, overflow);
+    if (used == 0 || overflow)
         return false;
     while (used < text.size() && isSkippable(text[used]))
         ++used;

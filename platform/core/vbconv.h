@@ -10,7 +10,7 @@ namespace vb {
 // Val: reads a number from the start of a text, leniently. Blanks, tabs and line feeds are
 // skipped everywhere; a sign, digits, one decimal point and an exponent (E or D) are taken;
 // "&H" and "&O" read hexadecimal and octal whole numbers. A text that does not begin with a
-// number reads as 0.
+// number reads as 0; a CR ends the number. Raises 6 (overflow) for a number out of range.
 double Val(QStringView text);
 
 // True when the whole text (blanks around it allowed) is a number; `value` receives it.
