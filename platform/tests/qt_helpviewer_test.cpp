@@ -1,0 +1,179 @@
+// The help engine stand-in: the viewer window per help file, its commands and the pop-up.
+#include "platform/qt/helpviewer.h"
+#include "platform/qt/qt_ports.h"
+#include "platform/testing/scripted_ports.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace vb;
+using namespace vb::testing;
+
+namespace {
+
+QString fixture() {
+    return QDir(qEnvironmentVariable("VBSUITE_TESTDATA")).filePath(QStringLiteral("help/sample.hlp"));
+}
+
+void deliverDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class HelpEngineTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        help.winHelp(HelpRequest{0, QString(), HELP_QUIT, 0, {}});
+        deliverDeletes();
+    }
+    bool call(unsigned command, qint64 data = 0, const QString& key = {}, const QString& file = fixture()) {
+        return help.winHelp(HelpRequest{0, file, command, data, key});
+    }
+    ScriptedPorts scripted; // the message boxes the engine shows
+    QtHelp help;
+};
+
+TEST_F(HelpEngineTest, ContextShowsTheTopicInOneReusedWindow) {
+    ASSERT_TRUE(call(HELP_CONTEXT, 50));
+    QPointer<HelpViewer> v = help.viewerFor(fixture());
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Sample Tool Help"));
+    EXPECT_EQ(v->currentTopic(), 50);
+    EXPECT_EQ(v->currentTitle(), QStringLiteral("Storing a fragment"));
+    EXPECT_TRUE(v->browser()->toPlainText().contains(QStringLiteral("Storing a fragment")));
+    EXPECT_TRUE(v->browser()->toPlainText().contains(QStringLiteral("Third line after a blank one")));
+
+    ASSERT_TRUE(call(HELP_CONTENTS));
+    EXPECT_EQ(help.viewerFor(fixture()), v.data()); // the same window
+    EXPECT_EQ(v->currentTopic(), 10);
+    EXPECT_EQ(help.viewers().size(), 1);
+
+    // A link goes to its topic; Back returns.
+    emit v->browser()->anchorClicked(QUrl(QStringLiteral("topic:1")));
+    EXPECT_EQ(v->currentTopic(), 1);
+    EXPECT_TRUE(v->backAction()->isEnabled());
+    v->backAction()->trigger();
+    EXPECT_EQ(v->currentTopic(), 10);
+    v->backAction()->trigger();
+    EXPECT_EQ(v->currentTopic(), 50);
+    EXPECT_FALSE(v->backAction()->isEnabled());
+
+    // A topic the file lacks: the window says so, the call reports failure, nothing crashes.
+    EXPECT_FALSE(call(HELP_CONTEXT, 4242));
+    EXPECT_TRUE(v->browser()->toPlainText().contains(QStringLiteral("no topic 4242")));
+    EXPECT_TRUE(scripted.messageBox.shown.isEmpty());
+}
+
+TEST_F(HelpEngineTest, FinderTabAndKeywordCommands) {
+    ASSERT_TRUE(call(HELP_TAB, 1));
+    HelpViewer* v = help.viewerFor(fixture());
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->tabs()->isHidden());
+    EXPECT_EQ(v->tabs()->currentIndex(), 1);
+    EXPECT_EQ(v->currentTopic(), 10); // the contents topic beside it
+
+    ASSERT_TRUE(call(HELP_FINDER));
+    EXPECT_EQ(v->tabs()->currentIndex(), 0);
+    EXPECT_EQ(v->contentsList()->count(), 4);
+
+    ASSERT_TRUE(call(HELP_PARTIALKEY, 0, QStringLiteral("stor")));
+    EXPECT_EQ(v->tabs()->currentIndex(), 1);
+    EXPECT_EQ(v->searchEdit()->text(), QStringLiteral("stor"));
+    EXPECT_EQ(v->searchResults()->count(), 2);
+
+    ASSERT_TRUE(call(HELP_PARTIALKEY)); // the search tab with every keyword
+    EXPECT_EQ(v->searchResults()->count(), 6);
+
+    ASSERT_TRUE(call(HELP_KEY, 0, QStringLiteral("STORE"))); // one topic: shown at once
+    EXPECT_EQ(v->currentTopic(), 50);
+
+    ASSERT_TRUE(call(HELP_SETCONTENTS, 1)); // Contents shows topic 1 from now on
+    ASSERT_TRUE(call(HELP_CONTENTS));
+    EXPECT_EQ(v->currentTopic(), 1);
+
+    // Typing in the search box narrows the list; picking a hit shows its topic.
+    v->searchEdit()->clear();
+    QTest::keyClicks(v->searchEdit(), QStringLiteral("intro"));
+    ASSERT_EQ(v->searchResults()->count(), 1);
+    QTest::keyClick(v->searchEdit(), Qt::Key_Return);
+    EXPECT_EQ(v->currentTopic(), 1);
+}
+
+TEST_F(HelpEngineTest, QuitClosesTheFilesViewer) {
+    ASSERT_TRUE(call(HELP_CONTEXT, 1));
+    QPointer<HelpViewer> v = help.viewerFor(fixture());
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(call(HELP_QUIT));
+    deliverDeletes();
+    EXPECT_FALSE(v);
+    EXPECT_EQ(help.viewerFor(fixture()), nullptr);
+    ASSERT_TRUE(call(HELP_CONTEXT, 1)); // opens again afterwards
+    EXPECT_NE(help.viewerFor(fixture()), nullptr);
+}
+
+TEST_F(HelpEngineTest, MissingOrDamagedFileShowsAClearMessage) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("SCRIV1.HLP"));
+    EXPECT_FALSE(call(HELP_CONTENTS, 0, {}, missing));
+    ASSERT_EQ(scripted.messageBox.shown.size(), 1);
+    EXPECT_EQ(scripted.messageBox.shown[0].text,
+              QStringLiteral("Cannot find the help file \"%1\".").arg(missing));
+    EXPECT_TRUE(help.viewers().isEmpty());
+
+    QFile bad(dir.filePath(QStringLiteral("bad.hlp")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a help file\n");
+    bad.close();
+    EXPECT_FALSE(call(HELP_CONTEXT, 1, {}, bad.fileName()));
+    EXPECT_FALSE(call(HELP_CONTEXTPOPUP, 1, {}, bad.fileName()));
+    ASSERT_EQ(scripted.messageBox.shown.size(), 3);
+    EXPECT_TRUE(scripted.messageBox.shown[1].text.contains(QStringLiteral("damaged")));
+}
+
+TEST_F(HelpEngineTest, FileNamedWithBackslashAndOtherCaseIsFound) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(fixture(), dir.filePath(QStringLiteral("scriv1.hlp"))));
+    EXPECT_TRUE(call(HELP_CONTEXT, 50, {}, dir.path() + QStringLiteral("\\SCRIV1.HLP")));
+    EXPECT_TRUE(scripted.messageBox.shown.isEmpty());
+}
+
+TEST_F(HelpEngineTest, PopupShowsTheTopicTextAndClosesOnEscOrClick) {
+    ASSERT_TRUE(call(HELP_CONTEXTPOPUP, 10008));
+    QPointer<HelpPopup> p = help.popup();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->text(), QStringLiteral("Shows the text that is on the clipboard."));
+    EXPECT_TRUE(help.viewers().isEmpty()); // a pop-up opens no viewer
+    QTest::keyClick(p.data(), Qt::Key_Escape);
+    deliverDeletes();
+    EXPECT_FALSE(p);
+
+    ASSERT_TRUE(call(HELP_CONTEXTPOPUP, 0)); // no topic set for the control
+    p = help.popup();
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->text().isEmpty());
+    QTest::mouseClick(p.data(), Qt::LeftButton);
+    deliverDeletes();
+    EXPECT_FALSE(p);
+}
+
+TEST_F(HelpEngineTest, HelpOnHelpNeedsNoFile) {
+    ASSERT_TRUE(help.winHelp(HelpRequest{0, QString(), HELP_HELPONHELP, 0, {}}));
+    ASSERT_EQ(help.viewers().size(), 1);
+    EXPECT_EQ(help.viewers().first()->windowTitle(), QStringLiteral("How to Use Help"));
+    EXPECT_TRUE(help.viewers().first()->currentText().contains(QStringLiteral("Back")));
+    EXPECT_TRUE(scripted.messageBox.shown.isEmpty());
+}
+
+} // namespace
