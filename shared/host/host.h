@@ -60,7 +60,7 @@ public:
     virtual HostSubMenu* AddSubMenu(const QString& caption) = 0;
     virtual void Remove(HostMenuEntry* item) = 0;
     virtual long Count() const = 0;
-    virtual HostMenuEntry* Item(long index) = 0;
+    virtual HostMenuEntry* Item(long index) = 0; // 0-based
 };
 
 class HostSubMenu : public HostMenuEntry {
@@ -105,8 +105,10 @@ public:
     virtual HostControlTemplate* Item(long index) = 0;
 };
 
-// A form in design. Its name is the design property "Name".
-class HostFormTemplate : public HostComponent {
+// A form in design. Its name is the design property "Name". HostComponent is a virtual base so an
+// implementation may share one component class between forms and modules: reach a form from a
+// HostComponent* with dynamic_cast.
+class HostFormTemplate : public virtual HostComponent {
 public:
     virtual void InsertFile(const QString& path) = 0;
     virtual QVariant Property(const QString& name) const = 0;

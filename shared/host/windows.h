@@ -11,13 +11,22 @@ namespace host {
 using vb::WindowHandle;
 using MenuHandle = quint64;
 
+constexpr unsigned GW_HWNDFIRST = 0;
+constexpr unsigned GW_HWNDLAST = 1;
 constexpr unsigned GW_HWNDNEXT = 2;
+constexpr unsigned GW_HWNDPREV = 3;
 constexpr unsigned GW_OWNER = 4;
 constexpr unsigned MF_BYPOSITION = 0x400;
 constexpr unsigned MF_SEPARATOR = 0x800;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
 constexpr unsigned SWP_NOSIZE = 0x1;
 constexpr unsigned SWP_NOMOVE = 0x2;
 constexpr unsigned SWP_NOZORDER = 0x4;
@@ -25,6 +34,10 @@ constexpr unsigned SWP_NOACTIVATE = 0x10;
 constexpr unsigned SPI_GETWORKAREA = 48;
 
 // The placement structure's normal-position rectangle, in work-area coordinates (pixels).
+// The class name of the host's code windows: $VBSUITE_CODE_WINDOW_CLASS when set and not empty,
+// else "VbsCodeWindow". The host and the add-ins that look for its code windows both use it.
+QString codeWindowClass();
+
 struct WindowPlacement {
     unsigned length = 44;
     int showCmd = SW_SHOWNORMAL;
