@@ -1,0 +1,231 @@
+#include "sorrelbin/core/snippets.h"
+
+#include "platform/core/codec.h"
+#include "platform/core/ports.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace sorrelbin {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A name with a wild card names no file; opening it is a bad file name, as on the desktop the
+// snippets come from.
+void refuseWildCards(const QString& path) {
+    const QString name = FileNameOf(path);
+    if (name.contains(u'*') || name.contains(u'?'))
+        vb::raise(vb::errBadFileName);
+}
+
+// Line 1 and 2 are one line each: a line break in them would shift the code.
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+} // namespace
+
+QString FileNameOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString FileErrorMessage(int number) {
+    switch (number) {
+    case 52:
+    case 64:
+        return QStringLiteral("That file name is illegal.");
+    case 53:
+        return QStringLiteral("File name not valid.");
+    case 54:
+        return QStringLiteral("Can't open your file for that type of access.");
+    case 55:
+        return QStringLiteral("That file is already open.");
+    case 57:
+        return QStringLiteral("The disk is full.");
+    case 62:
+        return QStringLiteral("This file has a nonstandard end-of-file marker,"
+                              "or an attempt was made to read beyond "
+                              "the end-of-file marker.");
+    case 68:
+        return QStringLiteral("That device appears to be unavailable.");
+    case 71:
+        return QStringLiteral("The disk is not ready.");
+    case 76:
+        return QStringLiteral("That path doesn't exist.");
+    case 520:
+        return QStringLiteral("Can't empty clipboard.");
+    case 521:
+        return QStringLiteral("Can't open clipboard.");
+    default:
+        return {};
+    }
+}
+
+int FileErrorButtons(int number) {
+    return number == 68 ? vb::vbRetryCancel : vb::vbOKOnly;
+}
+
+void Snippets::ReportFileError(int number) {
+    LastFileError = std::int16_t(number);
+    const QString message = FileErrorMessage(number);
+    if (!message.isEmpty())
+        vb::MsgBox(message, FileErrorButtons(number), QStringLiteral("Error"));
+}
+
+void Snippets::ReadSnippet() {
+    LastFileError = 0;
+    try {
+        refuseWildCards(SnippetPath);
+        vb::LineReader reader(SnippetPath);
+        // No line limit: a long snippet is read whole.
+        qint64 line = 0;
+        QString code;
+        QByteArray raw;
+        while (reader.readRawLine(raw)) {
+            ++line;
+            if (line == 1) {
+                SnippetName = vb::fromAnsi(raw);
+            } else if (line == 2) {
+                SnippetDescription = vb::fromAnsi(raw);
+            } else if (line >= 4) {
+                code += vb::fromAnsi(raw);
+                code += kCrLf;
+            }
+        }
+        SnippetCode = code;
+        SnippetLoaded = 1;
+    } catch (const vb::VbError& e) {
+        ReportFileError(e.number());
+    }
+}
+
+QString CodeAsWritten(const QString& code) {
+    if (code.isEmpty() || code.endsWith(kCrLf))
+        return code;
+    return code + kCrLf;
+}
+
+void Snippets::WriteSnippet() {
+    LastFileError = 0;
+    try {
+        refuseWildCards(SnippetPath);
+        bool exists = false;
+        try {
+            vb::LineReader probe(SnippetPath);
+            exists = true;
+        } catch (const vb::VbError&) {
+        }
+        if (exists) {
+            const QString question = SnippetPath + u'\r' + QStringLiteral("This file already exists.") +
+                                     u'\r' + u'\r' + QStringLiteral("Replace existing file?");
+            const int answer = vb::MsgBox(question, vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2,
+                                          QStringLiteral("Overwrite Existing File?"));
+            if (answer != vb::vbYes) {
+                LastFileError = 1;
+                return;
+            }
+        }
+        QByteArray bytes = vb::toAnsi(oneLine(SnippetName));
+        bytes += "\r\n";
+        bytes += vb::toAnsi(oneLine(SnippetDescription));
+        bytes += "\r\n\r\n";
+        bytes += vb::toAnsi(CodeAsWritten(SnippetCode));
+        // A new file beside the old one, renamed over it: a failed save never leaves half a snippet.
+        vb::writeFileAtomically(SnippetPath, bytes);
+        vb::MsgBox(QStringLiteral("File '") + FileNameOf(SnippetPath) +
+                       QStringLiteral("' saved successfully"),
+                   vb::vbOKOnly | vb::vbInformation, QStringLiteral("File Saved"));
+    } catch (const vb::VbError& e) {
+        ReportFileError(e.number());
+        // A save that failed must say so even where the table has no message (disk full, no access).
+        if (FileErrorMessage(e.number()).isEmpty())
+            vb::MsgBox(e.description(), vb::vbOKOnly, QStringLiteral("Error"));
+    }
+}
+
+void Snippets::ShowSnippet() {
+    try {
+        vb::ClipboardClear();
+        vb::ClipboardSetText(SnippetCode);
+    } catch (const vb::VbError& e) {
+        ReportFileError(e.number());
+        return;
+    }
+    if (view) {
+        view->setStatusPanel(1, SnippetName);
+        view->setStatusPanel(2, SnippetDescription);
+        view->setPaneText(SnippetCode);
+    }
+}
+
+void Snippets::QuickOpen(const QString& entry) {
+    SnippetPath = ProgramFolder + u'/' + entry;
+    ReadSnippet();
+    if (succeeded())
+        ShowSnippet();
+}
+
+QStringList FillQuickOpen(const QStringList& names) {
+    QStringList out;
+    for (const QString& name : names) {
+        if (name == QStringView(kHelpFile) || name == QStringView(kReadmeFile))
+            continue;
+        out.append(name);
+    }
+    return out;
+}
+
+QString SnippetFileName(const QString& typed) {
+    if (typed.right(4).toUpper() == QStringLiteral(".TXT"))
+        return typed;
+    return typed + QStringLiteral(".txt");
+}
+
+bool IsPlainFileName(const QString& typed) {
+    if (typed.isEmpty())
+        return false;
+    for (const QChar c : typed) {
+        if (c == u'/' || c == u'*' || c == u'?' || c.unicode() < 32)
+            return false;
+    }
+    return true;
+}
+
+QStringList ListFiles(const QString& folder, const QString& pattern) {
+    const QFileInfo info(folder);
+    if (!info.exists())
+        vb::raise(vb::errPathNotFound);
+    if (!info.isDir())
+        vb::raise(vb::errPathNotFound);
+    QDir dir(folder);
+    if (!info.isReadable() || !info.isExecutable())
+        vb::raise(vb::errPermissionDenied);
+    const bool all = pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*");
+    // "*.txt" and its kind are the usual patterns: an ending compared without regard to case.
+    const bool ending = pattern.startsWith(u'*') && !pattern.mid(1).contains(u'*') && !pattern.contains(u'?');
+    const QString suffix = pattern.mid(1);
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
+                                   QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    const QStringList entries = dir.entryList(QDir::Files, QDir::NoSort);
+    names.reserve(entries.size());
+    for (const QString& name : entries) {
+        if (all || (ending ? name.endsWith(suffix, Qt::CaseInsensitive) : match.match(name).hasMatch()))
+            names.append(name);
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+} // namespace sorrelbin

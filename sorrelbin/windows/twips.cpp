@@ -1,0 +1,20 @@
+#include "sorrelbin/windows/twips.h"
+
+namespace sorrelbin {
+
+void CenterOnScreen(QWidget* window) {
+    const vb::SystemPort* sys = vb::ports().system;
+    const int screenW = sys ? sys->screenWidthTwips() : twX(1024);
+    const int screenH = sys ? sys->screenHeightTwips() : twY(768);
+    const int left = int(std::lround((screenW - twX(window->width())) / 2.0));
+    const int top = int(std::lround((screenH - twY(window->height())) / 2.0));
+    window->move(pxX(left), pxY(top));
+}
+
+void CenterOverMain(QWidget* window, const QWidget* main) {
+    const int left = int(std::lround(twX(main->x()) + (twX(main->width()) - twX(window->width())) / 2.0));
+    const int top = int(std::lround(twY(main->y()) + (twY(main->height()) - twY(window->height())) / 2.0));
+    window->move(pxX(left), pxY(top));
+}
+
+} // namespace sorrelbin
