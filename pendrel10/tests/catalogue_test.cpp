@@ -1,0 +1,210 @@
+#include "pendrel10/catalogue/catalogue_source.h"
+#include "pendrel10/tests/test_support.h"
+#include "shared/dbengine/dbengine.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace pendrel::catalogue;
+using pendrel::testing::errorOf;
+
+TEST(CatalogueSource, BlocksAndTheirLines) {
+    const QByteArray text = "; comment\r\n"
+                            "\n"
+                            "@function 7 GetTickCount\r\n"
+                            "Declare Function GetTickCount\n"
+                            "\n"
+                            " Lib \"kernel32\" () As Long\n"
+                            "\n"
+                            "@code WAB 100\n"
+                            "Private Sub cmdOk_Click()\n"
+                            "\n"
+                            "\\; kept\n"
+                            "\\@ kept\n"
+                            "; dropped\n"
+                            "End Sub\n"
+                            "\n"
+                            "\n"
+                            "@code WAB 105\n"
+                            "\n"
+                            "@query GenCode App Text, Param Text\n"
+                            "SELECT 1\n";
+    const QList<Block> blocks = parseSource(text, "t.cat");
+    ASSERT_EQ(blocks.size(), 4);
+    EXPECT_EQ(blocks[0].kind, Kind::Function);
+    EXPECT_EQ(blocks[0].id, 7);
+    EXPECT_EQ(blocks[0].name, QStringLiteral("GetTickCount"));
+    EXPECT_EQ(blocks[0].lines,
+              (QStringList{"Declare Function GetTickCount", " Lib \"kernel32\" () As Long"}));
+    EXPECT_EQ(blocks[1].lines, (QStringList{"Private Sub cmdOk_Click()", "", "; kept", "@ kept", "End Sub"}));
+    EXPECT_TRUE(blocks[2].lines.isEmpty()); // an empty code block is allowed
+    EXPECT_EQ(blocks[3].parameters, QStringLiteral("App Text, Param Text"));
+}
+
+TEST(CatalogueSource, FaultsNameTheFileAndLine) {
+    const QList<QPair<QByteArray, QString>> cases = {
+        {"Declare before any block\n", "t.cat:1"},
+        {"@function x GetTickCount\nDeclare\n", "t.cat:1"},
+        {"@function 0 GetTickCount\nDeclare\n", "t.cat:1"},
+        {"@function 2147483648 GetTickCount\nDeclare\n", "t.cat:1"},
+        {"@function 1 Get-Tick\nDeclare\n", "t.cat:1"},
+        {"@function 1 GetTickCount\n\n", "t.cat:1"},
+        {"@type 1 RECT\n", "t.cat:1"},
+        {"\n@constant 1\n1\n", "t.cat:2"},
+        {"@code WAB\n", "t.cat:1"},
+        {"@query Q\n", "t.cat:1"},
+        {"@query Q P Blob\nSELECT :P\n", "t.cat:1"},
+        {"@query Q P\nSELECT :P\n", "t.cat:1"},
+        {"@table x\n", "t.cat:1"},
+        {"@code WAB 100\nLabel = \"\xe9\"\n", "t.cat"},
+    };
+    for (const auto& [text, where] : cases) {
+        try {
+            parseSource(text, "t.cat");
+            ADD_FAILURE() << "accepted: " << text.toStdString();
+        } catch (const vb::VbError& e) {
+            EXPECT_TRUE(e.description().startsWith(where)) << e.description().toStdString();
+        }
+    }
+}
+
+TEST(CatalogueSource, DuplicatesAcrossFilesAndBadQueriesLeaveNoFile) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("c.dat");
+    const QString schema = QString::fromUtf8(
+        vb::readWholeFile(pendrel::testing::sourceDir() + QStringLiteral("/pendrel10/catalogue/schema.sql")));
+    const QList<QPair<QByteArray, QByteArray>> cases = {
+        {"@function 1 A\nx\n", "@function 1 B\nx\n"},    {"@function 1 A\nx\n", "@function 2 a\nx\n"},
+        {"@code WAB 100\nx\n", "@code WAB 100\ny\n"},    {"@query Q\nSELECT 1\n", "@query q\nSELECT 2\n"},
+        {"@query Q\nSELECT * FROM no_such_table\n", ""}, {"@query Q A Text\nSELECT :A, :B\n", ""},
+    };
+    for (const auto& [first, second] : cases) {
+        const int n = errorOf(
+            [&] { writeCatalogue(out, schema, parseSource(first, "a.cat") + parseSource(second, "b.cat")); });
+        EXPECT_NE(n, 0) << first.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_FALSE(QFileInfo::exists(out + ".part"));
+    }
+}
+
+namespace {
+std::shared_ptr<dbengine::Database> openBuilt() {
+    static auto ws = dbengine::DBEngine::CreateWorkspace("T", "Admin", "");
+    return ws->OpenDatabase(pendrel::testing::builtCatalogue(), false, true);
+}
+
+QStringList rows(dbengine::Recordset& rs) {
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext())
+        out << rs.Fields(0).Value.toString();
+    return out;
+}
+
+QStringList runQuery(dbengine::Database& db, const QString& name,
+                     const QList<QPair<QString, QVariant>>& params) {
+    auto q = db.QueryDefs(name);
+    for (const auto& [p, v] : params)
+        q->Parameters(p).Value = v;
+    auto rs = q->OpenRecordset(dbengine::dbOpenSnapshot);
+    return rows(*rs);
+}
+} // namespace
+
+TEST(BuiltCatalogue, ListSourcesAndParameterQueries) {
+    auto db = openBuilt();
+    for (const char* source : {"APIlstdeclares", "APIlstTypes", "APIlstConstantes"}) {
+        auto rs = db->OpenRecordset(source);
+        EXPECT_EQ(rs->FieldNames(), (QStringList{"ID", "Name"})) << source;
+        EXPECT_GT(rs->RecordCount(), 3);
+        // In name order, IDs are whole numbers.
+        QStringList names;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            names << rs->Fields("Name").Value.toString();
+            EXPECT_EQ(rs->Fields("ID").Value.typeId(), QMetaType::LongLong);
+        }
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        EXPECT_EQ(names, sorted);
+    }
+    EXPECT_EQ(db->QueryDefNames(),
+              (QStringList{"APIgetConstantes", "APIgetDeclares", "APIgetTypes", "GenCode"}));
+
+    EXPECT_EQ(
+        runQuery(*db, "APIgetTypes", {{"PID", 1}}),
+        (QStringList{"    Left As Long", "    Top As Long", "    Right As Long", "    Bottom As Long"}));
+    EXPECT_EQ(runQuery(*db, "APIgetDeclares", {{"PID", 1}}).join(QString()),
+              QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long"));
+    EXPECT_EQ(runQuery(*db, "APIgetDeclares", {{"PID", 8}}).join(QString()),
+              QStringLiteral("Declare Function SetWindowPos Lib \"user32\" (ByVal hwnd As Long, ByVal "
+                             "hWndInsertAfter As Long, ByVal x As Long, ByVal y As Long, ByVal cx As Long, "
+                             "ByVal cy As Long, ByVal wFlags As Long) As Long"));
+    EXPECT_EQ(runQuery(*db, "APIgetConstantes", {{"PID", 10}}), QStringList{"&H10"});
+    EXPECT_TRUE(runQuery(*db, "APIgetTypes", {{"PID", 999}}).isEmpty());
+}
+
+// The code blocks must make a form module that compiles: declarations before every procedure,
+// procedures closed, no procedure twice, and only the controls the generated form has.
+TEST(BuiltCatalogue, GenCodeBlocksMakeACompilableFormModule) {
+    auto db = openBuilt();
+    const QStringList common = runQuery(*db, "GenCode", {{"App", "WAB"}, {"Param", "100"}});
+    ASSERT_FALSE(common.isEmpty());
+    static const QRegularExpression procStart(QStringLiteral("^(Private |Public )?(Sub|Function) (\\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression procEnd(QStringLiteral("^End (Sub|Function)\\b"));
+    static const QRegularExpression controlUse(QStringLiteral("\\b(\\w+)(\\(\\d+\\))?\\.(Caption|Move)\\b"));
+    static const QRegularExpression indexUse(QStringLiteral("\\blbltxt\\((\\d+)\\)"));
+    for (const char* blockName : {"101", "102", "103", "104"}) {
+        const QString block = QString::fromLatin1(blockName);
+        const QStringList variant = runQuery(*db, "GenCode", {{"App", "WAB"}, {"Param", block}});
+        ASSERT_FALSE(variant.isEmpty()) << block.toStdString();
+        const QStringList module = common + variant;
+        bool inProc = false, seenProc = false;
+        QStringList procs;
+        for (const QString& raw : module) {
+            const QString line = raw.trimmed();
+            if (line.isEmpty() || line.startsWith(u'\''))
+                continue;
+            const auto start = procStart.match(line);
+            if (start.hasMatch()) {
+                EXPECT_FALSE(inProc) << "nested procedure in block " << block.toStdString();
+                EXPECT_FALSE(procs.contains(start.captured(3))) << start.captured(3).toStdString();
+                procs << start.captured(3);
+                inProc = seenProc = true;
+                continue;
+            }
+            if (procEnd.match(line).hasMatch()) {
+                EXPECT_TRUE(inProc);
+                inProc = false;
+                continue;
+            }
+            EXPECT_TRUE(inProc || !seenProc) << "module-level line after a procedure in block "
+                                             << block.toStdString() << ": " << line.toStdString();
+            for (auto it = controlUse.globalMatch(line); it.hasNext();) {
+                const QString control = it.next().captured(1);
+                EXPECT_TRUE(control == u"lbltxt" || control == u"picIcon" || control == u"cmdOk" ||
+                            control == u"Me")
+                    << control.toStdString();
+            }
+            for (auto it = indexUse.globalMatch(line); it.hasNext();) {
+                const int index = it.next().captured(1).toInt();
+                EXPECT_TRUE(block == u"102" || block == u"103")
+                    << "memory labels in block " << block.toStdString();
+                EXPECT_TRUE(index == 4 || index == 6 || index == 8) << index;
+            }
+        }
+        EXPECT_FALSE(inProc) << block.toStdString();
+        EXPECT_TRUE(procs.contains(QStringLiteral("cmdOk_Click")) ||
+                    common.join(u'\n').contains(u"cmdOk_Click"));
+        const QString text = module.join(u'\n');
+        EXPECT_TRUE(text.contains(u"Unload Me"));
+        const bool info = block == u"102" || block == u"103";
+        const bool centred = block == u"101" || block == u"103";
+        EXPECT_EQ(text.contains(u"GlobalMemoryStatus etat"), info) << block.toStdString();
+        for (int i : {4, 6, 8})
+            EXPECT_EQ(text.contains(QStringLiteral("lbltxt(%1).Caption =").arg(i)), info)
+                << block.toStdString();
+        EXPECT_EQ(text.contains(u"Move (Screen.Width - Width) \\ 2, (Screen.Height - Height) \\ 2"), centred)
+            << block.toStdString();
+    }
+}
