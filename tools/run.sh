@@ -16,15 +16,14 @@ launch() {
 if [ -x "$bin/vbide" ]; then
   launch "$bin/vbide" "$root/samples/Sample/Sample.vbp"
 fi
-for prog in pendrel10-demo scriv1 tallowick32 fern32 sorrelbin; do
-  if [ -x "$bin/$prog" ]; then
-    case $prog in
-      fern32) args=(--browse) ;;
-      *) args=() ;;
-    esac
-    echo "The host application is not built yet; starting $prog instead."
-    launch "$bin/$prog" "${args[@]}"
-  fi
-done
+# The stand-in order: the newest window program first.
+if [ -x "$bin/fern32" ]; then
+  echo "The host application is not built yet; starting fern32 on the sample module instead."
+  launch "$bin/fern32" --browse "$root/samples/Sample/modUtil.bas"
+fi
+if [ -x "$bin/sorrelbin" ]; then
+  echo "The host application is not built yet; starting sorrelbin instead."
+  launch "$bin/sorrelbin"
+fi
 echo "Nothing to run yet: no program has been built."
 exit 1
