@@ -1,0 +1,122 @@
+// fern32: start-up and command-line use.
+#include "fern32/core/cli.h"
+#include "fern32/windows/frmFern.h"
+// helpviewer.h first: qt_ports.h keeps QPointers to its classes.
+#include "platform/qt/helpviewer.h"
+#include "platform/qt/qt_ports.h"
+#include "shared/host/registration.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: fern32 [--all-kinds] [COMMAND]\n"
+    "\n"
+    "  (no command)          enter \"Ferngate.FernClass\" in VB.INI when it is missing, then end\n"
+    "  -Embedding [ADDRESS]  started by the host: the same start-up, then end; serving the host\n"
+    "                        from another process is not available yet (exit status 0)\n"
+    "  --list FILE           print the entries as the list shows them, one per line (LF)\n"
+    "  --show FILE ENTRY     print the pane's text for ENTRY, CR LF after every line;\n"
+    "                        ENTRY \"Declarations\" (any case) shows the declarations section\n"
+    "  --browse [FILE]       open the browser window on its own, without a host\n"
+    "  --quit-after MS       with --browse: close the window by itself after MS milliseconds\n"
+    "  --all-kinds           also list Public, Friend, Static and Property Get/Let/Set procedures\n"
+    "  --help                show this text\n"
+    "\n"
+    "Output is UTF-8. On an error its description goes to standard error and the exit status\n"
+    "is 1; --show still prints what the pane holds when a view stops on an error.\n";
+
+void write(std::FILE* stream, const QByteArray& bytes) {
+    if (!bytes.isEmpty())
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+int usageError(const QString& message) {
+    write(stderr, "fern32: " + message.toUtf8() + "\nTry 'fern32 --help'.\n");
+    return 1;
+}
+
+// Main: the add-in's entry in VB.INI when it is missing, and the class registration, which every
+// start renews.
+void Main() {
+    host::registerIfMissing(
+        {QStringLiteral("Ferngate.FernClass"), 12, host::ReadMode::FirstN, QStringLiteral("0")});
+    host::registerClass({QStringLiteral("Ferngate.FernClass"), QCoreApplication::applicationFilePath(),
+                         host::ServerKind::LocalServer, QStringLiteral("Ferngate")});
+}
+
+int browse(int argc, char** argv, const std::optional<QString>& file, const fern::ParserOptions& options,
+           int quitAfter) {
+    QApplication app(argc, argv);
+    vb::installQtPorts();
+    fern::frmFern* window = fern::frmFern::load(options);
+    window->show();
+    if (file)
+        window->openFile(*file);
+    if (quitAfter >= 0)
+        QTimer::singleShot(quitAfter, window, &QWidget::close);
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    fern::ParserOptions options;
+    QStringList args;
+    int quitAfter = -1;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--all-kinds")) {
+            options.allKinds = true;
+        } else if (a == QLatin1String("--quit-after")) {
+            bool ok = false;
+            quitAfter = i + 1 < argc ? QString::fromLocal8Bit(argv[++i]).toInt(&ok) : -1;
+            if (!ok || quitAfter < 0)
+                return usageError(QStringLiteral("--quit-after needs a number of milliseconds"));
+        } else {
+            args.append(a);
+        }
+    }
+
+    const QString command = args.value(0);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        write(stdout, kUsage);
+        return 0;
+    }
+    if (command == QLatin1String("--list")) {
+        if (args.size() != 2)
+            return usageError(QStringLiteral("--list takes one FILE"));
+        const fern::CliOutput r = fern::listEntries(args[1], options);
+        write(stdout, r.out);
+        write(stderr, r.err);
+        return r.exitCode;
+    }
+    if (command == QLatin1String("--show")) {
+        if (args.size() != 3)
+            return usageError(QStringLiteral("--show takes a FILE and an ENTRY"));
+        const fern::CliOutput r = fern::showEntry(args[1], args[2], options);
+        write(stdout, r.out);
+        write(stderr, r.err);
+        return r.exitCode;
+    }
+    if (command == QLatin1String("--browse")) {
+        if (args.size() > 2)
+            return usageError(QStringLiteral("--browse takes at most one FILE"));
+        return browse(argc, argv, args.size() == 2 ? std::optional<QString>(args[1]) : std::nullopt, options,
+                      quitAfter);
+    }
+    if (command.isEmpty() || command.compare(QLatin1String("-Embedding"), Qt::CaseInsensitive) == 0 ||
+        command.compare(QLatin1String("/Embedding"), Qt::CaseInsensitive) == 0) {
+        QCoreApplication app(argc, argv);
+        Main();
+        return 0;
+    }
+    return usageError(QStringLiteral("unknown command '%1'").arg(command));
+}

@@ -1,0 +1,96 @@
+#!/bin/sh
+# The command-line contract of fern32, byte for byte, and its start-up registration.
+# Needs VBSUITE_BIN_DIR, VBSUITE_TESTDATA and a fresh VBSUITE_WINDIR (set by the test runner).
+set -u
+FERN="$VBSUITE_BIN_DIR/fern32"
+DATA="$VBSUITE_TESTDATA"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/fern32-cli.XXXXXX") || exit 1
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect NAME STATUS EXPECTED_STDOUT EXPECTED_STDERR -- command...
+# The expected texts are printf formats.
+expect() {
+    name=$1 status=$2 out=$3 err=$4
+    shift 5
+    "$@" >"$WORK/out" 2>"$WORK/err"
+    rc=$?
+    printf "$out" >"$WORK/want-out"
+    printf "$err" >"$WORK/want-err"
+    [ "$rc" = "$status" ] || fail "$name: exit status $rc, expected $status"
+    cmp -s "$WORK/out" "$WORK/want-out" || { fail "$name: standard output differs"; od -c "$WORK/out" | head -20 >&2; }
+    cmp -s "$WORK/err" "$WORK/want-err" || { fail "$name: standard error differs"; cat "$WORK/err" >&2; }
+}
+
+# ---- --list -------------------------------------------------------------------------------
+expect "list form" 0 'Declarations\nPrivate Sub Command1_Click()\nPrivate Sub Form_Load()\n' '' -- \
+    "$FERN" --list "$DATA/form1.frm"
+expect "list module sorted without regard to case" 0 \
+    'Declarations\nFUNCTION F() As Integer\nFunction Unfinished()\nPrivate Function Twice(x As Integer) As Integer\nSub Dup()\nSUB DUP()\nsub main()\nSubExit:\n' '' -- \
+    "$FERN" --list "$DATA/module1.bas"
+expect "list all kinds" 0 \
+    'Declarations\nFriend Function Shown() As String\nPrivate Sub Class_Initialize()\nPublic Property Get Name() As String\nPublic Property Let Name(ByVal v As String)\n' '' -- \
+    "$FERN" --list "$DATA/class1.cls" --all-kinds
+expect "list in UTF-8" 0 'Declarations\nSub Caf\303\251()\n' '' -- "$FERN" --list "$DATA/cp1252.bas"
+expect "list missing file" 1 '' 'File not found\n' -- "$FERN" --list "$WORK/missing.bas"
+expect "list a folder" 1 '' 'Path/File access error\n' -- "$FERN" --list "$WORK"
+
+# ---- --show -------------------------------------------------------------------------------
+expect "show declarations in any case" 0 'Option Explicit\r\nDim Counter As Integer\r\n\r\n' '' -- \
+    "$FERN" --show "$DATA/form1.frm" dEcLaRaTiOnS
+expect "show procedure" 0 'Private Sub Form_Load()\r\n    Counter = 0\r\nEnd Sub\r\n' '' -- \
+    "$FERN" --show "$DATA/form1.frm" 'private sub form_load()'
+expect "show unknown entry" 0 '' '' -- "$FERN" --show "$DATA/form1.frm" 'Sub Nothing()'
+expect "show stops on an error" 1 'Function Unfinished()\r\n    Unfinished = 0\r\n' 'Input past end of file\n' -- \
+    "$FERN" --show "$DATA/module1.bas" 'Function Unfinished()'
+expect "show attributes to the end" 0 '' '' -- "$FERN" --show "$DATA/attrlast.bas" Declarations
+expect "show missing file" 1 '' 'File not found\n' -- "$FERN" --show "$WORK/missing.bas" Declarations
+expect "show property with all kinds" 0 'Public Property Get Name() As String\r\n    Name = mName\r\nEnd Property\r\n' '' -- \
+    "$FERN" --all-kinds --show "$DATA/class1.cls" 'Public Property Get Name() As String'
+
+# Line ends CR, LF and CR LF, with the header far beyond byte 32,767: the view starts at the header.
+for eol in '\r' '\n' '\r\n'; do
+    file="$WORK/far.bas"
+    {
+        printf "Attribute VB_Name = \"Far\"$eol"
+        i=0
+        while [ $i -lt 700 ]; do
+            printf "' filler line number %05d with some text to make it longer$eol" $i
+            i=$((i + 1))
+        done
+        printf "Sub Far()${eol}    Beep${eol}End Sub$eol"
+    } >"$file"
+    expect "far header ($eol)" 0 'Sub Far()\r\n    Beep\r\nEnd Sub\r\n' '' -- "$FERN" --show "$file" 'Sub Far()'
+done
+
+# ---- Usage --------------------------------------------------------------------------------
+"$FERN" --help >"$WORK/out" 2>&1 || fail "--help exit status"
+grep -q -- '--quit-after' "$WORK/out" || fail "--help names --quit-after"
+"$FERN" --frobnicate >/dev/null 2>&1 && fail "unknown command accepted"
+"$FERN" --list >/dev/null 2>&1 && fail "--list without FILE accepted"
+
+# ---- Start-up registration ----------------------------------------------------------------
+INI="$VBSUITE_WINDIR/VB.INI"
+rm -f "$INI"
+expect "plain start" 0 '' '' -- "$FERN"
+grep -q '^\[Add-Ins32\]' "$INI" || fail "section Add-Ins32 written"
+grep -q '^Ferngate.FernClass=0' "$INI" || fail "entry written with 0"
+for value in 1 0 '' 'SomethingLongerThanTwelve'; do
+    printf '[Add-Ins32]\r\nFerngate.FernClass=%s\r\n' "$value" >"$INI"
+    "$FERN" || fail "start with value '$value'"
+    grep -q "^Ferngate.FernClass=$value" "$INI" || fail "value '$value' kept"
+done
+printf '[Add-Ins32]\r\nFerngate.FernClass=NotFound\r\n' >"$INI"
+expect "embedding" 0 '' '' -- "$FERN" -Embedding
+grep -q '^Ferngate.FernClass=0' "$INI" || fail "NotFound rewritten"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)" >&2
+    exit 1
+fi
+echo "fern32 command line: all passed"

@@ -1,0 +1,3 @@
+Option Explicit
+Attribute VB_Name = "AttrLast"
+Attribute VB_Exposed = False

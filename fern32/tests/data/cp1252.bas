@@ -1,0 +1,4 @@
+Attribute VB_Name = "Café"
+Sub Café()
+    s = "naïve"
+End Sub

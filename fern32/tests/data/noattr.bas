@@ -1,0 +1,4 @@
+Option Explicit
+Dim A As Long
+Sub One()
+End Sub
