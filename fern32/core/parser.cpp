@@ -160,7 +160,7 @@ void ProcedureParser::OpenSourceFile(const QString& path) {
         fileNumber_ = 1;
         path_ = path;
         file_ = std::make_unique<vb::LineReader>(path);
-        QByteArray line;
+        QByteArrayView line;
         while (file_->readRawLine(line)) {
             if (isHeaderLine(line, options_))
                 entries_.append(vb::fromAnsi(line));

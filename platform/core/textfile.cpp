@@ -85,7 +85,7 @@ bool LineReader::atEnd() {
     return !fill();
 }
 
-bool LineReader::readRawLine(QByteArray& line) {
+bool LineReader::readRawLine(QByteArrayView& line) {
     if (atEnd())
         return false;
     lineOffset_ = pos();
@@ -103,13 +103,13 @@ bool LineReader::readRawLine(QByteArray& line) {
                 fill();
                 scanFrom = cursor_ + rel;
                 if (scanFrom + 1 >= buffer_.size()) {
-                    line = buffer_.mid(cursor_, rel);
+                    line = QByteArrayView(buffer_.constData() + cursor_, rel);
                     cursor_ = scanFrom + 1;
                     return true;
                 }
                 continue;
             }
-            line = buffer_.mid(cursor_, i - cursor_);
+            line = QByteArrayView(base + cursor_, i - cursor_);
             qsizetype next = i + 1;
             if (base[i] == '\r' && next < size && base[next] == '\n')
                 ++next;
@@ -118,7 +118,7 @@ bool LineReader::readRawLine(QByteArray& line) {
         }
         const qsizetype rel = size - cursor_;
         if (!fill()) {
-            line = buffer_.mid(cursor_);
+            line = QByteArrayView(buffer_.constData() + cursor_, buffer_.size() - cursor_);
             cursor_ = buffer_.size();
             return true;
         }
@@ -126,8 +126,16 @@ bool LineReader::readRawLine(QByteArray& line) {
     }
 }
 
+bool LineReader::readRawLine(QByteArray& line) {
+    QByteArrayView view;
+    if (!readRawLine(view))
+        return false;
+    line = view.toByteArray();
+    return true;
+}
+
 QString LineReader::readLine() {
-    QByteArray raw;
+    QByteArrayView raw;
     if (!readRawLine(raw))
         raise(errInputPastEnd);
     return fromAnsi(raw);
@@ -158,7 +166,7 @@ qint64 LineReader::size() const {
 QStringList LineReader::readAllLines(const QString& path) {
     LineReader r(path);
     QStringList out;
-    QByteArray raw;
+    QByteArrayView raw;
     while (r.readRawLine(raw))
         out.append(fromAnsi(raw));
     return out;

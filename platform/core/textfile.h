@@ -3,6 +3,7 @@
 // Line Input ends a line at CR LF, a lone CR or (on this platform) a lone LF; Print ends lines
 // with CR LF. Errors are raised as VbError with the run-time's numbers.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -23,6 +24,9 @@ public:
     QString readLine();
     // Reads one line as raw bytes; false at the end.
     bool readRawLine(QByteArray& line);
+    // The same without a copy: `line` views the reader's buffer and stays valid only until the
+    // next call on the reader.
+    bool readRawLine(QByteArrayView& line);
     // Byte offset of the first byte of the line returned last (-1 before any read).
     qint64 lineOffset() const { return lineOffset_; }
     // Byte position of the next read (the run-time's Seek, 0-based).
