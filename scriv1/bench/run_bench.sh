@@ -1,0 +1,38 @@
+#!/bin/sh
+# Times scriv1's command-line forms on a generated 100 MB library of 200,000 fragments against the
+# plain tools they are measured by. Not part of ctest; run from a Release build:
+#   scriv1/bench/run_bench.sh build-bench/bin/scriv1
+set -eu
+bin=${1:-build-bench/bin/scriv1}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VBSUITE_HOME="$work/home"
+lib="$work/big.svl"
+python3 "$here/gen_library.py" "$lib" 200000 100000000
+last=$(grep '^Start=' "$lib" | tail -n 1 | cut -c7- | tr -d '\r')
+ms() { # runs a command, prints milliseconds
+    t0=$(date +%s%N); "$@" > /dev/null; t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 ))
+}
+best() { # best of three
+    b=999999999
+    for _ in 1 2 3; do t=$(ms "$@"); [ "$t" -lt "$b" ] && b=$t; done
+    echo "$b"
+}
+report() { # name ours reference limit-factor (x10)
+    echo "$1: scriv1 $2 ms, reference $3 ms, limit $(( $3 * $4 / 10 )) ms $( [ "$2" -le $(( $3 * $4 / 10 )) ] && echo ok || echo SLOW)"
+}
+list_ref() { grep '^Start=' "$lib" | LC_ALL=C sort -f; }
+report "--list" "$(best "$bin" --library "$lib" --list)" "$(best list_ref)" 15
+report "--retrieve (last)" "$(best "$bin" --library "$lib" --retrieve "$last")" "$(best grep -c "^Start=$last" "$lib")" 20
+cp "$lib" "$work/copy.svl"
+ours=$(ms "$bin" --library "$work/copy.svl" --delete "$last")
+report "--delete" "$ours" "$(best cp "$lib" "$work/copy2.svl")" 20
+# The delete makes its new file durable before the rename; a copy made as durable is the fair
+# reference for that part.
+copy_sync() { cp "$lib" "$work/copy3.svl" && sync "$work/copy3.svl"; }
+report "--delete (against a synced copy)" "$ours" "$(best copy_sync)" 20
+fill="$(dirname "$bin")/scriv1_window_fill_bench"
+if [ -x "$fill" ]; then
+    QT_QPA_PLATFORM=offscreen "$fill" "$lib"
+fi
