@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <functional>
 
 namespace pendrel {
 
@@ -119,6 +120,24 @@ void frmAbout::ideInsertCodeFromMDB(dbengine::Database& DB, const QString& IDApp
     pendrel::ideInsertCodeFromMDB(DB, IDApp, IDCode, frm, pathHelper());
 }
 
+namespace {
+// Runs one of the wizard's commands; a failure is shown in a message box, so it never leaves a
+// window handler. True when the command succeeded.
+bool reported(const std::function<void()>& command) {
+    QString message;
+    try {
+        command();
+        return true;
+    } catch (const vb::VbError& e) {
+        message = e.description();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    vb::MsgBox(message, vb::vbOKOnly | vb::vbCritical, LoadResString(1));
+    return false;
+}
+} // namespace
+
 void frmAbout::btn_Click(int index) {
     const int opt = optionBits();
     switch (index) {
@@ -127,19 +146,19 @@ void frmAbout::btn_Click(int index) {
         break;
     case 0:
         setEnabled(false);
-        try {
-            ideMakeAboutfrm(hostInstance(), txtTitre_->text(), txtCopy_->text(), txtRem_->toPlainText(),
-                            picIcon_, opt);
+        // On failure the wizard stays open so the user can try again.
+        if (reported([&] {
+                ideMakeAboutfrm(hostInstance(), txtTitre_->text(), txtCopy_->text(), txtRem_->toPlainText(),
+                                picIcon_, opt);
+            }))
             hide();
-        } catch (const vb::VbError& e) {
-            // The wizard stays open so the user can try again.
-            vb::MsgBox(e.description(), vb::vbOKOnly | vb::vbCritical, LoadResString(1));
-        }
         setEnabled(true);
         break;
     case 2:
-        formHelper().PreviewAbout(txtTitre_->text(), txtCopy_->text(), txtRem_->toPlainText(),
-                                  opt + optPreview, picIcon_);
+        reported([&] {
+            formHelper().PreviewAbout(txtTitre_->text(), txtCopy_->text(), txtRem_->toPlainText(),
+                                      opt + optPreview, picIcon_);
+        });
         break;
     default:
         break;

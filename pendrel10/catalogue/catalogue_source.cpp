@@ -58,12 +58,14 @@ QList<Block> parseSource(const QByteArray& utf8, const QString& fileName) {
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
 
+    // LF, CR LF or a CR alone ends a line.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+
     QList<Block> blocks;
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
-        if (line.endsWith(u'\r'))
-            line.chop(1);
         const QString where = fileName + u':' + QString::number(i + 1);
         if (line.startsWith(u';'))
             continue;
@@ -225,6 +227,8 @@ public:
         const QByteArray sql = b.lines.join(u'\n').toUtf8();
         if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
             fail(b.where + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+        if (!st) // only blanks and comments: nothing the engine could run
+            fail(b.where + QStringLiteral(": the query \"%1\" holds no SQL statement").arg(b.name));
         QStringList declared;
         for (const QString& item : b.parameters.split(u',', Qt::SkipEmptyParts))
             declared << item.simplified().section(u' ', 0, 0).toLower();

@@ -1,7 +1,8 @@
 #pragma once
 // The catalogue's text sources and the writer that turns them into pendrel10.dat.
 //
-// A source file is UTF-8 text made of blocks. A block starts with a directive line:
+// A source file is UTF-8 text made of blocks; LF, CR LF or a CR alone ends a line. A block starts
+// with a directive line:
 //     @function <ID> <Name>    each following line is one piece of the declaration after the
 //                              scope word ("Declare Function ... Lib ..."); pieces are joined as they are
 //     @constant <ID> <Name>    each following line is one piece of the value after "="

@@ -77,7 +77,7 @@ void clsMenu::AfterClick() {
             window_->Activate();
         break;
     case 3:
-        RearrangeWindows(*hostInstance().Windows(), ideHelper());
+        RearrangeWindows(hostWindows(), ideHelper());
         break;
     case 5: {
         vb::HelpRequest request;
@@ -127,7 +127,7 @@ void clsMain1::ShowProgress(int n) {
 }
 
 void clsMain1::MakeMenuSeparator(int position) {
-    host::HostWindows& w = *hostInstance().Windows();
+    host::HostWindows& w = hostWindows();
     const host::MenuHandle bar = w.GetMenu(ideHelper().HostMainWindowHandle());
     const host::MenuHandle addIns = w.GetSubMenu(bar, 6);
     const host::MenuHandle ours = w.GetSubMenu(addIns, w.GetMenuItemCount(addIns) - 1);

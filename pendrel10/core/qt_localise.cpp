@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <memory>
 #include <vector>
@@ -36,7 +37,7 @@ QString vbClassName(const QWidget* w) {
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
         qobject_cast<const QTextEdit*>(w))
         return QStringLiteral("TextBox");
-    if (qobject_cast<const QTabBar*>(w))
+    if (qobject_cast<const QTabBar*>(w) || qobject_cast<const QTabWidget*>(w))
         return QStringLiteral("TabStrip");
     return QString::fromLatin1(w->metaObject()->className());
 }
@@ -80,18 +81,25 @@ public:
         else if (auto* t = qobject_cast<QTextEdit*>(w_))
             t->setPlainText(value);
     }
+    // A tab strip's tabs: a tab bar's own, or those of a tab widget's bar (which, built by Qt,
+    // is not a control of the form itself).
+    QTabBar* tabBar() const {
+        if (auto* widget = qobject_cast<QTabWidget*>(w_))
+            return widget->tabBar();
+        return qobject_cast<QTabBar*>(w_);
+    }
     int TabCount() const override {
-        auto* bar = qobject_cast<QTabBar*>(w_);
+        auto* bar = tabBar();
         return bar ? bar->count() : 0;
     }
     QString TabText(int tab, const QString& property) const override {
-        auto* bar = qobject_cast<QTabBar*>(w_);
+        auto* bar = tabBar();
         if (!bar)
             return {};
         return property == u"ToolTipText" ? bar->tabToolTip(tab) : bar->tabText(tab);
     }
     void SetTabText(int tab, const QString& property, const QString& value) override {
-        auto* bar = qobject_cast<QTabBar*>(w_);
+        auto* bar = tabBar();
         if (!bar)
             return;
         if (property == u"ToolTipText")

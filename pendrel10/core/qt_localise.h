@@ -5,7 +5,7 @@
 // the Qt class does not tell, e.g. "Image" or "PictureBox" for a QLabel), else it follows from
 // the Qt class: QLabel "Label", QGroupBox "Frame", QPushButton "CommandButton", QCheckBox
 // "CheckBox", QRadioButton "OptionButton", QLineEdit/QPlainTextEdit/QTextEdit "TextBox", QTabBar
-// "TabStrip". An image's tag is its "Tag" property.
+// and QTabWidget "TabStrip". An image's tag is its "Tag" property.
 #include <QPixmap>
 #include <QString>
 

@@ -40,6 +40,12 @@ host::HostInstance& hostInstance() {
         throw vb::VbError(vb::errObjectNotSet);
     return *state().instance;
 }
+host::HostWindows& hostWindows() {
+    host::HostWindows* w = hostInstance().Windows();
+    if (!w)
+        throw vb::VbError(vb::errObjectNotSet);
+    return *w;
+}
 host::IdeHelper& ideHelper() {
     host::IdeHelper* h = hostInstance().Ide();
     if (!h)

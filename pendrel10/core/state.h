@@ -32,6 +32,7 @@ void setHelpFile(const QString& path);
 
 // The helper objects of the host in force; raise vb::VbError 91 when no host is connected.
 host::HostInstance& hostInstance();
+host::HostWindows& hostWindows();
 host::IdeHelper& ideHelper();
 host::FormHelper& formHelper();
 host::PathHelper& pathHelper();

@@ -68,6 +68,61 @@ TEST(CatalogueSource, FaultsNameTheFileAndLine) {
     }
 }
 
+// Old-style line ends: a CR alone ends a line as LF and CR LF do, so nothing is glued onto a
+// block's name or a code line.
+TEST(CatalogueSource, ACarriageReturnAloneEndsALine) {
+    const QList<Block> blocks = parseSource(
+        "@code WAB 100\rPrivate Sub cmdOk_Click()\r    Unload Me\rEnd Sub\r\r@code WAB 104\r", "t.cat");
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[0].code, QStringLiteral("100"));
+    EXPECT_EQ(blocks[0].lines, (QStringList{"Private Sub cmdOk_Click()", "    Unload Me", "End Sub"}));
+    EXPECT_EQ(blocks[1].code, QStringLiteral("104"));
+    EXPECT_TRUE(blocks[1].lines.isEmpty());
+    // Mixed line ends count lines the same way for messages.
+    try {
+        parseSource("; a\r\n; b\r; c\n@table x\n", "t.cat");
+        ADD_FAILURE() << "accepted";
+    } catch (const vb::VbError& e) {
+        EXPECT_TRUE(e.description().startsWith("t.cat:4")) << e.description().toStdString();
+    }
+}
+
+// Damaged source files (binary, another encoding, cut short, spoilt bytes) are refused with an
+// error or read as text; nothing else leaves the parser.
+TEST(CatalogueSource, DamagedSourcesGiveErrorsNotCrashes) {
+    // Byte strings with NULs inside, taken whole.
+    auto raw = [](const auto& literal) { return QByteArray(literal, qsizetype(sizeof literal) - 1); };
+    const QList<QByteArray> refused = {
+        raw("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe"),                    // a binary file
+        raw("\xff\xfe@\0c\0o\0d\0e\0 \0W\0A\0B\0 \0\x31\0\x30\0\x30\0"), // UTF-16
+        raw("@code WAB 100\nLabel = \"\xc3"),                            // cut inside a character
+        raw("@function 1 Get\0Tick\nDeclare\n"),                         // a NUL in a name
+        raw("@function 1 GetTickCount\nDeclare Function\n@func"),        // cut inside a directive
+        raw("@\n"),
+    };
+    for (const QByteArray& bytes : refused) {
+        EXPECT_NE(errorOf([&] { parseSource(bytes, "d.cat"); }), 0) << bytes.toHex().toStdString();
+    }
+
+    // The real sources, cut at many places and with bytes spoilt: each outcome is a result or a
+    // VbError, whatever the damage.
+    const QByteArray sound = pendrel::testing::realSources();
+    ASSERT_GT(sound.size(), 1000);
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = sound.left(qsizetype(next() % quint32(sound.size())));
+        for (int flips = int(next() % 4); flips > 0 && !bytes.isEmpty(); --flips)
+            bytes[qsizetype(next() % quint32(bytes.size()))] = char(next() >> 16);
+        try {
+            parseSource(bytes, "d.cat");
+        } catch (const vb::VbError&) {
+        } catch (...) {
+            ADD_FAILURE() << "round " << round << ": not a VbError";
+        }
+    }
+}
+
 TEST(CatalogueSource, DuplicatesAcrossFilesAndBadQueriesLeaveNoFile) {
     QTemporaryDir dir;
     const QString out = dir.filePath("c.dat");
@@ -77,6 +132,7 @@ TEST(CatalogueSource, DuplicatesAcrossFilesAndBadQueriesLeaveNoFile) {
         {"@function 1 A\nx\n", "@function 1 B\nx\n"},    {"@function 1 A\nx\n", "@function 2 a\nx\n"},
         {"@code WAB 100\nx\n", "@code WAB 100\ny\n"},    {"@query Q\nSELECT 1\n", "@query q\nSELECT 2\n"},
         {"@query Q\nSELECT * FROM no_such_table\n", ""}, {"@query Q A Text\nSELECT :A, :B\n", ""},
+        {"@query Q\n-- only a comment\n", ""},
     };
     for (const auto& [first, second] : cases) {
         const int n = errorOf(

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace pendrel;
@@ -162,6 +163,24 @@ TEST_F(WindowsTest, WizardLoadsLocalisedAndComputesItsOptions) {
     EXPECT_EQ(rem->toPlainText(), QStringLiteral("abc"));
 }
 
+// A command that fails once the host has gone (preview or create) is reported in a message box
+// and never leaves the button's handler; the wizard stays usable.
+TEST_F(WindowsTest, WizardReportsFailuresOfItsCommands) {
+    state().instance = &host;
+    frmAbout w;
+    state().instance = nullptr;
+    for (const char* button : {"btn(2)", "btn(0)"}) {
+        SCOPED_TRACE(button);
+        ports.messageBox.shown.clear();
+        EXPECT_NO_THROW(child<QPushButton>(&w, button)->click());
+        ASSERT_EQ(ports.messageBox.shown.size(), 1);
+        EXPECT_EQ(ports.messageBox.shown[0].title, QStringLiteral("Pendrel"));
+        EXPECT_EQ(ports.messageBox.shown[0].style, vb::vbOKOnly | vb::vbCritical);
+        EXPECT_TRUE(w.isEnabled());
+    }
+    EXPECT_TRUE(host.project()->components().isEmpty());
+}
+
 TEST_F(WindowsTest, ConnectedWizardCreatesTheFormAndKeepsItsFields) {
     clsMain1 addin;
     host.connectAddIn(addin);
@@ -248,6 +267,9 @@ TEST(QtLocalise, WidgetsAreTreatedByTheirClass) {
     tabs->setTabToolTip(0, "313");
     tabs->addTab("307");
     tabs->setTabToolTip(1, "317");
+    auto* pages = static_cast<QTabWidget*>(named(new QTabWidget(&form), "tabPages"));
+    pages->addTab(new QWidget, "302");
+    pages->setTabToolTip(0, "314");
     auto* text = static_cast<QLineEdit*>(named(new QLineEdit("123\r\n", &form), "txtRem"));
     auto* list = static_cast<QListWidget*>(named(new QListWidget(&form), "lstModules"));
     list->addItem("8");
@@ -267,6 +289,9 @@ TEST(QtLocalise, WidgetsAreTreatedByTheirClass) {
     EXPECT_EQ(tabs->tabToolTip(0), QStringLiteral("Fonctions des API 32bits"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Options"));
     EXPECT_EQ(tabs->tabToolTip(1), QStringLiteral("Options pour les API Windows"));
+    EXPECT_EQ(vbClassName(pages), QStringLiteral("TabStrip"));
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Constantes"));
+    EXPECT_EQ(pages->tabToolTip(0), QStringLiteral("Contantes des API 32bits"));
     EXPECT_EQ(text->text(), LoadResString(123));
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("8"));
     EXPECT_EQ(picture->text(), QStringLiteral("8"));

@@ -43,6 +43,13 @@ struct Connection {
     }
     bool isOpen() const { return db != nullptr; }
 
+    // Keeps a new recordset in the list of those opened here (for Recordsets and Close).
+    std::shared_ptr<Recordset> track(std::shared_ptr<Recordset> rs) {
+        recordsets.removeIf([](const std::weak_ptr<Recordset>& w) { return w.expired(); });
+        recordsets.append(rs);
+        return rs;
+    }
+
     // Turns an SQLite failure into the engine's error.
     [[noreturn]] void raise(int rc, const QString& context = {}) const {
         const QString message =
@@ -76,6 +83,9 @@ public:
         const int rc = sqlite3_prepare_v2(c.db, text.constData(), int(text.size()), &stmt_, nullptr);
         if (rc != SQLITE_OK)
             c.raise(rc);
+        // Blank text or only comments compiles to nothing: a query that cannot run.
+        if (!stmt_)
+            fail(dbErrGeneric, QStringLiteral("The query holds no SQL statement."));
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -452,11 +462,8 @@ Parameter& QueryDef::Parameters(int index) {
 std::shared_ptr<Recordset> QueryDef::OpenRecordset(int type) {
     if (!d->open || !d->conn->isOpen())
         closedObject();
-    auto rs = std::shared_ptr<Recordset>(new Recordset(runQuery(*d->conn, d->name, d->sql, d->params, type)));
-    auto& list = d->conn->recordsets;
-    list.removeIf([](const std::weak_ptr<Recordset>& w) { return w.expired(); });
-    list.append(rs);
-    return rs;
+    return d->conn->track(
+        std::shared_ptr<Recordset>(new Recordset(runQuery(*d->conn, d->name, d->sql, d->params, type))));
 }
 
 void QueryDef::Close() {
@@ -488,10 +495,7 @@ bool Database::IsOpen() const {
 }
 
 std::shared_ptr<Recordset> Database::track(std::shared_ptr<Recordset> rs) {
-    auto& list = d->conn->recordsets;
-    list.removeIf([](const std::weak_ptr<Recordset>& w) { return w.expired(); });
-    list.append(rs);
-    return rs;
+    return d->conn->track(std::move(rs));
 }
 
 namespace {
@@ -676,6 +680,10 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     if (rc != SQLITE_OK)
         conn->raise(rc);
     sqlite3_busy_timeout(conn->db, 2000);
+    // Damaged pages are reported as soon as they are read rather than read as garbage.
+    const int crc = sqlite3_exec(conn->db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+    if (crc != SQLITE_OK)
+        conn->raise(crc);
     if (readOnly) {
         const int qrc = sqlite3_exec(conn->db, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
         if (qrc != SQLITE_OK)

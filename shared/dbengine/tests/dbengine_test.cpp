@@ -55,6 +55,14 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// Writes the fixture at `path` and returns its bytes.
+QByteArray soundFixture(const QString& path) {
+    writeFixture(path);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
 int errorOf(const std::function<void()>& f) {
     try {
         f();
@@ -95,12 +103,7 @@ TEST(DbEngineOpen, BadFilesGiveEngineErrorsNotCrashes) {
     QTemporaryDir dir;
     auto ws = DBEngine::CreateWorkspace(QStringLiteral("W"), QStringLiteral("admin"), QString());
     const QString good = dir.filePath(QStringLiteral("good.dat"));
-    writeFixture(good);
-    QByteArray sound = [&] {
-        QFile f(good);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }();
+    QByteArray sound = soundFixture(good);
     ASSERT_GT(sound.size(), 4096);
 
     struct Case {
@@ -143,6 +146,92 @@ TEST(DbEngineOpen, BadFilesGiveEngineErrorsNotCrashes) {
               dbErrFileNotFound);
     EXPECT_EQ(errorOf([&] { ws->OpenDatabase(QString()); }), dbErrFileNotFound);
     EXPECT_EQ(errorOf([&] { ws->OpenDatabase(dir.path()); }), dbErrCantOpen);
+}
+
+namespace {
+// Everything a reader of the catalogue does with it: every record source walked to its end with
+// every column read, every stored query run. Only engine errors may come out.
+void readEverything(Workspace& ws, const QString& path) {
+    auto db = ws.OpenDatabase(path, false, true);
+    for (const char* source : {"items", "ItemsByName", "lines", "empty", "AllItems"}) {
+        auto rs = db->OpenRecordset(QString::fromLatin1(source));
+        for (; !rs->Eof(); rs->MoveNext())
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                (void)rs->Fields(i).Value.toString();
+    }
+    auto q = db->QueryDefs(QStringLiteral("GetLines"));
+    q->Parameters(QStringLiteral("App")).Value = QStringLiteral("WAB");
+    q->Parameters(QStringLiteral("Param")).Value = QStringLiteral("100");
+    auto rs = q->OpenRecordset();
+    for (; !rs->Eof(); rs->MoveNext())
+        (void)rs->Fields(0).Value.toString();
+    db->Close();
+}
+} // namespace
+
+// A sound catalogue spoilt in many ways (pages overwritten, bytes changed, the file cut short):
+// reading it all either works or stops with an engine error, and the file is never changed.
+TEST(DbEngineOpen, DamagedCataloguesGiveEngineErrors) {
+    QTemporaryDir dir;
+    auto ws = DBEngine::CreateWorkspace(QStringLiteral("W"), QStringLiteral("Admin"), QString());
+    const QString good = dir.filePath(QStringLiteral("good.dat"));
+    const QByteArray sound = soundFixture(good);
+    ASSERT_NO_THROW(readEverything(*ws, good));
+
+    QList<QByteArray> variants;
+    const qsizetype page = 4096;
+    for (qsizetype start = 0; start < sound.size(); start += page) {
+        for (qsizetype offset : {qsizetype(0), qsizetype(8), qsizetype(100), qsizetype(1000), page - 40}) {
+            if (start + offset >= sound.size() || start + offset < 20)
+                continue;
+            QByteArray v = sound;
+            for (qsizetype i = start + offset; i < qMin(v.size(), start + offset + 32); ++i)
+                v[i] = char(v[i] ^ 0x5A);
+            variants << v;
+        }
+        variants << sound.left(start + page / 2) << sound.left(start);
+    }
+    quint32 seed = 2024;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 150; ++round) {
+        QByteArray v = sound;
+        for (int flips = 1 + int(next() % 6); flips > 0; --flips)
+            v[20 + qsizetype(next() % quint32(v.size() - 20))] = char(next() >> 24);
+        variants << v;
+    }
+
+    int refused = 0;
+    for (qsizetype n = 0; n < variants.size(); ++n) {
+        const QString p = dir.filePath(QStringLiteral("damaged%1.dat").arg(n));
+        writeBytes(p, variants[n]);
+        try {
+            readEverything(*ws, p);
+        } catch (const DbError& e) {
+            EXPECT_FALSE(e.description().isEmpty());
+            ++refused;
+        } catch (...) {
+            ADD_FAILURE() << "variant " << n << ": not an engine error";
+        }
+        EXPECT_EQ(digest(p), QCryptographicHash::hash(variants[n], QCryptographicHash::Sha256)) << n;
+    }
+    EXPECT_GT(refused, 0); // spoilt bytes inside stored values can only read as other values
+
+    // A stored query whose SQL is blank or only a comment cannot run: a clear error.
+    const QString blank = dir.filePath(QStringLiteral("blank.dat"));
+    writeFixture(blank);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(blank.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw,
+                           "INSERT INTO stored_queries VALUES ('Blank', '', '   '), "
+                           "('Comment', '', '-- nothing here')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    auto db = ws->OpenDatabase(blank, false, true);
+    for (const char* name : {"Blank", "Comment"}) {
+        EXPECT_EQ(errorOf([&] { db->OpenRecordset(QString::fromLatin1(name)); }), dbErrGeneric) << name;
+        EXPECT_EQ(errorOf([&] { db->QueryDefs(QString::fromLatin1(name)); }), dbErrGeneric) << name;
+    }
 }
 
 TEST(DbEngineOpen, WorkspaceAccountsAndLifetime) {
