@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
                    vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Sorrelbin"));
         folder = vb::dataFolder(QStringLiteral("sorrelbin"));
     }
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
+    folder = FolderWithoutSeparator(folder);
 
     Form1 form(snippets);
     if (command.quitAfterMs >= 0)

@@ -18,26 +18,46 @@ namespace {
     raise(errInvalidCall, QStringLiteral("The help file \"%1\" is damaged%2: %3").arg(name, where, why));
 }
 
-// "[[N|label]]" at `pos`: fills topic/label/end and says whether it is a well-formed link.
-bool linkAt(const QString& body, qsizetype pos, long& topic, QString& label, qsizetype& end) {
-    if (!body.mid(pos, 2).startsWith(QLatin1String("[[")))
-        return false;
-    const qsizetype close = body.indexOf(QLatin1String("]]"), pos + 2);
-    if (close < 0)
-        return false;
-    const QString inner = body.mid(pos + 2, close - pos - 2);
-    if (inner.contains(u'\n'))
-        return false;
-    const qsizetype bar = inner.indexOf(u'|');
-    const QString number = (bar < 0 ? inner : inner.left(bar)).trimmed();
-    bool ok = false;
-    const long n = number.toLong(&ok);
-    if (!ok || n < 0 || number.isEmpty() || !number[0].isDigit())
-        return false;
-    topic = n;
-    label = bar < 0 ? number : inner.mid(bar + 1);
-    end = close + 2;
-    return true;
+// Walks a topic body once, handing plain characters to `onText` and well-formed "[[N|label]]"
+// links to `onLink`. Cursors to the next "]]" and line end keep it linear, so a damaged body full
+// of unclosed "[[" cannot stall the viewer.
+template <class OnText, class OnLink>
+void walkBody(const QString& body, OnText onText, OnLink onLink) {
+    const QStringView b(body);
+    qsizetype nextClose = -2; // next "]]" at or after the scan point; -1 when none is left
+    qsizetype nextLineEnd = -2;
+    for (qsizetype i = 0; i < b.size();) {
+        if (b[i] == u'[' && i + 1 < b.size() && b[i + 1] == u'[') {
+            if (nextClose != -1 && nextClose < i + 2)
+                nextClose = b.indexOf(u"]]", i + 2);
+            if (nextLineEnd != -1 && nextLineEnd < i)
+                nextLineEnd = b.indexOf(u'\n', i);
+            // A link is a number, blanks allowed around it, then "|label" or the close.
+            qsizetype j = i + 2;
+            const bool closed = nextClose >= 0 && (nextLineEnd < 0 || nextLineEnd > nextClose);
+            while (closed && j < nextClose && b[j].isSpace())
+                ++j;
+            long n = 0;
+            qsizetype digits = 0;
+            while (closed && j < nextClose && b[j].isDigit() && b[j].unicode() < 128 && n < 100000000) {
+                n = n * 10 + (b[j].unicode() - u'0');
+                ++j;
+                ++digits;
+            }
+            const qsizetype numberEnd = j;
+            while (closed && j < nextClose && b[j].isSpace())
+                ++j;
+            if (closed && digits > 0 && (j == nextClose || b[j] == u'|')) {
+                const QStringView label =
+                    j == nextClose ? b.mid(i + 2, numberEnd - i - 2).trimmed() : b.mid(j + 1, nextClose - j - 1);
+                onLink(n, label);
+                i = nextClose + 2;
+                continue;
+            }
+        }
+        onText(b[i]);
+        ++i;
+    }
 }
 
 bool directive(const QString& line, QLatin1String name, QString& rest) {
@@ -54,36 +74,20 @@ bool directive(const QString& line, QLatin1String name, QString& rest) {
 QString HelpTopic::plainText() const {
     QString out;
     out.reserve(body.size());
-    for (qsizetype i = 0; i < body.size();) {
-        long n = 0;
-        QString label;
-        qsizetype end = 0;
-        if (body[i] == u'[' && linkAt(body, i, n, label, end)) {
-            out += label;
-            i = end;
-        } else {
-            out += body[i++];
-        }
-    }
+    walkBody(
+        body, [&](QChar c) { out += c; }, [&](long, QStringView label) { out += label; });
     return out;
 }
 
 QList<HelpLink> HelpTopic::links() const {
     QList<HelpLink> out;
     qsizetype shown = 0; // position in plainText()
-    for (qsizetype i = 0; i < body.size();) {
-        long n = 0;
-        QString label;
-        qsizetype end = 0;
-        if (body[i] == u'[' && linkAt(body, i, n, label, end)) {
-            out.append(HelpLink{n, label, shown, label.size()});
+    walkBody(
+        body, [&](QChar) { ++shown; },
+        [&](long n, QStringView label) {
+            out.append(HelpLink{n, label.toString(), shown, label.size()});
             shown += label.size();
-            i = end;
-        } else {
-            ++shown;
-            ++i;
-        }
-    }
+        });
     return out;
 }
 

@@ -8,6 +8,9 @@ namespace {
 
 // Repeat counts beyond this are surely a mistake and would flood the event queue.
 constexpr int kMaxRepeat = 10000;
+// Bounds that keep a hostile or damaged key text from exhausting the stack or memory.
+constexpr int kMaxNesting = 64;
+constexpr qsizetype kMaxStrokes = 100000;
 
 struct NamedKey {
     const char* name;
@@ -97,9 +100,12 @@ private:
             bad(s_, QStringLiteral("end with a modifier that applies to no key"));
         const QChar c = s_[i_];
         if (c == u'(') {
+            if (++depth_ > kMaxNesting)
+                bad(s_, QStringLiteral("nest parentheses too deeply"));
             ++i_;
             const qsizetype before = out_.size();
             parseSequence(mods, true);
+            --depth_;
             if (out_.size() == before && mods != held)
                 bad(s_, QStringLiteral("apply a modifier to an empty group"));
             return;
@@ -197,12 +203,15 @@ private:
         // Shift+Tab arrives as Backtab, as the desktop delivers it.
         if (key == Qt::Key_Tab && (mods & Qt::ShiftModifier))
             key = Qt::Key_Backtab;
+        if (out_.size() + count > kMaxStrokes)
+            bad(s_, QStringLiteral("send more than %1 keys").arg(kMaxStrokes));
         for (int n = 0; n < count; ++n)
             out_.append(KeyStroke{key, mods, text});
     }
 
     const QString& s_;
     qsizetype i_ = 0;
+    int depth_ = 0;
     QList<KeyStroke> out_;
 };
 

@@ -63,9 +63,10 @@ public:
 };
 
 // ---- Clipboard ------------------------------------------------------------------------------
-// Reads and writes the desktop clipboard. A program that watches the clipboard must do so through
-// setChangedCallback (QClipboard::dataChanged), never by polling text() on a timer: on X11 a read
-// waits for the owning program, which can take seconds when it is busy or just ending.
+// Reads and writes the desktop clipboard. A program that watches the clipboard should follow
+// setChangedCallback (QClipboard::dataChanged) and poll text() only sparingly, backing off after a
+// slow read: on X11 a read waits for the owning program, which can take seconds when it is busy
+// or just ending.
 class QtClipboard final : public ClipboardPort {
 public:
     QString text() override;

@@ -55,6 +55,20 @@ TEST(HelpFile, LinksShowAsTheirLabels) {
     EXPECT_TRUE(f.topic(50)->links().isEmpty()); // "[[not a link]]" has no number
 }
 
+TEST(HelpFile, UnclosedLinksInADamagedBodyStayPlainText) {
+    // Each unclosed "[[" once made the reader search to the end of the body: a few hundred
+    // kilobytes of them froze the viewer for minutes.
+    const QByteArray body = QByteArray("[[").repeated(200000);
+    const HelpFile f = HelpFile::parse("@topic 1 T\n" + body + "\n[[7|ok]] [[ 8 ]]\n");
+    const HelpTopic& t = *f.topic(1);
+    EXPECT_EQ(t.plainText(), QString::fromLatin1(body) + QStringLiteral("\nok 8"));
+    const QList<HelpLink> links = t.links();
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(links[0].topic, 7);
+    EXPECT_EQ(links[1].topic, 8);
+    EXPECT_EQ(links[1].start, body.size() + 4);
+}
+
 TEST(HelpFile, KeywordSearchWholeAndPartialIgnoresCase) {
     const HelpFile f = HelpFile::load(fixture("sample.hlp"));
     struct Case {

@@ -83,4 +83,18 @@ TEST(KeysParse, BadNotationRaisesInvalidCall) {
     }
 }
 
+TEST(KeysParse, HostileTextIsRefusedInsteadOfExhaustingStackOrMemory) {
+    const QString deep = QString(5000, u'(') + u'a' + QString(5000, u')');
+    const QString many = QStringLiteral("{x 10000}").repeated(20);
+    for (const QString& keys : {deep, many}) {
+        try {
+            parseKeys(keys);
+            ADD_FAILURE() << "no error for " << keys.left(20).toStdString();
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), 5);
+        }
+    }
+    EXPECT_EQ(parseKeys(QStringLiteral("((((a))))")).size(), 1);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "sorrelbin/core/commandline.h"
 
+#include "platform/core/codec.h"
 #include "platform/core/ports.h"
 #include "platform/core/vberror.h"
 #include "sorrelbin/core/programfolder.h"
@@ -48,11 +49,6 @@ int fail(std::FILE* err, const QString& message) {
     return 1;
 }
 
-QString errorText(int number) {
-    const QString message = FileErrorMessage(number);
-    return message.isEmpty() ? vb::errorDescription(number) : message;
-}
-
 QByteArray readAll(std::FILE* in) {
     QByteArray data;
     char buffer[65536];
@@ -60,6 +56,13 @@ QByteArray readAll(std::FILE* in) {
     while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
         data.append(buffer, qsizetype(n));
     return data;
+}
+// Standard input is UTF-8 text; bytes that are not (a snippet file fed in as it stands) are
+// taken in the code page of the snippet files, so that nothing turns into replacement marks.
+QString textOf(const QByteArray& bytes) {
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return vb::fromAnsi(bytes);
 }
 } // namespace
 
@@ -136,14 +139,12 @@ int RunCommand(const CommandLine& command, std::FILE* in, std::FILE* out, std::F
         if (command.folder.isEmpty()) {
             s.ProgramFolder = PrepareProgramFolder();
         } else {
-            s.ProgramFolder = command.folder;
-            while (s.ProgramFolder.size() > 1 && s.ProgramFolder.endsWith(u'/'))
-                s.ProgramFolder.chop(1);
+            s.ProgramFolder = FolderWithoutSeparator(command.folder);
         }
     } catch (const vb::VbError& e) {
-        return fail(err, errorText(e.number()));
+        return fail(err, ErrorText(e.number()));
     }
-    s.PickerFolder = s.ProgramFolder.endsWith(u'/') ? s.ProgramFolder : s.ProgramFolder + u'/';
+    s.PickerFolder = FolderWithSeparator(s.ProgramFolder);
 
     switch (command.action) {
     case CommandLine::Action::List: {
@@ -151,7 +152,7 @@ int RunCommand(const CommandLine& command, std::FILE* in, std::FILE* out, std::F
         try {
             names = FillQuickOpen(ListFiles(s.ProgramFolder, QStringLiteral("*.txt")));
         } catch (const vb::VbError& e) {
-            return fail(err, s.ProgramFolder + QStringLiteral(": ") + errorText(e.number()));
+            return fail(err, s.ProgramFolder + QStringLiteral(": ") + ErrorText(e.number()));
         }
         QString text;
         for (const QString& name : names)
@@ -161,26 +162,26 @@ int RunCommand(const CommandLine& command, std::FILE* in, std::FILE* out, std::F
     }
     case CommandLine::Action::Read: {
         if (!IsPlainFileName(command.name))
-            return fail(err, command.name + QStringLiteral(": ") + errorText(vb::errBadFileName));
+            return fail(err, command.name + QStringLiteral(": ") + ErrorText(vb::errBadFileName));
         s.SnippetPath = s.PickerFolder + SnippetFileName(command.name);
         s.ReadSnippet();
         if (!s.succeeded())
-            return fail(err, s.SnippetPath + QStringLiteral(": ") + errorText(s.LastFileError));
+            return fail(err, s.SnippetPath + QStringLiteral(": ") + ErrorText(s.LastFileError));
         print(out, s.SnippetCode);
         return 0;
     }
     case CommandLine::Action::Save: {
         if (!IsPlainFileName(command.name))
-            return fail(err, command.name + QStringLiteral(": ") + errorText(vb::errBadFileName));
+            return fail(err, command.name + QStringLiteral(": ") + ErrorText(vb::errBadFileName));
         s.SnippetPath = s.PickerFolder + SnippetFileName(command.name);
         s.SnippetName = command.name;
         s.SnippetDescription = command.description;
-        s.SnippetCode = vb::toCrLf(QString::fromUtf8(readAll(in)));
+        s.SnippetCode = vb::toCrLf(textOf(readAll(in)));
         s.WriteSnippet();
         if (s.LastFileError == 1)
             return fail(err, s.SnippetPath + QStringLiteral(" already exists (--replace replaces it)"));
         if (!s.succeeded())
-            return fail(err, s.SnippetPath + QStringLiteral(": ") + errorText(s.LastFileError));
+            return fail(err, s.SnippetPath + QStringLiteral(": ") + ErrorText(s.LastFileError));
         return 0;
     }
     case CommandLine::Action::Window:

@@ -2,6 +2,7 @@
 
 #include "platform/core/paths.h"
 #include "platform/core/textfile.h"
+#include "sorrelbin/core/snippets.h"
 
 #include <QFileInfo>
 
@@ -57,14 +58,12 @@ QByteArray ReadmeText() {
 }
 
 void SeedProgramFolder(const QString& folder) {
-    seedOne(folder, QStringLiteral("help.txt"), HelpText());
-    seedOne(folder, QStringLiteral("readme.txt"), ReadmeText());
+    seedOne(folder, QString::fromUtf16(kHelpFile), HelpText());
+    seedOne(folder, QString::fromUtf16(kReadmeFile), ReadmeText());
 }
 
 QString PrepareProgramFolder() {
-    QString folder = vb::dataFolder(QStringLiteral("sorrelbin"));
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
+    const QString folder = FolderWithoutSeparator(vb::dataFolder(QStringLiteral("sorrelbin")));
     vb::makePath(folder);
     SeedProgramFolder(folder);
     return folder;

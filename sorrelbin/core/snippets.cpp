@@ -117,11 +117,15 @@ void Snippets::WriteSnippet() {
     LastFileError = 0;
     try {
         refuseWildCards(SnippetPath);
+        // A file that is there but cannot be read is asked about too: the save replaces it
+        // whole, and nothing the user did not agree to may be lost.
         bool exists = false;
         try {
             vb::LineReader probe(SnippetPath);
             exists = true;
         } catch (const vb::VbError&) {
+            const QFileInfo info(SnippetPath);
+            exists = info.exists() && !info.isDir();
         }
         if (exists) {
             const QString question = SnippetPath + u'\r' + QStringLiteral("This file already exists.") +
@@ -151,14 +155,20 @@ void Snippets::WriteSnippet() {
     }
 }
 
-void Snippets::ShowSnippet() {
+bool Snippets::PutCodeOnClipboard() {
     try {
         vb::ClipboardClear();
         vb::ClipboardSetText(SnippetCode);
+        return true;
     } catch (const vb::VbError& e) {
         ReportFileError(e.number());
-        return;
+        return false;
     }
+}
+
+void Snippets::ShowSnippet() {
+    if (!PutCodeOnClipboard())
+        return;
     if (view) {
         view->setStatusPanel(1, SnippetName);
         view->setStatusPanel(2, SnippetDescription);
@@ -167,10 +177,55 @@ void Snippets::ShowSnippet() {
 }
 
 void Snippets::QuickOpen(const QString& entry) {
-    SnippetPath = ProgramFolder + u'/' + entry;
+    SnippetPath = FolderWithSeparator(ProgramFolder) + entry;
     ReadSnippet();
     if (succeeded())
         ShowSnippet();
+}
+
+void Snippets::ShowHelp() {
+    // The help text lives in the program folder whatever folder the picker lists.
+    SnippetPath = FolderWithSeparator(ProgramFolder) + QString::fromUtf16(kHelpFile);
+    ReadSnippet();
+    if (succeeded())
+        ShowSnippet();
+}
+
+bool Snippets::PickerPreview(const QString& fileName) {
+    // A preview never changes the code that a save will write.
+    const QString code = SnippetCode;
+    SnippetPath = PickerFolder + fileName;
+    ReadSnippet();
+    if (PickerMode == 1)
+        SnippetCode = code;
+    return succeeded();
+}
+
+bool Snippets::PickerAction(const QString& typed, const QString& description) {
+    SnippetPath = PickerFolder + SnippetFileName(typed);
+    QString withoutWildCards = typed;
+    withoutWildCards.remove(u'*').remove(u'?');
+    if (!withoutWildCards.isEmpty() && !IsPlainFileName(withoutWildCards)) {
+        // A name reaches into another folder; the folder list is the way there.
+        ReportFileError(vb::errBadFileName);
+    } else if (PickerMode == 0) {
+        ReadSnippet();
+    } else if (!typed.isEmpty()) {
+        SnippetName = typed;
+        SnippetDescription = description;
+        WriteSnippet();
+    } else {
+        vb::MsgBox(QStringLiteral("You must provide a filename!"), vb::vbOKOnly | vb::vbInformation,
+                   QStringLiteral("File I/O Error"));
+    }
+    return succeeded() && !typed.isEmpty();
+}
+
+void Snippets::PickerCancel() {
+    SnippetLoaded = 0;
+    SnippetName.clear();
+    SnippetDescription.clear();
+    SnippetCode.clear();
 }
 
 QStringList FillQuickOpen(const QStringList& names) {
@@ -199,15 +254,32 @@ bool IsPlainFileName(const QString& typed) {
     return true;
 }
 
-QStringList ListFiles(const QString& folder, const QString& pattern) {
+QString FolderWithoutSeparator(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+QString FolderWithSeparator(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+void CheckFolder(const QString& folder) {
     const QFileInfo info(folder);
-    if (!info.exists())
+    if (!info.exists() || !info.isDir())
         vb::raise(vb::errPathNotFound);
-    if (!info.isDir())
-        vb::raise(vb::errPathNotFound);
-    QDir dir(folder);
     if (!info.isReadable() || !info.isExecutable())
         vb::raise(vb::errPermissionDenied);
+}
+
+QString ErrorText(int number) {
+    const QString message = FileErrorMessage(number);
+    return message.isEmpty() ? vb::errorDescription(number) : message;
+}
+
+QStringList ListFiles(const QString& folder, const QString& pattern) {
+    CheckFolder(folder);
+    QDir dir(folder);
     const bool all = pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*");
     // "*.txt" and its kind are the usual patterns: an ending compared without regard to case.
     const bool ending = pattern.startsWith(u'*') && !pattern.mid(1).contains(u'*') && !pattern.contains(u'?');

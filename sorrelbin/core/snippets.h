@@ -47,6 +47,20 @@ public:
     void ReportFileError(int number);
     // Quick Open activation with the selected entry (empty when none is selected).
     void QuickOpen(const QString& entry);
+    // Help, Contents: the help text of the program folder, shown as a snippet.
+    void ShowHelp();
+    // Empties the clipboard and puts SnippetCode on it; false after the reported error.
+    bool PutCodeOnClipboard();
+
+    // The picker. A click on the file `fileName` of its list: reads it (in save mode the code to
+    // be saved stays) and returns true when the read succeeded, SnippetDescription then holding
+    // its description.
+    bool PickerPreview(const QString& fileName);
+    // The action button with the Filename and Description boxes: opens (PickerMode 0) or saves
+    // (PickerMode 1) by the file name rule. True when the picker is to be hidden.
+    bool PickerAction(const QString& typed, const QString& description);
+    // Cancel: nothing loaded, the snippet values emptied.
+    void PickerCancel();
 
     bool succeeded() const { return LastFileError == 0; }
 };
@@ -79,5 +93,13 @@ QString CodeAsWritten(const QString& code);
 
 // The file name of a full path: what follows the last separator.
 QString FileNameOf(const QString& path);
+
+// A folder without its closing separator (the root stays "/"), and with one.
+QString FolderWithoutSeparator(QString folder);
+QString FolderWithSeparator(const QString& folder);
+// Raises the run-time's file errors when `folder` is not a folder that can be listed.
+void CheckFolder(const QString& folder);
+// The message for an error number: the table's, else the run-time's description.
+QString ErrorText(int number);
 
 } // namespace sorrelbin

@@ -57,6 +57,11 @@ expect_bytes "$lib/$cafe.txt" 'Caf\351\r\nPrix en \200\r\n\r\nMsgBox "D\351j\340
 expect_status 0 "read Cafe" "$bin" --folder "$lib" --read "$cafe"
 expect_bytes "$work/out" 'MsgBox "D\303\251j\303\240 vu"\r\n' "UTF-8 output"
 
+# Standard input that is not UTF-8 is taken in the ANSI code page, byte for byte.
+printf 'MsgBox "D\351j\340 vu"\r\n' | expect_status 0 "save ANSI input" "$bin" --folder "$lib" --save ansi
+expect_bytes "$lib/ansi.txt" 'ansi\r\n\r\n\r\nMsgBox "D\351j\340 vu"\r\n' "ANSI input kept"
+rm "$lib/ansi.txt"
+
 # --list: the *.txt files sorted by name, reserved names (exact case) left out, LF after each.
 for f in help.txt readme.txt Help.txt README.TXT b.txt A.txt notes.doc; do printf 'x\r\n' > "$lib/$f"; done
 mkdir "$lib/folder.txt"

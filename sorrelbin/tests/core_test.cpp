@@ -7,6 +7,7 @@
 #include "sorrelbin/core/instancelock.h"
 #include "sorrelbin/core/programfolder.h"
 #include "sorrelbin/core/snippets.h"
+#include "sorrelbin/core/watcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -403,6 +404,67 @@ TEST_F(SnippetTest, AClipboardThatCannotBeEmptiedIsReported) {
     EXPECT_EQ(ports.messageBox.shown[0].text, QStringLiteral("Can't empty clipboard."));
     EXPECT_EQ(ports.clipboard.contents, QStringLiteral("old"));
     EXPECT_TRUE(view.pane.isEmpty());
+}
+
+// The watcher reads at the start, at once after a change signal, and on the tick besides (for a
+// desktop that never signals), except right after a signalled read and for a while after a slow
+// read; a read that failed is tried again at the next tick.
+TEST(ClipboardWatchTest, ReadsOnSignalsAndOnTicks) {
+    vb::testing::ScriptedPorts ports;
+    ClipboardWatch w;
+    ports.clipboard.contents = QStringLiteral("at the start");
+    EXPECT_TRUE(w.look(true));
+    EXPECT_EQ(w.text(), QStringLiteral("at the start"));
+    EXPECT_FALSE(w.look(false)) << "no change signalled";
+
+    // Another program copies and nothing is signalled: the next tick sees it.
+    ports.clipboard.contents = QStringLiteral("copied in silence");
+    EXPECT_TRUE(w.look(true));
+    EXPECT_EQ(w.text(), QStringLiteral("copied in silence"));
+
+    // A signalled read stands for the tick after it; the tick after that reads again.
+    ports.clipboard.externalSet(QStringLiteral("signalled"));
+    w.changed();
+    EXPECT_TRUE(w.look(false));
+    EXPECT_EQ(w.text(), QStringLiteral("signalled"));
+    EXPECT_FALSE(w.look(true));
+    EXPECT_TRUE(w.look(true));
+
+    // A failed read reports its number and is tried again at the next tick.
+    ports.clipboard.failOpen = 1;
+    ports.clipboard.contents = QStringLiteral("after the failure");
+    try {
+        w.look(true);
+        FAIL() << "the read failed";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number(), 521);
+    }
+    EXPECT_TRUE(w.look(true));
+    EXPECT_EQ(w.text(), QStringLiteral("after the failure"));
+}
+
+TEST(ClipboardWatchTest, ASlowReadMakesTheTickWait) {
+    const struct {
+        qint64 elapsedMs;
+        int ticksLeftOut;
+    } cases[] = {{0, 0}, {1, 0}, {9, 0}, {10, 5}, {25, 12}, {5000, 600}, {-3, 0}};
+    for (const auto& c : cases) {
+        ClipboardWatch w;
+        ASSERT_TRUE(w.shouldRead(true));
+        w.readDone(true, true, c.elapsedMs);
+        int left = 0;
+        while (!w.shouldRead(true) && left <= ClipboardWatch::kMaxSkippedTicks)
+            ++left;
+        EXPECT_EQ(left, c.ticksLeftOut) << c.elapsedMs << " ms";
+    }
+    // A change signal reads at once whatever the tick waits for, and a failed read is tried
+    // again at the next tick.
+    ClipboardWatch w;
+    w.readDone(true, true, 1000);
+    w.changed();
+    EXPECT_TRUE(w.shouldRead(false));
+    w.readDone(false, false, 1000);
+    EXPECT_TRUE(w.shouldRead(true));
 }
 
 TEST(ProgramFolder, CreatedAndSeededOnceWithoutReplacingTexts) {

@@ -130,6 +130,23 @@ TEST_F(WindowTest, TheWatcherFollowsTheClipboard) {
     EXPECT_EQ(form->RichTextBox1->toPlainText(), QStringLiteral("clip"));
 }
 
+// A desktop that never signals a change is still followed at the next tick.
+TEST_F(WindowTest, TheWatcherFollowsADesktopThatNeverSignals) {
+    ports.clipboard.changed = nullptr;
+    const struct {
+        const char* clipboard;
+        const char* caption;
+    } cases[] = {
+        {"Copied in silence\r\n", "Sorrelbin (full)"}, {"", "Sorrelbin (empty)"}, {"x", "Sorrelbin (full)"}};
+    for (const auto& c : cases) {
+        ports.clipboard.contents = QString::fromUtf8(c.clipboard);
+        QCoreApplication::processEvents();
+        form->Timer1_Timer();
+        EXPECT_EQ(form->paneText(), QString::fromUtf8(c.clipboard));
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption));
+    }
+}
+
 TEST_F(WindowTest, AClipboardThatCannotBeOpenedIsReportedAndTriedAgain) {
     ports.clipboard.failOpen = 1;
     otherProgramCopies(QStringLiteral("new text"));

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -21,13 +20,6 @@ namespace {
 const QString kCaption = QStringLiteral("Sorrelbin");
 constexpr int kMinWidth = 7275;
 constexpr int kMinHeight = 4600;
-
-bool isEnter(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 } // namespace
 
 Form1::Form1(Snippets& snippets, QWidget* parent) : QMainWindow(parent), s_(snippets) {
@@ -142,7 +134,6 @@ void Form1::Start(const QString& programFolder) {
     refillQuickOpen(true);
     if (vb::ports().clipboard)
         vb::ports().clipboard->setChangedCallback([this] { clipboardChanged(); });
-    clipboardStale_ = true;
     Timer1_Timer();
     Timer1->start();
 }
@@ -152,38 +143,37 @@ void Form1::Start(const QString& programFolder) {
 void Form1::clipboardChanged() {
     // Read at once, but from the event loop: the change may be announced in the middle of a
     // clipboard call of our own.
-    clipboardStale_ = true;
-    if (tickQueued_)
+    watch_.changed();
+    if (lookQueued_)
         return;
-    tickQueued_ = true;
+    lookQueued_ = true;
     QTimer::singleShot(0, this, [this] {
-        tickQueued_ = false;
-        Timer1_Timer();
+        lookQueued_ = false;
+        watch(false);
     });
 }
 
 void Form1::Timer1_Timer() {
-    // A message box shown by a tick runs its own loop, where the next ticks must not pile up.
-    if (inTick_ || quitting_)
-        return;
-    inTick_ = true;
     updateClock();
-    // The clipboard is read when it changed, never on every tick: a read waits for the program
-    // that owns it, which may be slow or ending. The tick keeps the pane a view of what was read.
-    if (clipboardStale_) {
-        try {
-            clipboardText_ = vb::ClipboardGetText();
-            clipboardStale_ = false;
-        } catch (const vb::VbError& e) {
-            s_.ReportFileError(e.number()); // the next tick tries again
-            inTick_ = false;
-            return;
-        }
+    watch(true);
+}
+
+void Form1::watch(bool tick) {
+    // A message box shown by a look runs its own loop, where the next looks must not pile up.
+    if (looking_ || quitting_)
+        return;
+    looking_ = true;
+    try {
+        watch_.look(tick);
+    } catch (const vb::VbError& e) {
+        s_.ReportFileError(e.number()); // the next tick tries again
+        looking_ = false;
+        return;
     }
-    if (clipboardText_ != paneText_)
-        setPaneText(clipboardText_);
+    if (watch_.text() != paneText_)
+        setPaneText(watch_.text());
     setCaption();
-    inTick_ = false;
+    looking_ = false;
 }
 
 void Form1::setCaption() {
@@ -263,13 +253,8 @@ void Form1::Command1_Click() {
     // Only a snippet opened now goes to the clipboard: a picker closed without opening leaves the
     // user's clipboard alone.
     if (result == QDialog::Accepted && s_.SnippetLoaded == 1) {
-        try {
-            vb::ClipboardClear();
-            vb::ClipboardSetText(s_.SnippetCode);
+        if (s_.PutCodeOnClipboard())
             setPaneText(s_.SnippetCode);
-        } catch (const vb::VbError& e) {
-            s_.ReportFileError(e.number());
-        }
         clipboardChanged();
     }
     s_.LastFileError = 0;
@@ -315,13 +300,9 @@ void Form1::mnuClear_Click() {
 }
 
 void Form1::mnuContents_Click() {
-    // The help text lives in the program folder whatever folder the picker lists.
-    s_.SnippetPath = s_.ProgramFolder + u'/' + QString::fromUtf16(kHelpFile);
-    s_.ReadSnippet();
-    if (s_.succeeded()) {
-        s_.ShowSnippet();
+    s_.ShowHelp();
+    if (s_.succeeded())
         clipboardChanged();
-    }
 }
 
 void Form1::mnuAbout_Click() {
@@ -355,7 +336,7 @@ void Form1::QuitProgram() {
 // ---- Keys and the frame -------------------------------------------------------------------------
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (isEnter(event)) {
+    if (isEnterKey(event)) {
         if (watched == RichTextBox1)
             return true; // discarded in the pane
         if (watched == List1) {

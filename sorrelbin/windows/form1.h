@@ -2,6 +2,7 @@
 // The main window: a pane that mirrors the clipboard's text, the Quick Open list, Get Code,
 // Save Code, Quit, the menus and a status bar with the snippet's name and description.
 #include "sorrelbin/core/snippets.h"
+#include "sorrelbin/core/watcher.h"
 #include "sorrelbin/windows/form2.h"
 #include "sorrelbin/windows/form3.h"
 
@@ -77,6 +78,7 @@ private:
     Form2* loadPicker();
     void refillQuickOpen(bool fromPicker);
     void clipboardChanged();
+    void watch(bool tick);
     void updateClock();
     void setCaption();
 
@@ -84,11 +86,10 @@ private:
     QPointer<Form2> picker_;
     QPointer<Form3> about_;
     QLabel* panels_[4];
-    QString paneText_;           // the pane's text with CR LF line ends
-    QString clipboardText_;      // the clipboard's text as last read
-    bool clipboardStale_ = true; // the clipboard changed since it was last read
-    bool tickQueued_ = false;
-    bool inTick_ = false;
+    QString paneText_; // the pane's text with CR LF line ends
+    ClipboardWatch watch_;
+    bool lookQueued_ = false;
+    bool looking_ = false;
     bool settingPane_ = false;
     bool quitting_ = false;
 };

@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStorageInfo>
@@ -14,28 +13,8 @@
 namespace sorrelbin {
 
 namespace {
-bool isEnter(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 QString cleanFolder(const QString& folder) {
     return QDir::cleanPath(QDir(folder).absolutePath());
-}
-
-QString withSeparator(const QString& folder) {
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-// Raises the run-time's number when `folder` cannot be listed.
-void checkReadable(const QString& folder) {
-    const QFileInfo info(folder);
-    if (!info.exists() || !info.isDir())
-        vb::raise(vb::errPathNotFound);
-    if (!info.isReadable() || !info.isExecutable())
-        vb::raise(vb::errPermissionDenied);
 }
 } // namespace
 
@@ -48,7 +27,7 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 
 void FolderList::setPath(const QString& folder) {
     const QString target = cleanFolder(folder);
-    checkReadable(target);
+    CheckFolder(target);
     const QStringList subfolders =
         QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 
@@ -136,7 +115,7 @@ void DriveList::showDriveOf(const QString& folder) {
     qsizetype bestLength = -1;
     for (int i = 0; i < count(); ++i) {
         const QString root = itemData(i).toString();
-        const bool holds = folder == root || folder.startsWith(withSeparator(root));
+        const bool holds = folder == root || folder.startsWith(FolderWithSeparator(root));
         if (holds && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
@@ -151,9 +130,14 @@ void DriveList::showDriveOf(const QString& folder) {
 void DriveList::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
     // Getting the focus opens the list; coming back from the open list does not open it again.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason &&
-        vb::ports().keys)
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||
+        !vb::ports().keys)
+        return;
+    try {
         vb::ports().keys->sendKeys(QStringLiteral("%{Down}"), false);
+    } catch (const vb::VbError&) {
+        // The list simply stays closed.
+    }
 }
 
 // ---- Form2 --------------------------------------------------------------------------------------
@@ -249,7 +233,7 @@ void Form2::Load() {
     pattern_ = QStringLiteral("*.txt");
     if (!chooseFolder(s_.ProgramFolder))
         chooseFolder(QDir::homePath());
-    s_.PickerFolder = withSeparator(Dir1->path());
+    s_.PickerFolder = FolderWithSeparator(Dir1->path());
 }
 
 QStringList Form2::fileNames() const {
@@ -269,9 +253,7 @@ void Form2::refreshFiles() {
 }
 
 void Form2::folderError(const QString& folder, int number) {
-    const QString message = FileErrorMessage(number);
-    vb::MsgBox(folder + u'\r' + (message.isEmpty() ? vb::errorDescription(number) : message),
-               vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
+    vb::MsgBox(folder + u'\r' + ErrorText(number), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Error"));
 }
 
 bool Form2::chooseFolder(const QString& folder) {
@@ -288,7 +270,7 @@ void Form2::Dir1_Change() {
     Label1->setText(Dir1->path());
     Label1->adjustSize();
     // Reading and saving follow the listed folder.
-    s_.PickerFolder = withSeparator(Dir1->path());
+    s_.PickerFolder = FolderWithSeparator(Dir1->path());
     Drive1->showDriveOf(Dir1->path());
     refreshFiles();
 }
@@ -302,13 +284,9 @@ void Form2::chooseDrive(int index) {
 }
 
 void Form2::Drive1_Change(int index) {
-    const QString folder = Drive1->itemData(index).toString();
-    if (chooseFolder(folder)) {
-        driveIndex_ = Drive1->currentIndex();
-        return;
-    }
-    // The picker stays on the folder it had.
-    Drive1->showDriveOf(Dir1->path());
+    // A drive that cannot be read leaves the picker on the folder it had.
+    if (!chooseFolder(Drive1->itemData(index).toString()))
+        Drive1->showDriveOf(Dir1->path());
 }
 
 void Form2::Combo1_Click(int index) {
@@ -339,13 +317,7 @@ void Form2::File1_Click(QListWidgetItem* item) {
     if (!item)
         return;
     Text1->setText(item->text());
-    // A preview never changes the code that a save will write.
-    const QString code = s_.SnippetCode;
-    s_.SnippetPath = s_.PickerFolder + item->text();
-    s_.ReadSnippet();
-    if (s_.PickerMode == 1)
-        s_.SnippetCode = code;
-    if (s_.succeeded())
+    if (s_.PickerPreview(item->text()))
         Text2->setText(s_.SnippetDescription);
 }
 
@@ -355,35 +327,16 @@ void Form2::File1_DblClick(QListWidgetItem* item) {
 }
 
 void Form2::Command3_Click() {
-    const QString typed = Text1->text();
-    s_.SnippetPath = s_.PickerFolder + SnippetFileName(typed);
-    QString withoutWildCards = typed;
-    withoutWildCards.remove(u'*').remove(u'?');
-    if (!withoutWildCards.isEmpty() && !IsPlainFileName(withoutWildCards)) {
-        // A name reaches into another folder; the folder list is the way there.
-        s_.ReportFileError(vb::errBadFileName);
-    } else if (s_.PickerMode == 0) {
-        s_.ReadSnippet();
-    } else if (!typed.isEmpty()) {
-        s_.SnippetName = typed;
-        s_.SnippetDescription = Text2->text();
-        s_.WriteSnippet();
-    } else {
-        vb::MsgBox(QStringLiteral("You must provide a filename!"), vb::vbOKOnly | vb::vbInformation,
-                   QStringLiteral("File I/O Error"));
-    }
+    const bool hide = s_.PickerAction(Text1->text(), Text2->text());
     Text1->setFocus();
     refreshFiles();
-    if (s_.succeeded() && !typed.isEmpty())
+    if (hide)
         done(QDialog::Accepted);
 }
 
 void Form2::Command2_Click() {
-    s_.SnippetLoaded = 0;
+    s_.PickerCancel();
     done(QDialog::Rejected);
-    s_.SnippetName.clear();
-    s_.SnippetDescription.clear();
-    s_.SnippetCode.clear();
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
@@ -393,7 +346,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         edit->selectAll();
         return true;
     }
-    if (isEnter(event)) {
+    if (isEnterKey(event)) {
         if (watched == Text1)
             Text2->setFocus();
         else if (watched == Text2)

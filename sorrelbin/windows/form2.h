@@ -108,7 +108,6 @@ private:
 
     Snippets& s_;
     QString pattern_ = QStringLiteral("*.txt");
-    int driveIndex_ = 0;
     bool unloaded_ = false;
 };
 

@@ -1,6 +1,15 @@
 #include "sorrelbin/windows/twips.h"
 
+#include <QKeyEvent>
+
 namespace sorrelbin {
+
+bool isEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 void CenterOnScreen(QWidget* window) {
     const vb::SystemPort* sys = vb::ports().system;

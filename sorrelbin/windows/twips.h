@@ -1,5 +1,6 @@
 #pragma once
-// Places and sizes are designed in twips; the screen counts pixels.
+// Places and sizes are designed in twips; the screen counts pixels. Also what the windows share:
+// centring and the Enter key.
 #include "platform/core/ports.h"
 
 #include <QWidget>
@@ -33,6 +34,9 @@ inline void placeAt(QWidget* w, int left, int top) {
     w->adjustSize();
     w->move(pxX(left), pxY(top));
 }
+
+// True for a press of Enter (character 13), on the main keyboard or the keypad.
+bool isEnterKey(const QEvent* event);
 
 // Left and top (twips) of `window` in the middle of the screen.
 void CenterOnScreen(QWidget* window);
