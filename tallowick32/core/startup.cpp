@@ -18,6 +18,13 @@ void save(const char* key, const QString& value) {
     vb::SaveSetting(QString::fromLatin1(kAppName), QString::fromLatin1(kSection), QString::fromLatin1(key),
                     value.isNull() ? QStringLiteral("") : value);
 }
+// One reading step on its own: a key that cannot be read leaves `target` as it was.
+void readInto(QString* target, const char* key, const char* defaultValue) {
+    try {
+        *target = get(key, defaultValue);
+    } catch (const std::exception&) {
+    }
+}
 } // namespace
 
 bool readStayValue(const QString& stored, int* value) {
@@ -29,18 +36,9 @@ bool readStayValue(const QString& stored, int* value) {
 }
 
 StartUpValues readStartUpValues(StartUpValues values) {
-    try {
-        values.carriageReturn = get(kKeyFeed, "0");
-    } catch (const std::exception&) {
-    }
-    try {
-        values.blankLines = get(kKeyBlank, "1");
-    } catch (const std::exception&) {
-    }
-    try {
-        values.length = get(kKeyLength, "300");
-    } catch (const std::exception&) {
-    }
+    readInto(&values.carriageReturn, kKeyFeed, "0");
+    readInto(&values.blankLines, kKeyBlank, "1");
+    readInto(&values.length, kKeyLength, "300");
     try {
         int stay = 0;
         if (readStayValue(get(kKeyStay, "1"), &stay))
@@ -52,14 +50,8 @@ StartUpValues readStartUpValues(StartUpValues values) {
 
 StoredPosition readStoredPosition() {
     StoredPosition p;
-    try {
-        p.left = get(kKeyLeft, "");
-    } catch (const std::exception&) {
-    }
-    try {
-        p.top = get(kKeyTop, "");
-    } catch (const std::exception&) {
-    }
+    readInto(&p.left, kKeyLeft, "");
+    readInto(&p.top, kKeyTop, "");
     return p;
 }
 

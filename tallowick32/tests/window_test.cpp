@@ -300,6 +300,27 @@ TEST_F(CommentsWindow, ConnectorOpensWindowsAndDisconnectionClosesThem) {
     EXPECT_FALSE(h.host.click(QStringList{QStringLiteral("&Tallowick...")}));
 }
 
+TEST_F(CommentsWindow, DisconnectionClosesEveryOneOfManyWindows) {
+    // Closing a window takes it off the list of open ones while they are being closed.
+    HostWithCode h;
+    tallowick::Connector connector;
+    h.host.connectAddIn(connector);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(h.host.click(QStringList{QStringLiteral("&Tallowick...")}));
+    const QList<frm_Selection*> open = frm_Selection::openWindows();
+    ASSERT_EQ(open.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        child<QLineEdit>(open[i], "txt_CR")->setText(QString::number(i + 1));
+
+    h.host.disconnectAddIn(connector, host::vbext_dm_HostShutdown);
+    EXPECT_TRUE(frm_Selection::openWindows().isEmpty());
+    for (frm_Selection* w : open)
+        EXPECT_FALSE(w->isVisible());
+    // Closed in the order they were opened, each saving: the last one's text stays.
+    EXPECT_EQ(setting("Carriage Return"), QStringLiteral("4"));
+    flushDeletes();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -103,9 +104,8 @@ frm_Selection::frm_Selection(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // Load: centred on the screen, then the stored options and position.
     resize(kFormWidth / tx, kFormHeight / ty);
-    const vb::SystemPort* system = vb::ports().system;
-    move(int((system->screenWidthTwips() - kFormWidth) / 2.0 / tx),
-         int((system->screenHeightTwips() - kFormHeight) / 2.0 / ty));
+    const QSizeF room = screenRoomTwips();
+    moveToTwips(room.width() / 2, room.height() / 2);
     registry().append(this);
     Chargement_Param();
 }
@@ -121,6 +121,16 @@ int frm_Selection::twipsY() const {
     return std::max(1, vb::ports().system->twipsPerPixelY());
 }
 
+QSizeF frm_Selection::screenRoomTwips() const {
+    const vb::SystemPort* system = vb::ports().system;
+    return QSizeF(system->screenWidthTwips() - double(width() * twipsX()),
+                  system->screenHeightTwips() - double(height() * twipsY()));
+}
+
+void frm_Selection::moveToTwips(double left, double top) {
+    move(int(left / twipsX()), int(top / twipsY()));
+}
+
 void frm_Selection::Chargement(host::HostInstance* VBInst) {
     Host_Instance = VBInst;
     show();
@@ -134,13 +144,10 @@ void frm_Selection::Chargement_Param() {
     txt_Length->setText(values.length);
     setStayValue(values.stayOnLine);
 
-    const vb::SystemPort* system = vb::ports().system;
-    const double limitX = system->screenWidthTwips() - double(width() * twipsX());
-    const double limitY = system->screenHeightTwips() - double(height() * twipsY());
+    const QSizeF room = screenRoomTwips();
     const StoredPosition stored = readStoredPosition();
-    const double left = placeCoordinate(stored.left, limitX, limitX / 2);
-    const double top = placeCoordinate(stored.top, limitY, limitY / 2);
-    move(int(left / twipsX()), int(top / twipsY()));
+    moveToTwips(placeCoordinate(stored.left, room.width(), room.width() / 2),
+                placeCoordinate(stored.top, room.height(), room.height() / 2));
 }
 
 bool frm_Selection::Sauvegarde_Param() {
@@ -208,8 +215,15 @@ QList<frm_Selection*> frm_Selection::openWindows() {
 }
 
 void frm_Selection::unloadAll() {
+    // Each window leaves the list as it closes, so walk a copy of it; guarded, since a message
+    // shown while one saves runs events that may delete another.
+    QList<QPointer<frm_Selection>> windows;
     for (frm_Selection* w : registry())
-        w->close();
+        windows.append(w);
+    for (const QPointer<frm_Selection>& w : windows) {
+        if (w)
+            w->close();
+    }
 }
 
 void frm_Selection::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QList>
+#include <QSizeF>
 #include <QWidget>
 
 class QLabel;
@@ -66,6 +67,10 @@ private:
     void Pass_Comment();
     int twipsX() const;
     int twipsY() const;
+    // The screen's size less the window's, in twips: the largest position that keeps the window
+    // on the screen; half of it centres the window.
+    QSizeF screenRoomTwips() const;
+    void moveToTwips(double left, double top);
 
     host::HostInstance* Host_Instance = nullptr;
     PassFields fields_;
