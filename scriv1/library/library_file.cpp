@@ -11,7 +11,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <numeric>
 #include <string_view>
@@ -178,44 +181,111 @@ std::vector<qsizetype> sortedOrder(const std::vector<std::pair<qsizetype, qsizet
     return order;
 }
 
+// The order of titles whose folded characters all fit in a byte, or an empty order when one does
+// not. Each key carries its first eight bytes after the prefix that all keys share, so that most
+// keys are placed by those bytes alone: a large library sorts without stalling the window.
+std::vector<qsizetype> byteOrder(const QStringList& titles) {
+    QByteArray folded(std::accumulate(titles.begin(), titles.end(), qsizetype(0),
+                                      [](qsizetype n, const QString& t) { return n + t.size(); }),
+                      Qt::Uninitialized);
+    char* out = folded.data();
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    spans.reserve(size_t(titles.size()));
+    qsizetype at = 0;
+    for (const QString& t : titles) {
+        const char16_t* u = reinterpret_cast<const char16_t*>(t.constData());
+        const qsizetype n = t.size();
+        for (qsizetype k = 0; k < n; ++k) {
+            char16_t c = u[k];
+            if (c >= 'A' && c <= 'Z')
+                c = char16_t(c + ('a' - 'A'));
+            else if (c >= 0x80)
+                c = QChar(c).toCaseFolded().unicode(); // simple folding, as the wide comparison does
+            if (c > 0xFF)
+                return {};
+            out[at + k] = char(c);
+        }
+        spans.emplace_back(at, n);
+        at += n;
+    }
+    const char* all = folded.constData();
+    qsizetype common = spans.empty() ? 0 : spans.front().second;
+    for (const auto& [from, length] : spans) {
+        common = std::min(common, length);
+        qsizetype k = 0;
+        while (k < common && all[from + k] == all[spans.front().first + k])
+            ++k;
+        common = k;
+    }
+    // Small keys move quickly; the rest of a key is looked up only when two heads are equal.
+    struct Key {
+        std::uint64_t head; // the next eight bytes after the shared prefix, big-endian, zero-padded
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(spans.size());
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const char* rest = all + spans[i].first + common;
+        const qsizetype length = spans[i].second - common;
+        std::uint64_t head = 0;
+        for (qsizetype k = 0; k < 8; ++k)
+            head = (head << 8) | (k < length ? std::uint8_t(rest[k]) : 0u);
+        keys.push_back({head, qsizetype(i)});
+    }
+    // A stable radix sort on the heads, a byte at a time from the last; a byte that every key
+    // shares needs no pass.
+    std::vector<Key> spare(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 257> count{};
+        for (const Key& k : keys)
+            ++count[((k.head >> shift) & 0xFF) + 1];
+        if (std::find(count.begin() + 1, count.end(), keys.size()) != count.end())
+            continue;
+        std::partial_sum(count.begin(), count.end(), count.begin());
+        for (const Key& k : keys)
+            spare[count[(k.head >> shift) & 0xFF]++] = k;
+        keys.swap(spare);
+    }
+    // Keys with equal heads are still in list order: order them by all their bytes.
+    const auto restLess = [&](const Key& a, const Key& b) {
+        const auto& sa = spans[size_t(a.index)];
+        const auto& sb = spans[size_t(b.index)];
+        const qsizetype la = sa.second - common;
+        const qsizetype lb = sb.second - common;
+        const int c = std::memcmp(all + sa.first + common, all + sb.first + common, size_t(std::min(la, lb)));
+        return c != 0 ? c < 0 : la < lb;
+    };
+    for (size_t i = 0; i < keys.size();) {
+        size_t j = i + 1;
+        while (j < keys.size() && keys[j].head == keys[i].head)
+            ++j;
+        if (j - i > 1)
+            std::stable_sort(keys.begin() + qsizetype(i), keys.begin() + qsizetype(j), restLess);
+        i = j;
+    }
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (const Key& k : keys)
+        order.push_back(k.index);
+    return order;
+}
+
 } // namespace
 
 void sortTitles(QStringList& titles) {
-    // Folded keys side by side in one buffer, so the sort walks memory in order. Titles read from
-    // a single-byte code page nearly always fold to characters under 256: those keys are compared
-    // as bytes, which orders them as their UTF-16 units would.
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    spans.reserve(size_t(titles.size()));
-    qsizetype total = 0;
-    for (const QString& t : titles)
-        total += t.size();
-    QString wide;
-    wide.reserve(total + 16);
-    for (const QString& t : titles) {
-        const qsizetype at = wide.size();
-        wide += t;
-        spans.emplace_back(at, wide.size() - at);
-    }
-    wide = std::move(wide).toCaseFolded(); // simple folding keeps every key's length
-    bool fitsBytes = true;
-    QByteArray narrow(wide.size(), Qt::Uninitialized);
-    const char16_t* src = reinterpret_cast<const char16_t*>(wide.constData());
-    char* dst = narrow.data();
-    for (qsizetype i = 0; i < wide.size(); ++i) {
-        if (src[i] > 0xFF) {
-            fitsBytes = false;
-            break;
+    // Folded keys compared as bytes order titles as their UTF-16 units would; titles read from a
+    // single-byte code page nearly always fold to characters under 256.
+    std::vector<qsizetype> order = titles.isEmpty() ? std::vector<qsizetype>{} : byteOrder(titles);
+    if (order.empty() && !titles.isEmpty()) {
+        std::vector<std::pair<qsizetype, qsizetype>> spans;
+        spans.reserve(size_t(titles.size()));
+        QString wide;
+        for (const QString& t : titles) {
+            const qsizetype at = wide.size();
+            wide += t;
+            spans.emplace_back(at, wide.size() - at);
         }
-        dst[i] = char(src[i]);
-    }
-    std::vector<qsizetype> order;
-    if (fitsBytes) {
-        order = sortedOrder(spans, narrow.constData(),
-                            [](const char* a, qsizetype la, const char* b, qsizetype lb) {
-                                const int c = std::memcmp(a, b, size_t(std::min(la, lb)));
-                                return c != 0 ? c : (la < lb ? -1 : la > lb ? 1 : 0);
-                            });
-    } else {
+        wide = std::move(wide).toCaseFolded(); // simple folding keeps every key's length
         order = sortedOrder(spans, wide.constData(),
                             [](const QChar* a, qsizetype la, const QChar* b, qsizetype lb) {
                                 return QStringView(a, la).compare(QStringView(b, lb));

@@ -1,6 +1,8 @@
 #pragma once
 // Reads a library file's lines without copying them: each line is a view into a large buffer,
 // valid until the next call. A line ends at CR LF, a lone CR or a lone LF, as LineReader reads.
+// Kept beside vb::LineReader because seek() finds a key line by searching the whole buffer at
+// once and hands the passed-over bytes on in spans, which a line-at-a-time reader cannot match.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

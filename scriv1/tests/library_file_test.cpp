@@ -7,6 +7,7 @@
 #include "scriv1/shell/report.h"
 #include "test_util.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 using namespace scriv1;
@@ -88,10 +89,33 @@ TEST(ReadTitles, SortIgnoresCaseAndKeepsDuplicatesInFileOrder) {
     sortTitles(wide);
     EXPECT_EQ(wide, (QStringList{"Z", QStringLiteral("\u00e9"), QStringLiteral("\u0100a"),
                                  QStringLiteral("\u0101b")}));
+    // Titles sharing a long start, differing past their first eight bytes, or ending where another
+    // goes on (a shared start is skipped when comparing, so these must still order by what follows).
+    QStringList shared{"Fragment 00012345 b", "fragment 00012345 A", "Fragment", "FRAGMENT 00012345 a",
+                       "Fragment 00012345", "fragment 0001234"};
+    sortTitles(shared);
+    EXPECT_EQ(shared, (QStringList{"Fragment", "fragment 0001234", "Fragment 00012345", "fragment 00012345 A",
+                                   "FRAGMENT 00012345 a", "Fragment 00012345 b"}));
     QStringList accents{QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\u00c9T\u00c9"), "ete"};
     sortTitles(accents);
     EXPECT_EQ(accents,
               (QStringList{"ete", QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\u00c9T\u00c9")}));
+}
+
+TEST(ReadTitles, SortOfManyTitlesMatchesAPlainCaseFoldedSort) {
+    // Many titles: duplicates, case variants, accents, and differences both inside and past the
+    // first eight bytes, so that every ordering path of the sort is taken.
+    QStringList titles;
+    const QString stems[] = {"a", "Ab", "ab ", QStringLiteral("\u00c9cole"), QStringLiteral("\u00e9COLE"),
+                             "Loop over the rows", "loop over the ROWS", "Loop over the rows 2", ""};
+    for (int i = 0; i < 600; ++i)
+        titles.append(stems[(i * 7) % 9] + QString::number((i * 37) % 50));
+    QStringList expected = titles;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return a.toCaseFolded() < b.toCaseFolded();
+    });
+    sortTitles(titles);
+    EXPECT_EQ(titles, expected);
 }
 
 TEST(ReadTitles, BlanksAfterTheEqualsSignStayAndEmptyTitlesAreListed) {

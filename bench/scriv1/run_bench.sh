@@ -1,7 +1,7 @@
 #!/bin/sh
 # Times scriv1's command-line forms on a generated 100 MB library of 200,000 fragments against the
 # plain tools they are measured by. Not part of ctest; run from a Release build:
-#   scriv1/bench/run_bench.sh build-bench/bin/scriv1
+#   bench/scriv1/run_bench.sh build-bench/bin/scriv1
 set -eu
 bin=${1:-build-bench/bin/scriv1}
 here=$(cd "$(dirname "$0")" && pwd)
