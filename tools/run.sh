@@ -4,8 +4,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
-VBSUITE_BUILD_TYPE=${VBSUITE_BUILD_TYPE:-RelWithDebInfo} "$root/tools/build.sh"
-bin=${VBSUITE_BUILD_DIR:-$root/build}/bin
+# A build folder of its own, without the tests, so that running and testing never rebuild each other.
+export VBSUITE_BUILD_DIR=${VBSUITE_RUN_BUILD_DIR:-$root/build-run}
+VBSUITE_BUILD_TYPE=${VBSUITE_BUILD_TYPE:-RelWithDebInfo} "$root/tools/build.sh" -DVBSUITE_BUILD_TESTS=OFF
+bin=$VBSUITE_BUILD_DIR/bin
 launch() {
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: running under Xvfb."
