@@ -3,7 +3,11 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6dbus6
       libsqlite3-dev sqlite3 mdbtools-dev googletest libgmock-dev libgtest-dev libbenchmark-dev
-      xvfb xauth dbus)
+      xvfb xauth dbus
+      # window tests on a real display: a light window manager and xprop to see it has started
+      openbox x11-utils
+      # the suite's UI font (metric-compatible sans-serif for the 8-point layouts)
+      fonts-liberation)
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
