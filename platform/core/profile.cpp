@@ -3,6 +3,7 @@
 #include "platform/core/codec.h"
 #include "platform/core/paths.h"
 #include "platform/core/textfile.h"
+#include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 
 #include <QFileInfo>
@@ -175,6 +176,12 @@ void writePrivateProfileOrRaise(const QString& section, const QString& key, cons
         key.contains(u'=') || section.contains(u']'))
         raise(errInvalidCall);
     const QString path = profilePath(fileName);
+    // Only the Windows folder is made on demand; a folder the caller named must exist.
+    if (!fileName.contains(u'/') && !QFileInfo::exists(path))
+        makePath(windowsFolder());
+    // Read, change and write under the file's lock: programs writing one file together keep
+    // each other's lines.
+    const FileLock lock(path);
     bool exists = false;
     QList<IniLine> lines = readProfile(path, &exists);
     const qsizetype header = findSection(lines, section);
@@ -215,9 +222,7 @@ void writePrivateProfileOrRaise(const QString& section, const QString& key, cons
         bytes += toAnsi(l.raw);
         bytes += "\r\n";
     }
-    // Only the Windows folder is made on demand; a folder the caller named must exist.
-    if (!exists && !fileName.contains(u'/'))
-        makePath(windowsFolder());
+    removeRewriteLeftovers(path);
     writeFileAtomically(path, bytes);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/codec.h"
 #include "platform/core/paths.h"
 #include "platform/core/textfile.h"
+#include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 
 #include <QFileInfo>
@@ -393,20 +394,15 @@ Root& rootState(HKEY rootKey) {
     return r;
 }
 
-// Writes a root back; on failure drops what is in memory so it matches the file again.
+// Writes a root back; on failure drops what is in memory so it matches the file again. The caller
+// holds the root's file lock.
 long persist(HKEY rootKey, Root& r) {
     try {
-        makePath(configRoot() + QStringLiteral("/registry"));
+        removeRewriteLeftovers(r.path);
         writeFileAtomically(r.path, serialise(*r.tree, rootKey));
     } catch (const VbError&) {
         r.loaded = false;
         return ERROR_CANTWRITE;
-    }
-    // The rename itself is only durable once the folder is on disk too.
-    const int dir = ::open(QFileInfo(r.path).absolutePath().toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     r.stamp = stampOf(r.path);
     return ERROR_SUCCESS;
@@ -471,6 +467,26 @@ HKEY newHandle(HKEY root, const QStringList& path, unsigned long access) {
     return h;
 }
 
+// Every change reads, changes and writes its root's file under the file's lock, so programs
+// starting together never write back a root that misses another's keys. The caller holds the
+// mutex (always taken first). Empty for a handle that is not valid.
+std::optional<FileLock> lockRootFile(HKEY handle) {
+    HKEY root = handle;
+    if (!rootName(handle)) {
+        const auto it = registry().handles.find(handle);
+        if (it == registry().handles.end())
+            return std::nullopt;
+        root = it->second.root;
+    }
+    const QString path = registryFile(root);
+    try {
+        makePath(QFileInfo(path).absolutePath()); // the folder is what a first file is locked by
+        return std::optional<FileLock>(std::in_place, path);
+    } catch (const VbError&) {
+        return std::nullopt; // resolve or persist reports what is wrong with the file
+    }
+}
+
 bool badName(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
 } // namespace
@@ -509,6 +525,7 @@ long RegCreateKeyEx(HKEY key, const QString& subKey, unsigned long, const QStrin
         if (badName(n) || n.size() > kMaxKeyName)
             return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(registry().mutex);
+    const auto fileLock = lockRootFile(key);
     Resolved r = resolve(key);
     if (r.status != ERROR_SUCCESS)
         return r.status;
@@ -586,6 +603,7 @@ long RegSetValueEx(HKEY key, const QString& valueName, unsigned long, unsigned l
         bytes.truncate(4);
     }
     std::lock_guard lock(registry().mutex);
+    const auto fileLock = lockRootFile(key);
     Resolved r = resolve(key);
     if (r.status != ERROR_SUCCESS)
         return r.status;
@@ -609,6 +627,7 @@ long RegCloseKey(HKEY key) {
 
 long RegDeleteValue(HKEY key, const QString& valueName) {
     std::lock_guard lock(registry().mutex);
+    const auto fileLock = lockRootFile(key);
     Resolved r = resolve(key);
     if (r.status != ERROR_SUCCESS)
         return r.status;
@@ -629,6 +648,7 @@ long RegDeleteKey(HKEY key, const QString& subKey) {
     if (rel.isEmpty())
         return ERROR_INVALID_PARAMETER;
     std::lock_guard lock(registry().mutex);
+    const auto fileLock = lockRootFile(key);
     Resolved r = resolve(key);
     if (r.status != ERROR_SUCCESS)
         return r.status;

@@ -2,6 +2,7 @@
 
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 
 #include <QFileInfo>
@@ -59,6 +60,7 @@ void DeleteSetting(const QString& appName, const QString& section, const QString
     if (!QFileInfo::exists(path))
         return;
     if (section.isEmpty()) {
+        const FileLock lock(path); // not while another program is changing it
         if (::unlink(path.toLocal8Bit().constData()) != 0 && errno != ENOENT)
             raiseFileError(errno, path);
         return;

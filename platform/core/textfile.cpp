@@ -1,6 +1,7 @@
 #include "platform/core/textfile.h"
 
 #include "platform/core/codec.h"
+#include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 
 #include <QFileInfo>
@@ -15,21 +16,26 @@ namespace vb {
 namespace {
 constexpr qsizetype kChunk = 256 * 1024;
 
+// Only regular files are opened: a FIFO or a device would block the tool or never end.
 int openOrRaise(const QString& path, int flags) {
     if (path.isEmpty())
         raise(errBadFileName);
+    requireRegularFile(path);
     const QByteArray native = path.toLocal8Bit();
     int fd;
     do {
-        fd = ::open(native.constData(), flags | O_CLOEXEC, 0666);
+        // Not waiting for a writer even when a FIFO took the file's place since the check.
+        fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         raiseFileError(errno, path);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        requireRegularFile(path);
         raise(errPathFileAccess);
     }
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -226,27 +232,9 @@ void LineWriter::close() {
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    const QString tmp = path + QStringLiteral(".new");
-    int fd = openOrRaise(tmp, O_WRONLY | O_CREAT | O_TRUNC);
-    try {
-        writeAllOrRaise(fd, bytes.constData(), bytes.size(), tmp);
-        if (::fsync(fd) != 0)
-            raiseFileError(errno, tmp);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tmp.toLocal8Bit().constData());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(tmp.toLocal8Bit().constData());
-        raiseFileError(e, tmp);
-    }
-    if (::rename(tmp.toLocal8Bit().constData(), path.toLocal8Bit().constData()) != 0) {
-        const int e = errno;
-        ::unlink(tmp.toLocal8Bit().constData());
-        raiseFileError(e, path);
-    }
+    FileRewrite rewrite(path);
+    rewrite.write(bytes);
+    rewrite.commit();
 }
 
 QByteArray readWholeFile(const QString& path) {

@@ -12,7 +12,8 @@ namespace vb {
 // Reads a file line by line with its own buffer; knows the byte offset of every line it returns.
 class LineReader {
 public:
-    // Opens `path` for input; raises 53, 76, 70, 75 ... when it cannot.
+    // Opens `path` for input; raises 53, 76, 70, 75 ... when it cannot (75 for a FIFO, a device
+    // or a folder, which are never opened).
     explicit LineReader(const QString& path);
     ~LineReader();
     LineReader(const LineReader&) = delete;
@@ -54,7 +55,8 @@ private:
 class LineWriter {
 public:
     enum class Mode { Output, Append };
-    // Opens (creating or truncating for Output) `path`; raises the run-time's file errors.
+    // Opens (creating or truncating for Output) `path`; raises the run-time's file errors (75 for
+    // anything but a regular file).
     LineWriter(const QString& path, Mode mode = Mode::Output);
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
@@ -74,10 +76,12 @@ private:
     QByteArray pending_;
 };
 
-// Writes `bytes` to `path` atomically: a new file beside it, flushed, then renamed over it.
-// Raises the run-time's file errors; the old file is untouched on failure.
+// Writes `bytes` to `path` atomically through a FileRewrite (userfile.h): a uniquely named file
+// beside it, synced, given the old file's mode, renamed over it. Raises the run-time's file errors
+// (a read-only or non-regular target is refused); the old file is untouched on failure. It takes
+// no lock: a caller that reads, checks and writes holds a FileLock of `path` around all three.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
-// Reads a whole file; raises the run-time's file errors.
+// Reads a whole file; raises the run-time's file errors (75 for anything but a regular file).
 QByteArray readWholeFile(const QString& path);
 // Deletes a file (the run-time's Kill); raises 53 when it does not exist.
 void killFile(const QString& path);

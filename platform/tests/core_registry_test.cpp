@@ -1,15 +1,21 @@
+#include "core_child_process.h"
+
 #include "platform/core/paths.h"
 #include "platform/core/registry.h"
+#include "platform/core/userfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vb;
+using vbtest::runInChild;
 
 namespace {
 const QString kScrivane = QStringLiteral("Software\\Ottermoor\\Scrivane\\1.0");
@@ -186,24 +192,37 @@ TEST_F(RegistryTest, CrashBeforeRenameLeavesTheOldFile) {
     ASSERT_EQ(setString(h, "Current File", "old"), ERROR_SUCCESS);
     const QString file = registryFile(HKEY_LOCAL_MACHINE);
     const QByteArray before = slurp(file);
+    const QStringList alone = QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden);
 
-    // A crash after the new file was written but before the rename leaves a stale ".new" beside it:
-    // the old file is what counts, and the next write goes through.
-    spit(file + QStringLiteral(".new"), "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\half");
+    // A program killed after it wrote half a new file, before the rename: the old file is what
+    // counts, and the next change removes the half-written one.
+    EXPECT_EQ(runInChild([&] {
+                  auto* rewrite = new FileRewrite(file);
+                  rewrite->write("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\half");
+                  ::_exit(0);
+                  return 0;
+              }),
+              0);
     registryReload();
     EXPECT_EQ(query(h, "Current File"), QStringLiteral("old"));
     ASSERT_EQ(setString(h, "Current File", "newer"), ERROR_SUCCESS);
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden), alone);
     EXPECT_EQ(query(h, "Current File"), QStringLiteral("newer"));
 
-    // A write that cannot finish (here the ".new" path cannot be made) reports 1013 and leaves
-    // both the file and what later reads see untouched.
+    // A write that cannot finish (a full disk) reports 1013 and leaves both the file and what
+    // later reads see untouched.
     const QByteArray good = slurp(file);
-    QDir().mkpath(file + QStringLiteral(".new"));
-    EXPECT_EQ(setString(h, "Current File", "lost"), ERROR_CANTWRITE);
+    EXPECT_EQ(runInChild([&] {
+                  ::signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{16, 16};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                  if (setString(h, "Current File", "lost") != ERROR_CANTWRITE)
+                      return 1;
+                  return query(h, "Current File") == QStringLiteral("newer") ? 0 : 2;
+              }),
+              0);
     EXPECT_EQ(slurp(file), good);
-    EXPECT_EQ(query(h, "Current File"), QStringLiteral("newer"));
-    QDir(file + QStringLiteral(".new")).removeRecursively();
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden), alone);
     EXPECT_NE(before, good);
     RegCloseKey(h);
 }

@@ -1,0 +1,349 @@
+#include "platform/core/userfile.h"
+
+#include "platform/core/vberror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace vb {
+
+namespace {
+constexpr qsizetype kBufferSize = 1 << 20;
+// A temporary name is never longer than its target's name, or than this for short names, so a
+// name that fits the file system has a temporary name that fits too.
+constexpr qsizetype kShortNameBudget = 64;
+constexpr qsizetype kRandomPart = 6; // mkostemp's XXXXXX
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+[[noreturn]] void raiseNotRegular(const QString& path, mode_t mode) {
+    raise(errPathFileAccess, errorDescription(errPathFileAccess) + QStringLiteral(": '") + path +
+                                 QStringLiteral("' is ") + QLatin1String(kindOf(mode)) +
+                                 QStringLiteral(", not a regular file"));
+}
+
+// A link to an existing file is changed where it points, so the link stays a link.
+QString resolvedTarget(const QString& path) {
+    const QFileInfo info(path);
+    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+}
+
+QByteArray folderOf(const QString& target) { return QFile::encodeName(QFileInfo(target).absolutePath()); }
+QByteArray nameOf(const QString& target) { return QFile::encodeName(QFileInfo(target).fileName()); }
+
+quint32 fnv1a(const QByteArray& bytes) {
+    quint32 h = 2166136261u;
+    for (const char c : bytes) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// ".<name, cut to fit>.<hash of the whole name>~": what every temporary name of a rewrite of
+// `name` starts with, the six random characters of mkostemp following. The hash keeps two long
+// names that share their beginning apart.
+QByteArray tempPrefix(const QByteArray& name) {
+    const qsizetype budget = std::max(name.size(), kShortNameBudget);
+    qsizetype cut = std::min(name.size(), budget - 11 - kRandomPart);
+    while (cut > 0 && cut < name.size() && (quint8(name[cut]) & 0xC0) == 0x80) // not inside a UTF-8 sequence
+        --cut;
+    char hash[9];
+    std::snprintf(hash, sizeof hash, "%08x", fnv1a(name));
+    return '.' + name.left(cut) + '.' + QByteArray(hash, 8) + '~';
+}
+
+mode_t currentUmask() {
+    // umask() can only be read by setting it, which races other threads; the kernel shows it here.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    return 022;
+}
+
+// Temporary files of rewrites in progress in this process; leftover removal spares them.
+std::mutex liveMutex;
+std::set<QByteArray>& liveTemps() {
+    static std::set<QByteArray> names;
+    return names;
+}
+
+// The locks this thread holds, so that a nested lock of the same file does not wait on itself.
+struct HeldLock {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int fd = -1;
+    int count = 0;
+};
+thread_local std::vector<HeldLock> heldLocks;
+
+int findHeld(const struct stat& st) {
+    for (size_t i = 0; i < heldLocks.size(); ++i)
+        if (heldLocks[i].count > 0 && heldLocks[i].dev == st.st_dev && heldLocks[i].ino == st.st_ino)
+            return int(i);
+    return -1;
+}
+
+int hold(const struct stat& st, int fd) {
+    for (size_t i = 0; i < heldLocks.size(); ++i) {
+        if (heldLocks[i].count == 0) {
+            heldLocks[i] = HeldLock{st.st_dev, st.st_ino, fd, 1};
+            return int(i);
+        }
+    }
+    heldLocks.push_back(HeldLock{st.st_dev, st.st_ino, fd, 1});
+    return int(heldLocks.size() - 1);
+}
+
+void lockOrWait(int fd) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+} // namespace
+
+void requireRegularFile(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    if (!S_ISREG(st.st_mode))
+        raiseNotRegular(path, st.st_mode);
+}
+
+// ---- FileLock ------------------------------------------------------------------------------
+
+FileLock::FileLock(const QString& path) {
+    requireRegularFile(path);
+    const QString target = resolvedTarget(path);
+    const QByteArray native = QFile::encodeName(target);
+    for (;;) {
+        const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                const mode_t mode = st.st_mode;
+                ::close(fd);
+                raiseNotRegular(path, mode);
+            }
+            if (const int at = findHeld(st); at >= 0) {
+                ::close(fd);
+                ++heldLocks[size_t(at)].count;
+                slot_ = at;
+                return;
+            }
+            lockOrWait(fd);
+            // The holder before us may have renamed a new file over this one: lock that instead.
+            struct stat now {};
+            if (::stat(native.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+                slot_ = hold(st, fd);
+                return;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int openError = errno;
+        if (openError == EINTR)
+            continue;
+        if (openError != ENOENT && openError != EACCES)
+            return; // nothing to lock; the change itself reports what is wrong with the path
+        // A file that is not there yet (or cannot be read) is locked through its folder.
+        const int dir = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return;
+        struct stat st {};
+        if (::fstat(dir, &st) != 0) {
+            ::close(dir);
+            return;
+        }
+        if (const int at = findHeld(st); at >= 0) {
+            ::close(dir);
+            ++heldLocks[size_t(at)].count;
+            slot_ = at;
+            return;
+        }
+        lockOrWait(dir);
+        struct stat now {};
+        if (openError == ENOENT && ::stat(native.constData(), &now) == 0) {
+            ::close(dir); // made while we waited: lock the file itself
+            continue;
+        }
+        slot_ = hold(st, dir);
+        return;
+    }
+}
+
+FileLock::~FileLock() {
+    if (slot_ < 0)
+        return;
+    HeldLock& h = heldLocks[size_t(slot_)];
+    if (--h.count == 0) {
+        ::close(h.fd); // closing the last descriptor releases the lock
+        h.fd = -1;
+    }
+}
+
+// ---- FileRewrite ---------------------------------------------------------------------------
+
+FileRewrite::FileRewrite(const QString& path) {
+    if (path.isEmpty())
+        raise(errBadFileName);
+    target_ = resolvedTarget(path);
+    requireRegularFile(target_);
+    const QByteArray native = QFile::encodeName(target_);
+    struct stat st {};
+    const bool exists = ::stat(native.constData(), &st) == 0;
+    // A file the user may not write is refused, not replaced behind its back.
+    if (exists && ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
+        raiseFileError(errno, target_);
+    QByteArray temp = folderOf(target_) + '/' + tempPrefix(nameOf(target_)) + QByteArray(kRandomPart, 'X');
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        raiseFileError(errno, target_);
+    fd_ = fd;
+    tempName_ = temp;
+    {
+        std::lock_guard lock(liveMutex);
+        liveTemps().insert(tempName_);
+    }
+    (void)::fchmod(fd_, exists ? (st.st_mode & 07777) : (0666 & ~currentUmask()));
+    buffer_.reserve(kBufferSize);
+}
+
+FileRewrite::~FileRewrite() { discard(); }
+
+void FileRewrite::write(QByteArrayView bytes) {
+    if (fd_ < 0)
+        raise(errBadFileMode);
+    buffer_.append(bytes);
+    if (buffer_.size() >= kBufferSize)
+        flush();
+}
+
+void FileRewrite::flush() {
+    const char* p = buffer_.constData();
+    qsizetype left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseFileError(errno, target_);
+        }
+        p += n;
+        left -= n;
+    }
+    buffer_.clear();
+}
+
+void FileRewrite::commit() {
+    if (fd_ < 0)
+        raise(errBadFileMode);
+    try {
+        flush();
+        if (::fsync(fd_) != 0 && errno != EINVAL)
+            raiseFileError(errno, target_);
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0)
+            raiseFileError(errno, target_);
+        if (::rename(tempName_.constData(), QFile::encodeName(target_).constData()) != 0)
+            raiseFileError(errno, target_);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    {
+        std::lock_guard lock(liveMutex);
+        liveTemps().erase(tempName_);
+    }
+    tempName_.clear();
+    buffer_.clear();
+    // The rename itself is durable only once the folder is on disk too.
+    const int dir = ::open(folderOf(target_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void FileRewrite::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!tempName_.isEmpty()) {
+        ::unlink(tempName_.constData());
+        std::lock_guard lock(liveMutex);
+        liveTemps().erase(tempName_);
+        tempName_.clear();
+    }
+    buffer_.clear();
+}
+
+// ---- Leftovers -----------------------------------------------------------------------------
+
+void removeRewriteLeftovers(const QString& path) {
+    if (path.isEmpty())
+        return;
+    const QString target = resolvedTarget(path);
+    const QByteArray folder = folderOf(target);
+    const QByteArray prefix = tempPrefix(nameOf(target));
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    std::vector<QByteArray> doomed;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() != prefix.size() + kRandomPart || !name.startsWith(prefix))
+            continue;
+        bool random = true;
+        for (qsizetype i = prefix.size(); i < name.size(); ++i)
+            random = random && std::isalnum(quint8(name[i]));
+        if (random)
+            doomed.push_back(folder + '/' + name);
+    }
+    ::closedir(dir);
+    std::lock_guard lock(liveMutex);
+    for (const QByteArray& leftover : doomed) {
+        struct stat st {};
+        if (liveTemps().count(leftover) || ::lstat(leftover.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        (void)::unlink(leftover.constData());
+    }
+}
+
+} // namespace vb
