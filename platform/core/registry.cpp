@@ -7,6 +7,7 @@
 #include "platform/core/vberror.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -34,23 +35,71 @@ struct Value {
     QByteArray data;    // strings: ANSI bytes without the terminating NUL
 };
 
+// Keys with many children or values are looked up through an index, built once they pass a few
+// entries: a root with tens of thousands of keys under one parent still parses in linear time.
+constexpr size_t kIndexFrom = 16;
+
+QString folded(QStringView name) { return name.toString().toCaseFolded(); }
+
 struct Key {
     QString name;
     std::vector<Value> values;
     std::vector<std::unique_ptr<Key>> children;
 
     Key* child(QStringView n) const {
-        for (const auto& c : children)
-            if (c->name.compare(n, Qt::CaseInsensitive) == 0)
-                return c.get();
-        return nullptr;
+        if (children.size() <= kIndexFrom) {
+            for (const auto& c : children)
+                if (c->name.compare(n, Qt::CaseInsensitive) == 0)
+                    return c.get();
+            return nullptr;
+        }
+        if (size_t(childIndex_.size()) != children.size()) {
+            childIndex_.clear();
+            for (const auto& c : children)
+                childIndex_.insert(folded(c->name), c.get());
+        }
+        return childIndex_.value(folded(n));
+    }
+    Key* addChild(const QString& n) {
+        children.push_back(std::make_unique<Key>());
+        Key* k = children.back().get();
+        k->name = n;
+        if (!childIndex_.isEmpty())
+            childIndex_.insert(folded(n), k);
+        return k;
+    }
+    void removeChild(const Key* k) {
+        children.erase(std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == k; }));
+        childIndex_.clear();
     }
     Value* value(QStringView n) {
-        for (Value& v : values)
-            if (v.name.compare(n, Qt::CaseInsensitive) == 0)
-                return &v;
-        return nullptr;
+        if (values.size() <= kIndexFrom) {
+            for (Value& v : values)
+                if (v.name.compare(n, Qt::CaseInsensitive) == 0)
+                    return &v;
+            return nullptr;
+        }
+        if (size_t(valueIndex_.size()) != values.size()) {
+            valueIndex_.clear();
+            for (size_t i = 0; i < values.size(); ++i)
+                valueIndex_.insert(folded(values[i].name), i);
+        }
+        const auto it = valueIndex_.constFind(folded(n));
+        return it == valueIndex_.cend() ? nullptr : &values[*it];
     }
+    void addValue(Value v) {
+        values.push_back(std::move(v));
+        if (!valueIndex_.isEmpty())
+            valueIndex_.insert(folded(values.back().name), values.size() - 1);
+    }
+    void removeValue(std::vector<Value>::iterator at) {
+        values.erase(at);
+        valueIndex_.clear();
+    }
+
+private:
+    mutable QHash<QString, Key*> childIndex_;
+    mutable QHash<QString, size_t> valueIndex_;
 };
 
 bool isStringType(unsigned long type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
@@ -230,11 +279,8 @@ Parsed parseText(const QByteArray& bytes, std::optional<HKEY> expected) {
                 if (parts[k].isEmpty() || parts[k].size() > kMaxKeyName)
                     return fail(first, QStringLiteral("empty or overlong key name"));
                 Key* next = current->child(parts[k]);
-                if (!next) {
-                    current->children.push_back(std::make_unique<Key>());
-                    next = current->children.back().get();
-                    next->name = parts[k];
-                }
+                if (!next)
+                    next = current->addChild(parts[k]);
                 current = next;
             }
             continue;
@@ -307,7 +353,7 @@ Parsed parseText(const QByteArray& bytes, std::optional<HKEY> expected) {
         if (Value* old = current->value(v.name))
             *old = std::move(v);
         else
-            current->values.push_back(std::move(v));
+            current->addValue(std::move(v));
     }
     return p;
 }
@@ -536,9 +582,7 @@ long RegCreateKeyEx(HKEY key, const QString& subKey, unsigned long, const QStrin
     for (const QString& n : rel) {
         Key* next = at->child(n);
         if (!next) {
-            at->children.push_back(std::make_unique<Key>());
-            next = at->children.back().get();
-            next->name = n;
+            next = at->addChild(n);
             created = true;
         }
         at = next;
@@ -613,7 +657,7 @@ long RegSetValueEx(HKEY key, const QString& valueName, unsigned long, unsigned l
         v->type = type;
         v->data = bytes;
     } else {
-        r.key->values.push_back(Value{valueName, type, bytes});
+        r.key->addValue(Value{valueName, type, bytes});
     }
     return persist(r.root, *r.state);
 }
@@ -639,7 +683,7 @@ long RegDeleteValue(HKEY key, const QString& valueName) {
     });
     if (it == vals.end())
         return ERROR_FILE_NOT_FOUND;
-    vals.erase(it);
+    r.key->removeValue(it);
     return persist(r.root, *r.state);
 }
 
@@ -658,8 +702,7 @@ long RegDeleteKey(HKEY key, const QString& subKey) {
         return ERROR_FILE_NOT_FOUND;
     if (!target->children.empty())
         return ERROR_ACCESS_DENIED; // sub-keys go first
-    auto& kids = parent->children;
-    kids.erase(std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == target; }));
+    parent->removeChild(target);
     return persist(r.root, *r.state);
 }
 

@@ -1,7 +1,10 @@
+#include "core_child_process.h"
+
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
 #include "platform/core/vberror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -168,6 +171,37 @@ TEST_F(ProfileTest, BadNamesAndUnwritableFilesFailWithoutTouchingTheFile) {
         ::chmod(dir.path().toLocal8Bit().constData(), 0700);
         EXPECT_EQ(slurp(path), QByteArray("[S]\r\nK=1\r\n"));
     }
+}
+
+TEST_F(ProfileTest, ProgramsWritingTogetherKeepEachOthersLines) {
+    // The Windows folder and VB.INI do not exist yet: eight programs start at once and each writes
+    // its own keys.
+    constexpr int kPrograms = 8;
+    const std::vector<int> statuses = vbtest::runTogether(kPrograms, [&](int i) {
+        for (int k = 0; k < 5; ++k)
+            writePrivateProfileOrRaise(QStringLiteral("Add-Ins32"), QStringLiteral("Tool%1.Key%2").arg(i).arg(k),
+                                       QStringLiteral("%1").arg(k), QStringLiteral("VB.INI"));
+        return 0;
+    });
+    EXPECT_EQ(statuses, std::vector<int>(kPrograms, 0));
+    for (int i = 0; i < kPrograms; ++i)
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(GetPrivateProfileString(QStringLiteral("Add-Ins32"), QStringLiteral("Tool%1.Key%2").arg(i).arg(k),
+                                              QStringLiteral("lost"), QStringLiteral("VB.INI")),
+                      QString::number(k));
+    EXPECT_EQ(QDir(windir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("VB.INI")});
+}
+
+TEST_F(ProfileTest, AFifoIsNeitherReadNorWritten) {
+    const QString path = file("fifo.ini");
+    ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(vbtest::runInChild([&] {
+                  if (GetPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("d"), path) != "d")
+                      return 1;
+                  writePrivateProfileOrRaise(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"), path);
+                  return 2;
+              }),
+              errPathFileAccess);
 }
 
 TEST(ParseIni, ClassifiesLines) {

@@ -288,6 +288,72 @@ TEST_F(RegistryTest, DeletesValuesAndLeafKeys) {
     EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Nope")), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(RegistryTest, ProgramsStartingTogetherKeepEachOthersKeys) {
+    // Eight first starts on a fresh home, each registering itself and reading back at once: none
+    // may see a damaged root or miss a key it has just made, and every key stays.
+    constexpr int kPrograms = 8;
+    const std::vector<int> statuses = vbtest::runTogether(kPrograms, [&](int i) {
+        for (int round = 0; round < 5; ++round) {
+            const QString path = kScrivane + QStringLiteral("\\Program%1\\Round%2").arg(i).arg(round);
+            HKEY h = 0;
+            if (RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, {}, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) !=
+                ERROR_SUCCESS)
+                return 1;
+            if (RegSetString(h, QStringLiteral("Current File"), QString::number(i)) != ERROR_SUCCESS)
+                return 2;
+            RegCloseKey(h);
+            if (RegOpenKeyEx(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS)
+                return 3;
+            if (query(h, "Current File") != QString::number(i))
+                return 4;
+            RegCloseKey(h);
+        }
+        return 0;
+    });
+    EXPECT_EQ(statuses, std::vector<int>(kPrograms, 0));
+    registryReload();
+    for (int i = 0; i < kPrograms; ++i) {
+        HKEY h = 0;
+        const QString path = kScrivane + QStringLiteral("\\Program%1\\Round4").arg(i);
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS) << i;
+        EXPECT_EQ(query(h, "Current File"), QString::number(i));
+        RegCloseKey(h);
+    }
+}
+
+TEST_F(RegistryTest, ManyKeysUnderOneParentAreFoundInAnyCase) {
+    // Past the few keys that are searched one by one, the lookups go through an index that must
+    // follow every change.
+    HKEY parent = create(HKEY_CLASSES_ROOT, QStringLiteral("CLSID"));
+    for (int i = 0; i < 100; ++i) {
+        HKEY h = create(parent, QStringLiteral("Server%1").arg(i));
+        ASSERT_EQ(RegSetString(h, QStringLiteral("Value%1").arg(i), QStringLiteral("v")), ERROR_SUCCESS);
+        RegCloseKey(h);
+    }
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(RegSetString(parent, QStringLiteral("Name%1").arg(i), QString::number(i)), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(parent, QStringLiteral("SERVER7")), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValue(parent, QStringLiteral("name3")), ERROR_SUCCESS);
+    HKEY again = create(parent, QStringLiteral("server7"));
+    RegCloseKey(again);
+    for (const bool fromDisk : {false, true}) {
+        if (fromDisk)
+            registryReload();
+        for (int i = 0; i < 100; ++i) {
+            HKEY h = 0;
+            ASSERT_EQ(RegOpenKeyEx(parent, QStringLiteral("SERVER%1").arg(i), 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+            QString v;
+            EXPECT_EQ(RegQueryString(h, QStringLiteral("VALUE%1").arg(i), &v), i == 7 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS);
+            RegCloseKey(h);
+        }
+        long rc = 0;
+        EXPECT_EQ(query(parent, "NAME39"), QStringLiteral("39"));
+        query(parent, "NAME3", &rc);
+        EXPECT_EQ(rc, ERROR_FILE_NOT_FOUND);
+    }
+    RegCloseKey(parent);
+}
+
 TEST(RegistryText, ParsesAndWritesBackTheSameText) {
     const QByteArray text = "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\Scrivane.Connect]\r\n@=\"Scrivane\"\r\n\r\n"
                             "[HKEY_CLASSES_ROOT\\Scrivane.Connect\\Program]\r\n\"Path\"=\"\\\\x\"\r\n"
