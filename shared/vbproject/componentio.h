@@ -1,0 +1,32 @@
+#pragma once
+// Reading and writing one component file: the header lines (VERSION, Object=, a class's BEGIN
+// block), the designer block as a tree, the Attribute lines, then the code. Knows nothing of the
+// project file.
+#include "shared/vbproject/project.h"
+
+namespace vbproject {
+
+// A file's lines with the byte range each takes, line end included (CR LF, a lone CR or LF).
+struct RawLine {
+    qsizetype start = 0;
+    qsizetype end = 0;     // one past its line end
+    qsizetype textEnd = 0; // one past its text
+};
+QList<RawLine> splitLines(const QByteArray& bytes);
+
+// Every line end made CR LF.
+QString crlf(const QString& text);
+
+// Encodes in the ANSI code page; raises vb::VbError 5 naming the first character it cannot hold.
+QByteArray encodeAnsi(const QString& text, const QString& fileName);
+
+struct ComponentIo {
+    // Fills `c` from a file's bytes; damage goes to `messages` under `fileName`.
+    static void read(Component& c, const QByteArray& bytes, const QString& fileName, QList<Message>& messages);
+    // The text of a changed component, every line ended by CR LF.
+    static QString text(const Component& c);
+    // A new designer's tree and header, as a new form file has them.
+    static void initialise(Designer& d, const QString& rootClass);
+};
+
+} // namespace vbproject

@@ -1,0 +1,99 @@
+// The command-line forms of the host that need no window: describing and re-saving a project.
+#include "shared/vbproject/project.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vbproject {
+
+namespace {
+
+void describeControls(QString& out, const Control& parent, int depth) {
+    for (const auto& child : parent.children()) {
+        out += QString(depth * 2, QLatin1Char(' ')) + child->className() + QLatin1Char(' ') + child->name();
+        const int index = child->index();
+        if (index >= 0)
+            out += QStringLiteral("(%1)").arg(index);
+        out += QLatin1Char('\n');
+        describeControls(out, *child, depth + 1);
+    }
+}
+
+bool writeAll(FILE* stream, const QByteArray& bytes) {
+    if (!bytes.isEmpty() && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()))
+        return false;
+    return std::fflush(stream) == 0 && !std::ferror(stream);
+}
+
+void report(FILE* err, const QList<Message>& messages) {
+    QByteArray text;
+    for (const Message& m : messages)
+        text += m.toString().toUtf8() + '\n';
+    writeAll(err, text);
+}
+
+} // namespace
+
+QString describe(const Project& project) {
+    QString out = project.name();
+    if (!project.type().isEmpty())
+        out += QLatin1Char(' ') + project.type();
+    out += QLatin1Char('\n');
+    for (const Component* c : project.components()) {
+        out += c->kind() + QLatin1Char(' ') + c->name() + QLatin1Char(' ') + c->fileEntry() + QLatin1Char('\n');
+        if (const auto* d = dynamic_cast<const Designer*>(c); d && d->root())
+            describeControls(out, *d->root(), 1);
+    }
+    return out;
+}
+
+int describeProject(const QString& path, FILE* out, FILE* err) {
+    std::unique_ptr<Project> project;
+    try {
+        project = Project::open(path);
+    } catch (const vb::VbError& e) {
+        report(err, {{path, 0, e.description()}});
+        return 1;
+    }
+    report(err, project->messages());
+    if (!writeAll(out, describe(*project).toUtf8())) {
+        report(err, {{path, 0, QStringLiteral("The description could not be written")}});
+        return 1;
+    }
+    return 0;
+}
+
+int resaveProject(const QString& path, const QString& dir, FILE* err) {
+    std::unique_ptr<Project> project;
+    try {
+        project = Project::open(path);
+    } catch (const vb::VbError& e) {
+        report(err, {{path, 0, e.description()}});
+        return 1;
+    }
+    // Never over the user's files: the folder must be new or empty.
+    const QDir folder(dir);
+    if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        report(err, {{dir, 0, QStringLiteral("The folder is not empty")}});
+        return 1;
+    }
+    if (!QDir().mkpath(dir)) {
+        report(err, {{dir, 0, QStringLiteral("The folder cannot be made")}});
+        return 1;
+    }
+    try {
+        project->saveAs(folder.absoluteFilePath(QFileInfo(path).fileName()));
+    } catch (const vb::VbError& e) {
+        QList<Message> all = project->messages();
+        all.append({dir, 0, e.description()});
+        report(err, all);
+        return 1;
+    }
+    if (!project->messages().isEmpty()) {
+        report(err, project->messages());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace vbproject

@@ -1,0 +1,351 @@
+#include "shared/vbproject/designprops.h"
+
+#include "platform/core/vbconv.h"
+#include "shared/host/host.h"
+
+#include <QRegularExpression>
+#include <QSize>
+#include <QStringList>
+#include <cmath>
+
+namespace vbproject::props {
+
+namespace {
+
+[[noreturn]] void failValue(const QString& property, const QVariant& value) {
+    throw host::HostError(vb::errInvalidPropertyValue,
+                          QStringLiteral("Invalid property value: %1 = \"%2\"").arg(property, value.toString()));
+}
+
+bool toNumber(const QVariant& value, double* number) {
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QString)
+        return vb::IsNumeric(value.toString(), number);
+    if (value.typeId() == QMetaType::Bool) {
+        *number = value.toBool() ? -1 : 0;
+        return true;
+    }
+    bool ok = false;
+    *number = value.toDouble(&ok);
+    return ok && std::isfinite(*number);
+}
+
+struct ControlClass {
+    const char* className;
+    const char* prefix;
+    int width;
+    int height;
+};
+
+const ControlClass kControlClasses[] = {
+    {"Label", "Label", 1215, 255},         {"CommandButton", "Command", 1215, 495},
+    {"PictureBox", "Picture", 1215, 1215}, {"Image", "Image", 1215, 1215},
+    {"TextBox", "Text", 1215, 495},        {"Frame", "Frame", 1215, 495},
+    {"CheckBox", "Check", 1215, 495},      {"OptionButton", "Option", 1215, 495},
+    {"ComboBox", "Combo", 1215, 495},      {"ListBox", "List", 1215, 495},
+    {"Timer", "Timer", 1215, 495},         {"Line", "Line", 1215, 495},
+    {"Shape", "Shape", 1215, 495},         {"HScrollBar", "HScroll", 1215, 495},
+    {"VScrollBar", "VScroll", 1215, 495},  {"DriveListBox", "Drive", 1215, 495},
+    {"DirListBox", "Dir", 1215, 495},      {"FileListBox", "File", 1215, 495},
+    {"Data", "Data", 1215, 495},           {"OLE", "OLE", 1215, 495},
+};
+
+const ControlClass* findClass(QString className) {
+    if (className.startsWith(QLatin1String("VB."), Qt::CaseInsensitive))
+        className = className.mid(3);
+    for (const ControlClass& c : kControlClasses)
+        if (className.compare(QLatin1String(c.className), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// Names of the values an enumerated property's text carries as a comment.
+QString valueComment(const QString& lower, int value) {
+    static const QStringList appearance{"Flat", "3D"};
+    static const QStringList border{"None", "Fixed Single", "Sizable", "Fixed Dialog", "Fixed ToolWindow",
+                                    "Sizable ToolWindow"};
+    static const QStringList backStyle{"Transparent", "Opaque"};
+    static const QStringList alignment{"Left Justify", "Right Justify", "Center"};
+    const QStringList* names = lower == QLatin1String("appearance")    ? &appearance
+                               : lower == QLatin1String("borderstyle") ? &border
+                               : lower == QLatin1String("backstyle")   ? &backStyle
+                               : lower == QLatin1String("alignment")   ? &alignment
+                                                                       : nullptr;
+    return names ? names->value(value) : QString();
+}
+
+// The text of a value before its comment ("3  'Fixed Dialog" -> "3"), a quoted text whole.
+QString bareValue(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('"')))
+        return t;
+    const qsizetype comment = t.indexOf(QLatin1Char('\''));
+    return (comment >= 0 ? t.left(comment) : t).trimmed();
+}
+
+} // namespace
+
+Kind kindOf(const QString& name) {
+    static const QStringList numbers{
+        "left",       "top",       "width",       "height",      "borderstyle", "appearance",
+        "alignment",  "backstyle", "index",       "tabindex",    "windowstate", "scalemode",
+        "backcolor",  "forecolor", "borderwidth", "mousepointer", "clientwidth", "clientheight",
+        "clientleft", "clienttop", "scalewidth",  "scaleheight", "scaletop",    "scaleleft",
+        "startupposition", "fillstyle", "fillcolor", "bordercolor", "drawmode", "drawstyle",
+        "drawwidth", "maxlength", "scrollbars", "style", "value", "interval", "x1", "x2", "y1", "y2",
+        "linktimeout", "dragmode", "oledropmode", "palettemode", "charset", "weight"};
+    static const QStringList booleans{"autosize",       "wordwrap",       "controlbox",     "maxbutton",
+                                      "minbutton",      "default",        "cancel",         "visible",
+                                      "enabled",        "stretch",        "keypreview",     "tabstop",
+                                      "font.bold",      "font.italic",    "font.underline", "font.strikethrough",
+                                      "autoredraw",     "clipcontrols",   "multiline",      "locked",
+                                      "hideselection",  "sorted",         "showintaskbar",  "moveable",
+                                      "fontbold",       "fontitalic",     "fontunderline",  "fontstrikethru",
+                                      "underline",      "italic",         "strikethrough",  "negotiatemenus",
+                                      "whatsthishelp",  "whatsthisbutton", "useMnemonic"};
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("font.size") || lower == QLatin1String("fontsize") ||
+        lower == QLatin1String("size"))
+        return Kind::Double;
+    if (numbers.contains(lower))
+        return Kind::Number;
+    if (booleans.contains(lower, Qt::CaseInsensitive))
+        return Kind::Boolean;
+    return Kind::Text;
+}
+
+QVariant defaultValue(const QString& className, const QString& name) {
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("font.name"))
+        return QStringLiteral("MS Sans Serif");
+    if (lower == QLatin1String("font.size"))
+        return 8.25;
+    if (lower == QLatin1String("font.bold") || lower == QLatin1String("font.italic") ||
+        lower == QLatin1String("font.underline") || lower == QLatin1String("font.strikethrough"))
+        return false;
+    QString cls = className.toLower();
+    if (cls.startsWith(QLatin1String("vb.")))
+        cls = cls.mid(3);
+    const bool form = cls == QLatin1String("form") || cls == QLatin1String("mdiform") ||
+                      cls == QLatin1String("usercontrol") || cls == QLatin1String("propertypage") ||
+                      cls == QLatin1String("userdocument");
+    if (lower == QLatin1String("left") || lower == QLatin1String("top") || lower == QLatin1String("tabindex"))
+        return form && lower == QLatin1String("tabindex") ? QVariant() : QVariant(0);
+    if (lower == QLatin1String("visible") || lower == QLatin1String("enabled"))
+        return true;
+    if (lower == QLatin1String("tag"))
+        return QString();
+    if (form) {
+        if (lower == QLatin1String("width"))
+            return 4800;
+        if (lower == QLatin1String("height"))
+            return 3600;
+        if (lower == QLatin1String("borderstyle"))
+            return 2;
+        if (lower == QLatin1String("appearance"))
+            return 1;
+        if (lower == QLatin1String("controlbox") || lower == QLatin1String("maxbutton") ||
+            lower == QLatin1String("minbutton"))
+            return true;
+        if (lower == QLatin1String("scalemode"))
+            return 1;
+        if (lower == QLatin1String("windowstate"))
+            return 0;
+        if (lower == QLatin1String("keypreview"))
+            return false;
+        if (lower == QLatin1String("backcolor"))
+            return int(0x8000000F);
+        if (lower == QLatin1String("forecolor"))
+            return int(0x80000012);
+        return {};
+    }
+    if (lower == QLatin1String("width") || lower == QLatin1String("height")) {
+        const QSize size = newControlSize(className);
+        return lower == QLatin1String("width") ? size.width() : size.height();
+    }
+    if (cls == QLatin1String("label")) {
+        if (lower == QLatin1String("autosize") || lower == QLatin1String("wordwrap"))
+            return false;
+        if (lower == QLatin1String("alignment") || lower == QLatin1String("borderstyle"))
+            return 0;
+        if (lower == QLatin1String("backstyle"))
+            return 1;
+    } else if (cls == QLatin1String("commandbutton")) {
+        if (lower == QLatin1String("default") || lower == QLatin1String("cancel"))
+            return false;
+    } else if (cls == QLatin1String("image")) {
+        if (lower == QLatin1String("stretch"))
+            return false;
+        if (lower == QLatin1String("borderstyle"))
+            return 0;
+    } else if (cls == QLatin1String("picturebox")) {
+        if (lower == QLatin1String("autosize"))
+            return false;
+        if (lower == QLatin1String("borderstyle"))
+            return 1;
+    }
+    return {};
+}
+
+QSize newControlSize(const QString& className) {
+    const ControlClass* c = findClass(className);
+    return c ? QSize(c->width, c->height) : QSize(1215, 495);
+}
+
+QString knownClass(const QString& className) {
+    const ControlClass* c = findClass(className);
+    return c ? QString::fromLatin1(c->className) : QString();
+}
+
+QString namePrefix(const QString& shortClass) {
+    const ControlClass* c = findClass(shortClass);
+    return c ? QString::fromLatin1(c->prefix) : shortClass;
+}
+
+QVariant normalise(const QString& name, const QVariant& value) {
+    switch (kindOf(name)) {
+    case Kind::Double: {
+        double number = 0;
+        if (!toNumber(value, &number) || number <= 0 || number > 2160)
+            failValue(name, value);
+        return number;
+    }
+    case Kind::Number: {
+        double number = 0;
+        if (!toNumber(value, &number))
+            failValue(name, value);
+        const double rounded = vb::roundHalfEven(number);
+        if (std::fabs(rounded) > 2147483647.0)
+            failValue(name, value);
+        const QString lower = name.toLower();
+        const bool mustBePositive = lower == QLatin1String("width") || lower == QLatin1String("height") ||
+                                    lower == QLatin1String("index") || lower == QLatin1String("tabindex");
+        if (mustBePositive && rounded < 0)
+            failValue(name, value);
+        return int(rounded);
+    }
+    case Kind::Boolean: {
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool();
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                return true;
+            if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                return false;
+        }
+        double number = 0;
+        if (!toNumber(value, &number))
+            failValue(name, value);
+        return number != 0;
+    }
+    case Kind::Text:
+        break;
+    }
+    return value;
+}
+
+QString quote(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+QString unquote(const QString& text) {
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('"')))
+        return t;
+    QString out;
+    qsizetype i = 1;
+    for (; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char('"')) {
+            if (i + 1 < t.size() && t[i + 1] == QLatin1Char('"')) {
+                out += QLatin1Char('"');
+                ++i;
+                continue;
+            }
+            break;
+        }
+        out += t[i];
+    }
+    // A reference into the binary companion ("Form1.frx":0000) stays as written: its text is there.
+    if (i + 1 < t.size() && t[i + 1] == QLatin1Char(':'))
+        return t;
+    return out;
+}
+
+QString valueText(const QString& name, const QVariant& value) {
+    const QString lower = name.toLower();
+    switch (kindOf(name)) {
+    case Kind::Boolean:
+        return value.toBool() ? QStringLiteral("-1  'True") : QStringLiteral("0   'False");
+    case Kind::Double:
+        return QString::number(value.toDouble());
+    case Kind::Number: {
+        const int n = value.toInt();
+        if (lower == QLatin1String("backcolor") || lower == QLatin1String("forecolor") ||
+            lower == QLatin1String("fillcolor") || lower == QLatin1String("bordercolor"))
+            return QStringLiteral("&H%1&").arg(quint32(n), 8, 16, QLatin1Char('0')).toUpper();
+        const QString comment = valueComment(lower, n);
+        const QString number = QString::number(n);
+        return comment.isEmpty() ? number : number.leftJustified(3) + QLatin1Char('\'') + comment;
+    }
+    case Kind::Text:
+        break;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("-1  'True") : QStringLiteral("0   'False");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return value.toString();
+    default:
+        return quote(value.toString());
+    }
+}
+
+QVariant parseValue(const QString& name, const QString& text) {
+    const QString bare = bareValue(text);
+    switch (kindOf(name)) {
+    case Kind::Boolean: {
+        if (bare.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (bare.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+        double number = 0;
+        try {
+            number = vb::Val(bare);
+        } catch (const vb::VbError&) {
+            return true;
+        }
+        return number != 0;
+    }
+    case Kind::Double:
+    case Kind::Number: {
+        double number = 0;
+        try {
+            number = vb::Val(bare);
+        } catch (const vb::VbError&) {
+            number = 0;
+        }
+        if (kindOf(name) == Kind::Double)
+            return number;
+        const double rounded = vb::roundHalfEven(number);
+        if (rounded > 2147483647.0 || rounded < -2147483648.0)
+            return 0;
+        return int(rounded);
+    }
+    case Kind::Text:
+        break;
+    }
+    return unquote(bare);
+}
+
+bool validName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,39}$"));
+    return pattern.match(name).hasMatch();
+}
+
+} // namespace vbproject::props

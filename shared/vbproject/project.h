@@ -1,0 +1,414 @@
+#pragma once
+// VB 4-6 projects on disk: the .vbp file and its components (.frm .bas .cls .ctl .pag .dob .dsr),
+// read and written in the ANSI code page. The model keeps the bytes of every file it has not
+// changed and every line it does not understand, so an untouched project saves byte for byte; it
+// writes only what changed. It knows no windows and runs no Basic.
+//
+// The same objects are the host binding's project members (HostProject, HostComponentList,
+// HostComponent, HostFormTemplate, HostControlTemplates, HostControlTemplate), so every host that
+// serves a project serves them alike. A host adds its own behaviour through ProjectHooks.
+//
+// ---- Binding errors (HostError numbers) ------------------------------------------------------------
+//   the project or form was closed/removed, no component given ... 91 / 5
+//   Item(index) out of range / Item(name) not found .............. 9
+//   a component of another project, unknown control class ........ 5
+//   Name refused (taken by another component, or not a valid name:
+//   a letter, then letters, digits or "_", at most 40) ............ 380
+//   a property value of the wrong kind (text for "Width") ........ 380
+//   reading a property the object does not have .................. 422
+//   setting ScaleWidth / ScaleHeight (derived, read-only) ........ 383
+//   InsertFile of a missing or unreadable file ................... the file error (53, 70, 75 ...)
+//
+// ---- Design properties (twips) ---------------------------------------------------------------------
+// Property names compare without regard to case ("top" is "Top"). Values read from a file keep
+// their text; reading gives a number (int; the font size a double), a bool or a string by the
+// property's kind. A property not in the file reads as its default; one with no default raises 422.
+// Booleans accept True/False, -1/0 or any number (0 is False). The font is reached as "Font.Bold",
+// "Font.Italic", "Font.Underline", "Font.Strikethrough", "Font.Name", "Font.Size"; "Font" alone
+// reads as a QVariantMap of those and accepts a map (its keys merged in). A file's "BeginProperty
+// Font" block or its older FontBold/FontName ... lines are both read and kept in their own form.
+//
+// Form defaults: Name/Caption "FormN" (the first N free in the project), Left 0, Top 0, Width 4800,
+// Height 3600, BorderStyle 2, Appearance 1, ControlBox/MaxButton/MinButton True, font
+// "MS Sans Serif" 8.25. A form file of VB 5/6 gives only ClientWidth/ClientHeight: Width and Height
+// then follow from them and the border. ScaleWidth/ScaleHeight follow from Width/Height and
+// BorderStyle (never below 0), and are written back as ClientWidth/ScaleWidth ...:
+//   BorderStyle 0 none ............. ScaleWidth = Width        ScaleHeight = Height
+//   BorderStyle 1 fixed single ..... Width - 90                Height - 375
+//   BorderStyle 2 sizable .......... Width - 120               Height - 405
+//   BorderStyle 3 fixed dialog ..... Width - 90                Height - 375
+//   BorderStyle 4 fixed tool window  Width - 90                Height - 300
+//   BorderStyle 5 sizable tool win.  Width - 120               Height - 330
+//
+// Controls: ControlTemplates.Add(className) accepts Label, CommandButton, PictureBox, Image, TextBox,
+// Frame, CheckBox, OptionButton, ComboBox, ListBox, Timer, Line, Shape, HScrollBar, VScrollBar,
+// DriveListBox, DirListBox, FileListBox, Data, OLE (class VB.<name> in the file). A new control is
+// named by its kind and the first free number on the form ("Label1", "Command1", "Picture1" ...),
+// at Left 0, Top 0, Width 1215, Height 495 (Label: 255; PictureBox, Image: 1215). Control names are
+// checked for form only, not for uniqueness: control arrays share a name and differ by "Index"
+// (which reads as an empty QVariant until set; it must be 0 or more).
+//
+// Label font model (fixed, so sizes are deterministic): with the font size 8.25 a character is 90
+// twips wide and a line 195 twips high; another "Font.Size" s scales both by s / 8.25 (rounded to
+// whole twips); bold, italic and underline change nothing. A caption's lines are split at CR LF, a
+// lone CR or a lone LF. With "AutoSize" True the label resizes whenever its Caption, AutoSize,
+// WordWrap, font or size changes:
+//   WordWrap False: Width = 90 x the longest line's length, Height = 195 x the number of lines;
+//   WordWrap True:  Width is kept; each line is wrapped at blanks to at most Width / 90 characters
+//                   (a longer word is cut), Height = 195 x the wrapped lines.
+// An empty caption counts as one empty line (Width 0, Height 195).
+//
+// ---- Command-line use (vbide) ------------------------------------------------------------------------
+//   int describeProject(const QString& path, FILE* out, FILE* err);
+//   int resaveProject(const QString& path, const QString& dir, FILE* err);
+// return the exit status (0 or 1) of `vbide --describe` and `vbide --resave`.
+#include "shared/host/host.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace vbproject {
+
+class Project;
+class Component;
+class Designer;
+class Control;
+
+// Something the reader could not read, or not all of: the file (as on disk) and its 1-based line
+// (0: the file as a whole).
+struct Message {
+    QString file;
+    int line = 0;
+    QString text;
+    QString toString() const; // "file:line: text" or "file: text"
+};
+
+// One line of a designer block: a property, a BeginProperty ... EndProperty block, or a line that
+// is kept as it was.
+struct PropertyLine {
+    enum Kind { Value, Block, Other };
+    Kind kind = Value;
+    QString name;            // Value, Block: as written ("Caption", "Font")
+    QString value;           // Value: the text after "=" as written ("\"Counter\"", "-1  'True");
+                             // Block: what follows the name on the BeginProperty line ("{0BE3...}")
+    QList<PropertyLine> members; // Block: its lines
+    QString raw;             // the line as read, indent included ("" when made or changed here)
+    QString endRaw;          // Block: its EndProperty line as read
+};
+
+// What the binding put into a component's code, in order.
+struct CodeInsertion {
+    enum Source { InsertCode, InsertFile };
+    Source source;
+    QString text;     // the text as it was given (a file's text decoded from ANSI)
+    QString filePath; // InsertFile only
+};
+
+// What a host adds to the model: a hook at the start of every binding member (a test host raises
+// its scripted failures there), its own component and control classes, and notices.
+class ProjectHooks {
+public:
+    virtual ~ProjectHooks() = default;
+    // `member` is the binding member's name: "AddFormTemplate" "CurrentComponents" "AllComponents"
+    // "ProjectFileName" "Count" "Item" "Name" "InsertFile" "Property" "SetProperty"
+    // "ControlTemplates" "Add" "InsertCode". May throw host::HostError.
+    virtual void memberCalled(const char* member) { (void)member; }
+    // The component object for a new component of `kind` (the .vbp key); a designer kind (Form,
+    // UserControl, PropertyPage, UserDocument, Designer) must give a Designer.
+    virtual std::unique_ptr<Component> createComponent(Project* project, const QString& kind);
+    virtual std::unique_ptr<Control> createControl(Designer* designer, const QString& className);
+    virtual void componentAdded(Component& component) { (void)component; }
+    virtual void componentRenamed(Component& component, const QString& oldName) {
+        (void)component;
+        (void)oldName;
+    }
+    virtual void codeChanged(Component& component) { (void)component; }
+};
+
+// ---- Controls ------------------------------------------------------------------------------------
+// A node of a designer's tree: the form (or user control ...) itself at the root, its controls
+// below, nested as in the file (a Frame holding its controls).
+class Control : public host::HostControlTemplate {
+public:
+    ~Control() override;
+    QString className() const { return className_; } // as in the file: "VB.Label"
+    QString name() const;
+    int index() const; // -1 when not part of a control array
+    Control* parent() const { return parent_; }
+    Designer* designer() const { return designer_; }
+    const QList<PropertyLine>& properties() const { return properties_; }
+    const std::vector<std::unique_ptr<Control>>& children() const { return children_; }
+    // Every control below this one, depth first in file order.
+    QList<Control*> descendants() const;
+    // The text of a property as written, "" when absent (without regard to case).
+    QString valueText(const QString& name) const;
+    bool hasProperty(const QString& name) const;
+    // Every property put through the binding, in order, with the value given.
+    const QList<QPair<QString, QVariant>>& setLog() const { return setLog_; }
+
+    // Design properties (see the header comment); raise HostError.
+    QVariant designProperty(const QString& name) const;
+    void setDesignProperty(const QString& name, const QVariant& value);
+
+    // HostControlTemplate
+    QString ClassName() const override; // "Label" for VB.Label; other libraries in full
+    QVariant Property(const QString& name) const override;
+    void SetProperty(const QString& name, const QVariant& value) override;
+
+protected:
+    Control(Designer* designer, const QString& className);
+    friend class Designer;
+    friend class Component;
+    friend class Project;
+    friend class ProjectHooks;
+    friend struct ComponentIo;
+    friend struct TreeWriter;
+    bool isRoot() const { return parent_ == nullptr; }
+    void autoSize();
+    // Keeps a design property (normalised) as its line, without the log.
+    void store(const QString& name, const QVariant& value);
+    void storeText(const QString& name, const QString& text);
+    QVariant fontMember(const QString& key) const;
+    void setFontMember(const QString& key, const QVariant& value);
+    void syncClientArea();
+    PropertyLine* find(const QString& name);
+    const PropertyLine* find(const QString& name) const;
+
+    Designer* designer_;
+    Control* parent_ = nullptr;
+    QString className_;
+    QString name_;
+    QString beginRaw_; // the Begin line as read
+    QString endRaw_;   // the End line as read
+    QList<PropertyLine> properties_;
+    std::vector<std::unique_ptr<Control>> children_;
+    QList<QPair<QString, QVariant>> setLog_;
+    QList<QPair<QString, QVariant>> typed_; // values put through the binding, read back as given
+};
+
+class ControlTemplateList final : public host::HostControlTemplates {
+public:
+    explicit ControlTemplateList(Designer* designer) : designer_(designer) {}
+    host::HostControlTemplate* Add(const QString& className) override;
+    long Count() const override;
+    host::HostControlTemplate* Item(long index) override; // 0-based, every control in file order
+private:
+    Designer* designer_;
+};
+
+// ---- Components ----------------------------------------------------------------------------------
+class Component : public virtual host::HostComponent {
+public:
+    ~Component() override;
+    Project* project() const { return project_; }
+    QString kind() const { return kind_; } // the .vbp key: "Form", "Module", "Class", "UserControl" ...
+    QString name() const { return name_; } // VB_Name, else the project file's name for it
+    QString fileEntry() const { return fileEntry_; } // the file as the .vbp writes it ("" when new)
+    QString path() const { return path_; }           // on disk; "" when not found or never saved
+    bool isDesigner() const;
+    bool isLoaded() const { return loaded_; } // false when its file was missing or unreadable
+    bool isDirty() const { return dirty_; }
+    bool isRemoved() const { return removed_; }
+
+    // The code: the text after the designer block and the Attribute lines, lines ended by CR LF.
+    QString code() const { return code_; }
+    void setCode(const QString& code);
+    // The position in code() where the declarations section ends: the start of the first
+    // procedure's line (comment lines right above it belong to the procedure), or code().size().
+    qsizetype declarationsEnd() const;
+    // Puts `text` at the end of the declarations section, on lines of its own (CR LF).
+    void insertCode(const QString& text);
+    const QList<CodeInsertion>& insertions() const { return insertions_; }
+
+    // The binary companion (.frx, .ctx ...) on disk, "" when none.
+    QString companionPath() const { return companionPath_; }
+    // Renames (checks the name: HostError 380).
+    void rename(const QString& newName);
+    // Marks the component changed (written at the next save).
+    void touch();
+    // Puts `text` where InsertCode and InsertFile put code, without a record.
+    void placeCode(const QString& text);
+
+    // HostComponent
+    QString Name() const override;
+
+protected:
+    Component(Project* project, const QString& kind);
+    friend class Project;
+    friend class ProjectHooks;
+    friend struct ComponentIo;
+
+    Project* project_;
+    QString kind_;
+    QString name_;
+    QString vbpName_;   // the name the .vbp gives ("Module=Name; file"), "" for Form= lines
+    QString fileEntry_;
+    QString path_;
+    QString companionPath_;
+    bool loaded_ = true;
+    bool dirty_ = false;
+    bool removed_ = false;
+    QByteArray raw_;         // the file as read (written back while untouched)
+    QList<QString> header_;  // lines before the designer block (VERSION, Object= ...), as read
+    QList<QString> attributes_; // Attribute lines after the designer block, as read
+    QString code_;
+    QList<CodeInsertion> insertions_;
+};
+
+// A component with a design tree: a form, user control, property page, user document or designer.
+class Designer : public Component, public host::HostFormTemplate {
+public:
+    ~Designer() override;
+    Control* root() const { return root_.get(); } // the form itself
+    QList<Control*> controls() const;             // every control below the root, in file order
+    // The control with this name (without regard to case) and index (-1: not in an array), or null.
+    Control* control(const QString& name, int index = -1) const;
+    int scaleWidth() const;
+    int scaleHeight() const;
+    // True for a VB 5/6 file (VERSION 5.00 and above), which keeps a form's size as its client area.
+    bool modernFormat() const;
+    const QList<QPair<QString, QVariant>>& setLog() const { return root_->setLog(); }
+
+    // HostFormTemplate
+    QString Name() const override { return Component::Name(); }
+    void InsertFile(const QString& path) override;
+    QVariant Property(const QString& name) const override;
+    void SetProperty(const QString& name, const QVariant& value) override;
+    host::HostControlTemplates* ControlTemplates() override;
+
+protected:
+    Designer(Project* project, const QString& kind);
+    friend class Project;
+    friend class Component;
+    friend class ProjectHooks;
+    friend class Control;
+    friend class ControlTemplateList;
+    friend struct ComponentIo;
+    Control* addControl(const QString& className);
+    std::unique_ptr<Control> root_;
+    bool syntheticRoot_ = false; // the file had no design block: one is written only once used
+    ControlTemplateList templates_{this};
+};
+
+class ComponentList final : public host::HostComponentList {
+public:
+    ComponentList(Project* project, bool currentOnly) : project_(project), current_(currentOnly) {}
+    long Count() const override;
+    host::HostComponent* Item(long index) override;
+    host::HostComponent* Item(const QString& name) override;
+
+private:
+    QList<Component*> list() const;
+    Project* project_;
+    bool current_;
+};
+
+// ---- The project ---------------------------------------------------------------------------------
+class Project : public host::HostProject {
+public:
+    // A new, empty project, "Project1" until saved. `hooks` (may be null) must outlive it.
+    explicit Project(ProjectHooks* hooks = nullptr);
+    ~Project() override;
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
+
+    // Opens a .vbp and its components. Damaged or missing components open as far as they can,
+    // with messages(); raises vb::VbError only when the project file itself cannot be read.
+    static std::unique_ptr<Project> open(const QString& path, ProjectHooks* hooks = nullptr);
+    // The same into this (empty) project.
+    void load(const QString& path);
+    const QList<Message>& messages() const { return messages_; }
+
+    QString name() const;     // Name= without quotes; "Project1" when absent
+    QString type() const;     // Type= ("Exe", "OleDll" ...); "" when absent
+    QString filePath() const { return filePath_; } // "" when never saved
+    void setFilePath(const QString& path) { filePath_ = path; }
+    bool isDirty() const;     // the project file or any component changed since open/save
+    ProjectHooks* hooks() const { return hooks_; }
+    bool isClosed() const { return closed_; }
+    void close(); // the binding's members raise 91 from here on
+
+    QList<Component*> components() const; // in project order
+    Component* component(const QString& name) const; // without regard to case, or null
+    // Components marked current, the first being the one worked on (CurrentComponents).
+    QList<Component*> current() const { return current_; }
+    void setCurrent(const QList<Component*>& components);
+
+    // Adds a component read from `path` (its kind from the extension: .frm .bas .cls .ctl .pag
+    // .dob .dsr); raises vb::VbError for an unreadable file or a taken name.
+    Component* addFile(const QString& path);
+    // Adds a new, empty component (never saved); a designer kind gets a default tree.
+    Component* addComponent(const QString& kind, const QString& name);
+    Designer* addForm(); // "FormN", the first N free
+    void remove(Component* component);
+
+    // Writes what changed (the .vbp and the changed components). Raises vb::VbError; a project
+    // never saved raises 75.
+    void save();
+    // Writes the project file at `projectPath` and every component beside it (relative paths
+    // kept; a path outside the folder is put in it by its file name), companions copied.
+    void saveAs(const QString& projectPath);
+
+    // The project file's lines as they will be written (without line ends).
+    QStringList projectLines() const;
+
+    // HostProject
+    host::HostFormTemplate* AddFormTemplate() override;
+    host::HostComponentList* CurrentComponents() override;
+    host::HostComponentList* AllComponents() override;
+    QString ProjectFileName() const override;
+
+    // For the binding: raises HostError 91 when closed; calls the hook.
+    void enter(const char* member) const;
+    void checkOpen() const;
+    // Raises 380 when `name` is not a valid name or another component (not `self`) has it.
+    void checkName(const QString& name, const Component* self) const;
+
+private:
+    friend class Component;
+    friend struct ComponentIo;
+    struct Line {
+        QString text;    // without its line end
+        QByteArray raw;  // as read, line end included ("" for a new or changed line)
+        Component* component = nullptr;
+    };
+    Component* adopt(std::unique_ptr<Component> component, bool listInProjectFile);
+    void writeComponent(Component* component, const QString& path);
+    QString lineFor(const Component* component) const;
+
+    ProjectHooks* hooks_;
+    ProjectHooks defaultHooks_;
+    QString filePath_;
+    QList<Line> lines_;
+    bool projectDirty_ = false;
+    bool closed_ = false;
+    QByteArray projectRaw_;
+    std::vector<std::unique_ptr<Component>> components_; // project order
+    std::vector<std::unique_ptr<Component>> removed_;    // kept alive for stale references
+    QList<Component*> current_;
+    QList<Message> messages_;
+    ComponentList currentList_{this, true};
+    ComponentList allList_{this, false};
+};
+
+// IdeHelper.InsertCode over the model: puts `code` at the end of the component's declarations
+// section. HostError 91 for no component, 5 for one not in `project` (the open project, may be
+// null); calls the hook "InsertCode" first.
+void insertCode(Project* project, host::HostComponent* component, const QString& code);
+
+// The description that `vbide --describe` prints (LF line ends).
+QString describe(const Project& project);
+// vbide --describe PROJECT.vbp: the description on `out` (UTF-8), messages on `err`; 0, or 1 when
+// the project file cannot be read or `out` cannot be written.
+int describeProject(const QString& path, FILE* out, FILE* err);
+// vbide --resave PROJECT.vbp DIR: opens without windows and saves it with all its components into
+// the empty (or new) folder DIR; 0, or 1 with the messages on `err`.
+int resaveProject(const QString& path, const QString& dir, FILE* err);
+
+} // namespace vbproject
