@@ -1,0 +1,275 @@
+#include "ide/core/addins.h"
+
+#include "ide/core/inproc.h"
+#include "platform/core/ports.h"
+#include "platform/core/profile.h"
+#include "shared/host/helpers.h"
+#include "shared/host/registration.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <dlfcn.h>
+
+namespace ide {
+
+namespace {
+
+QString errorText(const std::exception& error) {
+    if (const auto* vbError = dynamic_cast<const vb::VbError*>(&error))
+        return QStringLiteral("Error %1: %2").arg(vbError->number()).arg(vbError->description());
+    return QString::fromLocal8Bit(error.what());
+}
+
+QString dlErrorText() {
+    const char* text = dlerror();
+    return text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
+}
+
+} // namespace
+
+struct AddInHosting::Library {
+    QString path;
+    void* handle = nullptr;
+    InProcGetClassObject getClassObject = nullptr;
+    InProcCanUnloadNow canUnloadNow = nullptr;
+    int objects = 0;
+};
+
+AddInHosting::CallScope::CallScope(AddInHosting* hosting, const QString& progId) : hosting_(hosting) {
+    hosting_->active_.append(progId);
+}
+
+AddInHosting::CallScope::~CallScope() {
+    hosting_->active_.removeLast();
+}
+
+AddInHosting::AddInHosting(host::HostInstance* instance) : instance_(instance) {}
+
+AddInHosting::~AddInHosting() {
+    disconnectAll(host::vbext_dm_HostShutdown);
+}
+
+QList<AddInEntry> AddInHosting::entries() const {
+    const QString section = QString::fromLatin1(host::kAddInsSection);
+    const QString file = QString::fromLatin1(host::kHostIniFile);
+    // A null key lists the section's keys, each ended by a NUL; grow until the list fits.
+    QString keys;
+    for (qsizetype size = 4096;; size *= 4) {
+        QList<QChar> buffer(size, QChar(0));
+        const qsizetype count =
+            vb::GetPrivateProfileString(section, QString(), QString(), buffer.data(), size, file);
+        if (count < size - 2 || size > (1 << 24)) {
+            keys = QString(buffer.constData(), count);
+            break;
+        }
+    }
+    QList<AddInEntry> list;
+    for (const QString& key : keys.split(QChar(0), Qt::SkipEmptyParts)) {
+        AddInEntry entry;
+        entry.progId = key;
+        entry.iniValue = vb::GetPrivateProfileString(section, key, QString(), file);
+        host::ClassRegistration registration;
+        if (host::findClass(key, &registration)) {
+            entry.kind = registration.kind == host::ServerKind::InProcess ? AddInEntry::InProcess
+                                                                          : AddInEntry::OutOfProcess;
+            entry.path = registration.path;
+            entry.description = registration.description.isEmpty() ? key : registration.description;
+        } else {
+            entry.description = key;
+        }
+        entry.connected = isConnected(key);
+        list.append(entry);
+    }
+    return list;
+}
+
+bool AddInHosting::isConnected(const QString& progId) const {
+    for (const Connected& c : connected_)
+        if (c.progId.compare(progId, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList AddInHosting::connectedInOrder() const {
+    QStringList list;
+    for (const Connected& c : connected_)
+        list.append(c.progId);
+    return list;
+}
+
+void AddInHosting::report(const QString& text) const {
+    vb::MsgBox(text, vb::vbOKOnly | vb::vbCritical, QString::fromLatin1(kAddInManagerTitle));
+}
+
+AddInHosting::Library* AddInHosting::loadLibrary(const QString& progId, const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    auto found = libraries_.find(absolute);
+    if (found != libraries_.end())
+        return found->second.get();
+    if (!QFileInfo(absolute).isFile()) {
+        report(QStringLiteral("The add-in %1 could not be loaded: its library %2 was not found.")
+                   .arg(progId, absolute));
+        return nullptr;
+    }
+    dlerror();
+    void* handle = dlopen(QFile::encodeName(absolute).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        report(QStringLiteral("The add-in %1 could not be loaded: %2").arg(progId, dlErrorText()));
+        return nullptr;
+    }
+    auto library = std::make_unique<Library>();
+    library->path = absolute;
+    library->handle = handle;
+    library->getClassObject = reinterpret_cast<InProcGetClassObject>(dlsym(handle, "DllGetClassObject"));
+    library->canUnloadNow = reinterpret_cast<InProcCanUnloadNow>(dlsym(handle, "DllCanUnloadNow"));
+    if (!library->getClassObject || !library->canUnloadNow) {
+        report(QStringLiteral("The add-in %1 could not be loaded: the library %2 has no entry point %3.")
+                   .arg(progId, absolute,
+                        library->getClassObject ? QStringLiteral("DllCanUnloadNow")
+                                                : QStringLiteral("DllGetClassObject")));
+        dlclose(handle);
+        return nullptr;
+    }
+    Library* raw = library.get();
+    libraries_.emplace(absolute, std::move(library));
+    return raw;
+}
+
+bool AddInHosting::connect(const QString& progId) {
+    if (isConnected(progId))
+        return true;
+    host::ClassRegistration registration;
+    if (!host::findClass(progId, &registration)) {
+        report(QStringLiteral("The add-in %1 is not registered: start its program once so that it registers.")
+                   .arg(progId));
+        return false;
+    }
+    if (registration.kind != host::ServerKind::InProcess) {
+        report(QStringLiteral("The add-in %1 needs the add-in server.").arg(progId));
+        return false;
+    }
+    Library* library = loadLibrary(progId, registration.path);
+    if (!library)
+        return false;
+
+    const InProcHostServices services{sizeof(InProcHostServices), &vb::ports(),
+                                      modalPort_ ? modalPort_() : nullptr};
+    void* object = nullptr;
+    const QByteArray id = progId.toUtf8();
+    const int result = library->getClassObject(id.constData(), &services, &object);
+    if (result != kInProcOk || !object) {
+        report(QStringLiteral("The add-in %1 could not be created by its library (code %2).")
+                   .arg(progId)
+                   .arg(result));
+        Connected none{progId, nullptr, library};
+        release(none);
+        return false;
+    }
+    ++library->objects;
+    Connected connection{progId, static_cast<host::AddIn*>(object), library};
+    QString failure;
+    {
+        CallScope scope(this, progId);
+        try {
+            connection.object->ConnectAddIn(instance_);
+        } catch (const std::exception& error) {
+            failure = errorText(error);
+        } catch (...) {
+            failure = QStringLiteral("an unknown error");
+        }
+    }
+    if (!failure.isEmpty()) {
+        // A progress display the add-in left open would stay on the status bar for ever.
+        try {
+            if (host::IdeHelper* ide = instance_->Ide())
+                ide->ProgressFinish();
+        } catch (...) {
+        }
+        release(connection);
+        report(QStringLiteral("The add-in %1 failed to connect: %2").arg(progId, failure));
+        return false;
+    }
+    connected_.append(connection);
+    return true;
+}
+
+bool AddInHosting::disconnect(const QString& progId, int mode) {
+    for (qsizetype i = 0; i < connected_.size(); ++i) {
+        if (connected_[i].progId.compare(progId, Qt::CaseInsensitive) != 0)
+            continue;
+        Connected connection = connected_.takeAt(i);
+        QString failure;
+        {
+            CallScope scope(this, connection.progId);
+            try {
+                connection.object->DisconnectAddIn(mode);
+            } catch (const std::exception& error) {
+                failure = errorText(error);
+            } catch (...) {
+                failure = QStringLiteral("an unknown error");
+            }
+        }
+        release(connection);
+        if (!failure.isEmpty()) {
+            report(QStringLiteral("The add-in %1 failed to disconnect: %2").arg(connection.progId, failure));
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void AddInHosting::disconnectAll(int mode) {
+    while (!connected_.isEmpty())
+        disconnect(connected_.last().progId, mode);
+}
+
+void AddInHosting::apply(const QList<QPair<QString, bool>>& choices) {
+    for (const auto& [progId, wanted] : choices) {
+        if (wanted == isConnected(progId))
+            continue;
+        const bool done = wanted ? connect(progId) : disconnect(progId, host::vbext_dm_UserShutdown);
+        // A failed disconnection still released the add-in: remember that it is off.
+        if (done || !wanted)
+            setConnectAtStart(progId, wanted);
+    }
+}
+
+int AddInHosting::connectAtStart() {
+    int count = 0;
+    for (const AddInEntry& entry : entries())
+        if (entry.iniValue.trimmed() == QLatin1String("1") && connect(entry.progId))
+            ++count;
+    return count;
+}
+
+bool AddInHosting::setConnectAtStart(const QString& progId, bool atStart) {
+    return vb::WritePrivateProfileString(QString::fromLatin1(host::kAddInsSection), progId,
+                                         atStart ? QStringLiteral("1") : QStringLiteral("0"),
+                                         QString::fromLatin1(host::kHostIniFile));
+}
+
+void AddInHosting::release(Connected& connection) {
+    if (connection.object) {
+        CallScope scope(this, connection.progId);
+        delete connection.object;
+        connection.object = nullptr;
+        --connection.library->objects;
+    }
+    if (released_)
+        released_(connection.progId);
+    Library* library = connection.library;
+    if (!library || library->objects > 0)
+        return;
+    // Only the library knows whether objects of its own (not handed to us) are still alive.
+    if (library->canUnloadNow() != kInProcOk)
+        return;
+    dlclose(library->handle);
+    libraries_.erase(library->path);
+}
+
+bool AddInHosting::libraryLoaded(const QString& path) const {
+    return libraries_.count(QFileInfo(path).absoluteFilePath()) > 0;
+}
+
+} // namespace ide

@@ -1,0 +1,100 @@
+#pragma once
+// The host's add-in hosting: which add-ins VB.INI offers, and the life of each one — load its
+// library, create its object, ConnectAddIn, serve, DisconnectAddIn, delete, unload when the
+// library allows. Each step is in one place here, and each failure is reported there in a
+// message box and contained: the host and the user's project carry on. Knows no windows.
+#include "shared/host/host.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace ide {
+
+struct AddInEntry {
+    enum Kind { InProcess, OutOfProcess, Unregistered };
+    QString progId;      // the key in VB.INI
+    QString iniValue;    // its value: "1" connects at start
+    QString description; // from the class registration; the ProgID when unregistered
+    QString path;        // the library or program registered for it
+    Kind kind = Unregistered;
+    bool connected = false;
+};
+
+// The title of the host's add-in messages.
+inline constexpr const char* kAddInManagerTitle = "Add-In Manager";
+
+class AddInHosting {
+public:
+    explicit AddInHosting(host::HostInstance* instance);
+    // Disconnects whatever is still connected (mode 0), in reverse order of connection.
+    ~AddInHosting();
+    AddInHosting(const AddInHosting&) = delete;
+    AddInHosting& operator=(const AddInHosting&) = delete;
+
+    // The Add-Ins32 entries of VB.INI in file order, with their registrations, read afresh.
+    QList<AddInEntry> entries() const;
+    bool isConnected(const QString& progId) const;
+    QStringList connectedInOrder() const;
+
+    // Loads and connects one add-in; false (after a message box) when it cannot.
+    bool connect(const QString& progId);
+    // DisconnectAddIn(mode), then the object is deleted and its library unloaded when it allows.
+    bool disconnect(const QString& progId, int mode);
+    // Every connected add-in, last connected first.
+    void disconnectAll(int mode);
+    // The Add-In Manager's choices: connects the chosen, disconnects the others with mode 1, and
+    // VB.INI remembers each change that took ("1" or "0").
+    void apply(const QList<QPair<QString, bool>>& choices);
+    // Connects every entry whose value is "1"; returns how many connected.
+    int connectAtStart();
+    // Writes the entry's value ("1" connects at next start, "0" not).
+    static bool setConnectAtStart(const QString& progId, bool atStart);
+
+    // The add-in whose code the host is running now (connecting, disconnecting, or one of its
+    // menu lines' handlers), "" when none; the host charges menu lines and connections to it.
+    QString activeAddIn() const { return active_.isEmpty() ? QString() : active_.last(); }
+    // Marks a call into an add-in's code for its lifetime.
+    class CallScope {
+    public:
+        CallScope(AddInHosting* hosting, const QString& progId);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        AddInHosting* hosting_;
+    };
+    // Called once an add-in's object is gone, so the host drops what the add-in left behind.
+    void setReleasedCallback(std::function<void(const QString& progId)> callback) {
+        released_ = std::move(callback);
+    }
+    // Where in-process libraries get the modal port they show their windows through (a
+    // vb::ModalPort*, read at each load; null: their own default).
+    void setModalPortSource(std::function<void*()> source) { modalPort_ = std::move(source); }
+    // Whether a library file is still loaded (for tests of unloading).
+    bool libraryLoaded(const QString& path) const;
+
+private:
+    struct Library;
+    struct Connected {
+        QString progId;
+        host::AddIn* object = nullptr;
+        Library* library = nullptr;
+    };
+    Library* loadLibrary(const QString& progId, const QString& path);
+    void release(Connected& connection);
+    void report(const QString& text) const;
+
+    host::HostInstance* instance_;
+    std::map<QString, std::unique_ptr<Library>> libraries_; // by absolute path
+    QList<Connected> connected_;                            // in order of connection
+    QStringList active_;
+    std::function<void(const QString&)> released_;
+    std::function<void*()> modalPort_;
+};
+
+} // namespace ide

@@ -1,0 +1,39 @@
+#pragma once
+// What the code window needs to know of Basic: where keywords, strings and comments lie on a
+// line (for highlighting), and where procedures begin (for the Object and Procedure boxes). It
+// works a line at a time, knows no statements beyond a procedure's header, and never fails.
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace ide {
+
+struct SyntaxSpan {
+    enum Kind { Keyword, String, Comment };
+    Kind kind;
+    int start;
+    int length;
+    bool operator==(const SyntaxSpan&) const = default;
+};
+
+// The spans of one line, left to right. A string runs to its closing quote ("" is a quote inside
+// it) or the line's end; a comment starts at ' outside a string or at a Rem statement.
+QList<SyntaxSpan> scanLine(QStringView line);
+bool isKeyword(QStringView word);
+
+// A procedure header: "Private Sub cmdOK_Click()" is object "cmdOK", procedure "Click"; a
+// procedure whose name has no "_" (or whose object part the form does not have) belongs to
+// "(General)".
+struct ProcedureEntry {
+    QString object;
+    QString procedure;
+    int line; // 0-based
+};
+inline constexpr const char* kGeneralObject = "(General)";
+inline constexpr const char* kDeclarations = "(declarations)";
+
+// Every procedure of `code` in order. `objects` are the names the component's designer has (its
+// controls and "Form"/"UserControl"...); a name part not among them keeps the procedure general.
+QList<ProcedureEntry> findProcedures(const QString& code, const QStringList& objects);
+
+} // namespace ide

@@ -1,0 +1,61 @@
+#include "ide/core/cli.h"
+
+namespace ide {
+
+const char* const kUsage =
+    "Usage: vbide [PROJECT.vbp]\n"
+    "       vbide --describe PROJECT.vbp\n"
+    "       vbide --resave PROJECT.vbp DIR\n"
+    "\n"
+    "  PROJECT.vbp            open the project in the windows (alone: a new project)\n"
+    "  --describe PROJECT.vbp print the project's name and type, then each component as\n"
+    "                         KIND NAME FILE with its controls indented under it (UTF-8, LF)\n"
+    "  --resave PROJECT.vbp DIR\n"
+    "                         open the project without windows and save it with all its\n"
+    "                         components into the empty folder DIR\n"
+    "  --help                 show this text\n"
+    "\n"
+    "On an error the messages go to standard error and the exit status is 1; a command line\n"
+    "that is not understood gives exit status 2.\n";
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    auto usage = [&](const QString& error) {
+        line.action = CommandLine::UsageError;
+        line.error = error;
+        return line;
+    };
+    if (arguments.isEmpty())
+        return line;
+    const QString first = arguments.first();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        if (arguments.size() != 1)
+            return usage(QStringLiteral("--help takes no arguments"));
+        line.action = CommandLine::Help;
+        return line;
+    }
+    if (first == QLatin1String("--describe")) {
+        if (arguments.size() != 2)
+            return usage(QStringLiteral("--describe takes one PROJECT.vbp"));
+        line.action = CommandLine::Describe;
+        line.project = arguments[1];
+        return line;
+    }
+    if (first == QLatin1String("--resave")) {
+        if (arguments.size() != 3)
+            return usage(QStringLiteral("--resave takes a PROJECT.vbp and a DIR"));
+        line.action = CommandLine::Resave;
+        line.project = arguments[1];
+        line.folder = arguments[2];
+        return line;
+    }
+    // Qt's own options (-platform, -style ...) are taken by the application before this.
+    if (first.startsWith(QLatin1Char('-')))
+        return usage(QStringLiteral("unknown option '%1'").arg(first));
+    if (arguments.size() != 1)
+        return usage(QStringLiteral("only one project can be opened"));
+    line.project = first;
+    return line;
+}
+
+} // namespace ide

@@ -1,0 +1,19 @@
+#pragma once
+// vbide's command line: which of its forms was asked for. Knows nothing of what each one does.
+#include <QString>
+#include <QStringList>
+
+namespace ide {
+
+struct CommandLine {
+    enum Action { Windows, Describe, Resave, Help, UsageError };
+    Action action = Windows;
+    QString project;   // Windows: "" for a new project
+    QString folder;    // Resave
+    QString error;     // UsageError
+};
+
+CommandLine parseCommandLine(const QStringList& arguments); // without the program's name
+extern const char* const kUsage;
+
+} // namespace ide

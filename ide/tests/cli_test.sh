@@ -1,0 +1,87 @@
+#!/bin/sh
+# The command-line contract of vbide, byte for byte: --describe, --resave, --help and usage errors.
+# Needs VBSUITE_BIN_DIR and VBSUITE_TESTDATA (set by the test runner). No display is needed.
+set -u
+IDE="$VBSUITE_BIN_DIR/vbide"
+DATA="$VBSUITE_TESTDATA"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vbide-cli.XXXXXX") || exit 1
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+# Nothing here may need a display: a window would fail loudly without one.
+unset DISPLAY WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect NAME STATUS EXPECTED_STDOUT EXPECTED_STDERR -- command...  (the texts are printf formats;
+# an expected standard error of "*" only asks for some message)
+expect() {
+    name=$1 status=$2 out=$3 err=$4
+    shift 5
+    "$@" >"$WORK/out" 2>"$WORK/err"
+    rc=$?
+    printf "$out" >"$WORK/want-out"
+    [ "$rc" = "$status" ] || fail "$name: exit status $rc, expected $status"
+    cmp -s "$WORK/out" "$WORK/want-out" || { fail "$name: standard output differs"; od -c "$WORK/out" | head -20 >&2; }
+    if [ "$err" = "*" ]; then
+        [ -s "$WORK/err" ] || fail "$name: no message on standard error"
+    else
+        printf "$err" >"$WORK/want-err"
+        cmp -s "$WORK/err" "$WORK/want-err" || { fail "$name: standard error differs"; cat "$WORK/err" >&2; }
+    fi
+}
+
+# ---- --describe ----------------------------------------------------------------------------
+# Nested frames, a control array, a module whose file names it otherwise than the project file,
+# a component path with backslashes in another letter case than on disk.
+expect "describe nested project" 0 \
+'Nested Exe
+Form frmNest Forms\\FRMNEST.FRM
+  VB.Frame fraOuter
+    VB.Frame fraInner
+      VB.OptionButton optChoice(0)
+      VB.OptionButton optChoice(1)
+  VB.Label lblNote
+  VB.CommandButton cmdGo
+Module modA modA.bas
+Class clsThing clsThing.cls
+' '' -- "$IDE" --describe "$DATA/nested/Nested.vbp"
+# The sample grows with the suite: its project line and components are checked, not its controls.
+"$IDE" --describe "$VBSUITE_SOURCE_DIR/samples/Sample/Sample.vbp" >"$WORK/sample" 2>"$WORK/err" ||
+    fail "describe the sample: exit status"
+[ -s "$WORK/err" ] && fail "describe the sample: messages on standard error"
+head -1 "$WORK/sample" | grep -q '^Sample\( [A-Za-z]*\)\{0,1\}$' || fail "describe the sample: project line"
+for line in 'Form frmMain frmMain.frm' 'Module modUtil modUtil.bas' 'Class clsCounter clsCounter.cls'; do
+    grep -qx "$line" "$WORK/sample" || fail "describe the sample: no line '$line'"
+done
+grep -q '^  VB\.' "$WORK/sample" || fail "describe the sample: no controls under the form"
+expect "describe a missing project" 1 '' '*' -- "$IDE" --describe "$WORK/missing.vbp"
+
+# ---- --resave ------------------------------------------------------------------------------
+expect "resave nested project" 0 '' '' -- "$IDE" --resave "$DATA/nested/Nested.vbp" "$WORK/resaved"
+for f in Nested.vbp modA.bas clsThing.cls; do
+    cmp -s "$DATA/nested/$f" "$WORK/resaved/$f" || fail "resave: $f is not identical"
+done
+[ -n "$(find "$WORK/resaved" -iname frmnest.frm)" ] || fail "resave: the form was not written"
+cmp -s "$DATA/nested/forms/frmNest.frm" "$(find "$WORK/resaved" -iname frmnest.frm | head -1)" ||
+    fail "resave: the form is not identical"
+expect "resave a missing project" 1 '' '*' -- "$IDE" --resave "$WORK/missing.vbp" "$WORK/other"
+[ -e "$WORK/other/missing.vbp" ] && fail "resave of a missing project wrote something"
+
+# ---- help and usage errors -------------------------------------------------------------------
+"$IDE" --help >"$WORK/help" 2>"$WORK/err"
+[ $? = 0 ] || fail "--help: exit status"
+head -1 "$WORK/help" | grep -q '^Usage: vbide' || fail "--help: no usage text"
+[ -s "$WORK/err" ] && fail "--help wrote to standard error"
+expect "unknown option" 2 '' "vbide: unknown option '--frobnicate'\nTry 'vbide --help'.\n" -- "$IDE" --frobnicate
+expect "describe without a project" 2 '' "vbide: --describe takes one PROJECT.vbp\nTry 'vbide --help'.\n" -- \
+    "$IDE" --describe
+expect "resave without a folder" 2 '' "vbide: --resave takes a PROJECT.vbp and a DIR\nTry 'vbide --help'.\n" -- \
+    "$IDE" --resave "$DATA/nested/Nested.vbp"
+expect "two projects" 2 '' "vbide: only one project can be opened\nTry 'vbide --help'.\n" -- "$IDE" a.vbp b.vbp
+
+[ "$failures" = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo "all vbide command-line checks passed"

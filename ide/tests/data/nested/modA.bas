@@ -1,0 +1,5 @@
+Attribute VB_Name = "modA"
+Option Explicit
+
+Public Sub Main()
+End Sub

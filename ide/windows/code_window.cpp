@@ -1,0 +1,263 @@
+#include "ide/windows/code_window.h"
+
+#include "ide/core/basic_syntax.h"
+#include "platform/core/ports.h"
+#include "platform/core/vberror.h"
+#include "shared/host/windows.h"
+#include "shared/vbproject/project.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ide {
+
+namespace {
+// The editor keeps LF; the model keeps CR LF (a lone CR is a line end on reading).
+QString toEditorText(QString code) {
+    code.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    code.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return code;
+}
+} // namespace
+
+// ---- Highlighting -----------------------------------------------------------------------------
+
+BasicHighlighter::BasicHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+    keyword_.setForeground(QColor(0, 0, 128));
+    string_.setForeground(QColor(128, 0, 0));
+    comment_.setForeground(QColor(0, 128, 0));
+}
+
+void BasicHighlighter::highlightBlock(const QString& text) {
+    for (const SyntaxSpan& span : scanLine(text)) {
+        const QTextCharFormat& format = span.kind == SyntaxSpan::Keyword  ? keyword_
+                                        : span.kind == SyntaxSpan::String ? string_
+                                                                          : comment_;
+        setFormat(span.start, span.length, format);
+    }
+}
+
+// ---- The editor -------------------------------------------------------------------------------
+
+CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
+    setObjectName(QStringLiteral("txtCode"));
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+}
+
+void CodeEditor::pasteClipboard() {
+    QString text;
+    try {
+        vb::ClipboardPort* clipboard = vb::ports().clipboard;
+        if (!clipboard)
+            return;
+        text = clipboard->text();
+    } catch (const vb::VbError&) {
+        vb::Beep(); // the clipboard could not be opened: nothing is pasted
+        return;
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    insertPlainText(text);
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) ||
+        (event->key() == Qt::Key_V && mods == Qt::ControlModifier)) {
+        pasteClipboard();
+        return;
+    }
+    if (event->key() == Qt::Key_Home && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        QTextCursor cursor = textCursor();
+        cursor.movePosition(QTextCursor::StartOfBlock,
+                            mods == Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        setTextCursor(cursor);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool CodeEditor::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
+
+void CodeEditor::insertFromMimeData(const QMimeData* source) {
+    QString text = source->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    insertPlainText(text);
+}
+
+// ---- The window -------------------------------------------------------------------------------
+
+CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
+    : QWidget(owner, Qt::Window), component_(component) {
+    setObjectName(QStringLiteral("CodeWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(component->name());
+    cboObject_ = new QComboBox(this);
+    cboObject_->setObjectName(QStringLiteral("cboObject"));
+    cboProcedure_ = new QComboBox(this);
+    cboProcedure_->setObjectName(QStringLiteral("cboProcedure"));
+    editor_ = new CodeEditor(this);
+    highlighter_ = new BasicHighlighter(editor_->document());
+
+    auto* boxes = new QHBoxLayout;
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->addWidget(cboObject_, 1);
+    boxes->addWidget(cboProcedure_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addLayout(boxes);
+    layout->addWidget(editor_, 1);
+    setFocusProxy(editor_);
+    resize(600, 400);
+
+    editor_->setPlainText(toEditorText(component->code()));
+    editor_->document()->setModified(false);
+    refreshBoxes();
+
+    connect(cboObject_, &QComboBox::activated, this, [this] {
+        if (updating_)
+            return;
+        fillProcedures();
+        if (cboProcedure_->count() > 0)
+            goToProcedure(cboObject_->currentText(), cboProcedure_->itemText(0));
+    });
+    connect(cboProcedure_, &QComboBox::activated, this, [this] {
+        if (!updating_)
+            goToProcedure(cboObject_->currentText(), cboProcedure_->currentText());
+    });
+    // Procedures come and go as the user types; the boxes follow when the line changes.
+    // A short pause first, so typing in a long module never waits for the scan.
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(400);
+    connect(timer, &QTimer::timeout, this, &CodeWindow::refreshBoxes);
+    connect(editor_, &QPlainTextEdit::blockCountChanged, timer, qOverload<>(&QTimer::start));
+}
+
+QStringList CodeWindow::designerObjects() const {
+    QStringList objects;
+    if (auto* designer = dynamic_cast<vbproject::Designer*>(component_)) {
+        objects.append(component_->kind() == QLatin1String("Form") ? QStringLiteral("Form") : component_->kind());
+        for (const vbproject::Control* control : designer->controls())
+            if (!objects.contains(control->name(), Qt::CaseInsensitive))
+                objects.append(control->name());
+    } else if (component_->kind() == QLatin1String("Class")) {
+        objects.append(QStringLiteral("Class"));
+    }
+    return objects;
+}
+
+void CodeWindow::refreshBoxes() {
+    updating_ = true;
+    const QString object = cboObject_->currentText();
+    QStringList objects{QString::fromLatin1(kGeneralObject)};
+    QStringList rest = designerObjects();
+    rest.sort(Qt::CaseInsensitive);
+    objects.append(rest);
+    cboObject_->clear();
+    cboObject_->addItems(objects);
+    const int at = cboObject_->findText(object);
+    cboObject_->setCurrentIndex(at >= 0 ? at : 0);
+    updating_ = false;
+    fillProcedures();
+}
+
+void CodeWindow::fillProcedures() {
+    updating_ = true;
+    const QString object = cboObject_->currentText();
+    const QString current = cboProcedure_->currentText();
+    QStringList procedures;
+    if (object == QLatin1String(kGeneralObject))
+        procedures.append(QString::fromLatin1(kDeclarations));
+    for (const ProcedureEntry& p : findProcedures(code(), designerObjects()))
+        if (p.object.compare(object, Qt::CaseInsensitive) == 0 && !procedures.contains(p.procedure))
+            procedures.append(p.procedure);
+    cboProcedure_->clear();
+    cboProcedure_->addItems(procedures);
+    const int at = cboProcedure_->findText(current);
+    cboProcedure_->setCurrentIndex(at >= 0 ? at : 0);
+    updating_ = false;
+}
+
+bool CodeWindow::goToProcedure(const QString& object, const QString& procedure) {
+    int line = -1;
+    if (object == QLatin1String(kGeneralObject) && procedure == QLatin1String(kDeclarations)) {
+        line = 0;
+    } else {
+        for (const ProcedureEntry& p : findProcedures(code(), designerObjects())) {
+            if (p.object.compare(object, Qt::CaseInsensitive) == 0 &&
+                p.procedure.compare(procedure, Qt::CaseInsensitive) == 0) {
+                line = p.line;
+                break;
+            }
+        }
+    }
+    if (line < 0)
+        return false;
+    const QTextBlock block = editor_->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return false;
+    QTextCursor cursor(block);
+    editor_->setTextCursor(cursor);
+    editor_->centerCursor();
+    updating_ = true;
+    const int o = cboObject_->findText(object, Qt::MatchFixedString);
+    if (o >= 0 && o != cboObject_->currentIndex()) {
+        cboObject_->setCurrentIndex(o);
+        updating_ = false;
+        fillProcedures();
+        updating_ = true;
+    }
+    const int p = cboProcedure_->findText(procedure, Qt::MatchFixedString);
+    if (p >= 0)
+        cboProcedure_->setCurrentIndex(p);
+    updating_ = false;
+    return true;
+}
+
+QString CodeWindow::code() const {
+    QString text = editor_->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+bool CodeWindow::isEdited() const {
+    return editor_->document()->isModified();
+}
+
+void CodeWindow::syncToModel() {
+    if (!isEdited())
+        return;
+    updating_ = true;
+    component_->setCode(code());
+    editor_->document()->setModified(false);
+    updating_ = false;
+}
+
+void CodeWindow::reloadFromModel() {
+    if (updating_)
+        return;
+    const int line = editor_->textCursor().blockNumber();
+    updating_ = true;
+    editor_->setPlainText(toEditorText(component_->code()));
+    editor_->document()->setModified(false);
+    const QTextBlock block = editor_->document()->findBlockByNumber(line);
+    if (block.isValid())
+        editor_->setTextCursor(QTextCursor(block));
+    updating_ = false;
+    refreshBoxes();
+}
+
+} // namespace ide

@@ -1,0 +1,489 @@
+#include "ide/windows/ide_host.h"
+
+#include "ide/windows/code_window.h"
+#include "ide/windows/ide_menus.h"
+#include "ide/windows/main_window.h"
+#include "ide/windows/project_window.h"
+#include "ide/windows/properties_window.h"
+#include "ide/windows/toolbox_window.h"
+#include "ide/windows/form_window.h"
+#include "platform/core/keys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ide {
+
+namespace {
+[[noreturn]] void fail(int number, const QString& description) {
+    throw host::HostError(number, description);
+}
+
+// The room the desktop's frame takes around a window's client area.
+QMargins frameMargins(const QWidget* w) {
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+} // namespace
+
+class IdeHost::FileEvents final : public host::HostFileEvents {
+public:
+    explicit FileEvents(IdeHost* host) : host_(host) {}
+    long ConnectEvents(host::EventHandler* handler) override {
+        if (!handler)
+            fail(vb::errObjectNotSet, QStringLiteral("No handler given to ConnectEvents"));
+        const long id = next_++;
+        const QString addIn = host_->main_->addIns() ? host_->main_->addIns()->activeAddIn() : QString();
+        connections.append({id, handler, addIn});
+        return id;
+    }
+    void DisconnectEvents(long connectionId) override {
+        for (qsizetype i = 0; i < connections.size(); ++i) {
+            if (connections[i].id == connectionId) {
+                connections.removeAt(i);
+                return;
+            }
+        }
+        fail(vb::errInvalidCall, QStringLiteral("No connection with the id %1").arg(connectionId));
+    }
+    struct Connection {
+        long id;
+        host::EventHandler* handler;
+        QString addIn;
+    };
+    QList<Connection> connections;
+
+private:
+    IdeHost* host_;
+    long next_ = 1;
+};
+
+IdeHost::IdeHost(IdeMainWindow* main)
+    : main_(main), table_(new WindowTable), fileEvents_(new FileEvents(this)) {}
+
+IdeHost::~IdeHost() = default;
+
+// ---- HostInstance -----------------------------------------------------------------------------
+
+host::HostSubMenu* IdeHost::AddInMenu() {
+    if (!menus_)
+        menus_.reset(new IdeMenus(main_->addInsMenu()));
+    return menus_->root();
+}
+
+host::HostProject* IdeHost::ActiveProject() {
+    if (!main_->project())
+        fail(vb::errObjectNotSet, QStringLiteral("No project is open"));
+    main_->syncCode();
+    return main_->project();
+}
+
+host::HostFileEvents* IdeHost::FileEventSource() {
+    return fileEvents_.get();
+}
+
+void IdeHost::fileAdded(const QString& path) {
+    const auto connections = fileEvents_->connections;
+    for (const auto& c : connections) {
+        const bool still = std::any_of(fileEvents_->connections.cbegin(), fileEvents_->connections.cend(),
+                                       [&](const auto& e) { return e.id == c.id; });
+        if (still) {
+            host::EventHandler* handler = c.handler;
+            main_->runAddInCode(c.addIn, [handler, path] { handler->AfterAddFile(path); });
+        }
+    }
+}
+
+int IdeHost::fileEventConnections() const {
+    return int(fileEvents_->connections.size());
+}
+
+void IdeHost::dropLeftovers(const QString& addIn) {
+    if (addIn.isEmpty())
+        return;
+    auto& list = fileEvents_->connections;
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (list[i].addIn.compare(addIn, Qt::CaseInsensitive) == 0)
+            list.removeAt(i);
+    if (menus_)
+        menus_->dropLeftovers(addIn);
+}
+
+// ---- Windows ----------------------------------------------------------------------------------
+
+host::WindowHandle IdeHost::FindWindow(const QString& className, const QString& title) {
+    for (host::WindowHandle h : table_->zOrder()) {
+        QWidget* w = table_->widget(h);
+        if (!w)
+            continue;
+        if (!className.isEmpty() && table_->className(h).compare(className, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!title.isEmpty() && w->windowTitle().compare(title, Qt::CaseInsensitive) != 0)
+            continue;
+        return h;
+    }
+    return 0;
+}
+
+host::WindowHandle IdeHost::GetWindow(host::WindowHandle window, unsigned relation) {
+    QWidget* w = table_->widget(window);
+    if (!w)
+        return 0;
+    const QList<host::WindowHandle> order = table_->zOrder();
+    const qsizetype at = order.indexOf(window);
+    switch (relation) {
+    case host::GW_HWNDFIRST:
+        return order.value(0, 0);
+    case host::GW_HWNDLAST:
+        return order.isEmpty() ? 0 : order.last();
+    case host::GW_HWNDNEXT:
+        return order.value(at + 1, 0);
+    case host::GW_HWNDPREV:
+        return at > 0 ? order[at - 1] : 0;
+    case host::GW_OWNER: {
+        QWidget* parent = w->parentWidget();
+        return parent ? table_->handle(parent->window()) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+QString IdeHost::GetWindowText(host::WindowHandle window, int size) {
+    QWidget* w = table_->widget(window);
+    if (!w || size <= 0)
+        return {};
+    return w->windowTitle().left(size - 1);
+}
+
+QString IdeHost::GetClassName(host::WindowHandle window, int size) {
+    if (!table_->widget(window) || size <= 0)
+        return {};
+    return table_->className(window).left(size - 1);
+}
+
+bool IdeHost::BringWindowToTop(host::WindowHandle window) {
+    QWidget* w = table_->widget(window);
+    if (!w)
+        return false;
+    w->raise();
+    w->activateWindow();
+    table_->raise(window);
+    table_->setActiveWindow(window);
+    return true;
+}
+
+bool IdeHost::ShowWindow(host::WindowHandle window, int command) {
+    QWidget* w = table_->widget(window);
+    if (!w)
+        return false;
+    const bool wasVisible = w->isVisible();
+    const bool quiet = w->testAttribute(Qt::WA_ShowWithoutActivating);
+    auto withoutActivating = [&](auto show) {
+        w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+        w->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    };
+    switch (command) {
+    case host::SW_HIDE:
+        w->hide();
+        break;
+    case host::SW_SHOWNORMAL:
+    case host::SW_RESTORE:
+        w->showNormal();
+        BringWindowToTop(window);
+        break;
+    case host::SW_SHOWNOACTIVATE:
+        withoutActivating([w] { w->showNormal(); });
+        break;
+    case host::SW_SHOWMINIMIZED:
+    case host::SW_MINIMIZE:
+    case 7: // SW_SHOWMINNOACTIVE
+        withoutActivating([w] { w->showMinimized(); });
+        break;
+    case host::SW_SHOWMAXIMIZED:
+        w->showMaximized();
+        BringWindowToTop(window);
+        break;
+    case host::SW_SHOW:
+        w->show();
+        BringWindowToTop(window);
+        break;
+    case 8: // SW_SHOWNA
+        withoutActivating([w] { w->show(); });
+        break;
+    default:
+        break;
+    }
+    return wasVisible;
+}
+
+bool IdeHost::SetWindowPos(host::WindowHandle window, host::WindowHandle insertAfter, int x, int y, int cx,
+                           int cy, unsigned flags) {
+    QWidget* w = table_->widget(window);
+    if (!w)
+        return false;
+    // The binding's positions and sizes are the frame's, as the desktop's are.
+    const QMargins m = frameMargins(w);
+    if (!(flags & host::SWP_NOMOVE))
+        w->move(x, y);
+    if (!(flags & host::SWP_NOSIZE))
+        w->resize(qMax(0, cx - m.left() - m.right()), qMax(0, cy - m.top() - m.bottom()));
+    if (!(flags & host::SWP_NOZORDER)) {
+        if (insertAfter == 0) {
+            w->raise();
+            table_->raise(window);
+        }
+    }
+    if (!(flags & host::SWP_NOACTIVATE)) {
+        w->activateWindow();
+        table_->setActiveWindow(window);
+    }
+    return true;
+}
+
+bool IdeHost::GetWindowPlacement(host::WindowHandle window, host::WindowPlacement* placement) {
+    QWidget* w = table_->widget(window);
+    if (!w || !placement || placement->length != 44)
+        return false;
+    placement->showCmd = w->isMinimized()   ? host::SW_SHOWMINIMIZED
+                         : w->isMaximized() ? host::SW_SHOWMAXIMIZED
+                                            : host::SW_SHOWNORMAL;
+    QRect rect;
+    if (w->isMinimized() || w->isMaximized())
+        rect = w->normalGeometry().marginsAdded(frameMargins(w));
+    else
+        rect = w->frameGeometry();
+    const QRect area = WorkArea();
+    placement->left = rect.left() - area.left();
+    placement->top = rect.top() - area.top();
+    placement->right = placement->left + rect.width();
+    placement->bottom = placement->top + rect.height();
+    return true;
+}
+
+QRect IdeHost::WorkArea() {
+    QScreen* screen = main_->screen() ? main_->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 740);
+}
+
+host::MenuHandle IdeHost::menuHandle(QObject* menu) {
+    if (!menu)
+        return 0;
+    for (auto it = menuObjects_.cbegin(); it != menuObjects_.cend(); ++it)
+        if (it.value() == menu)
+            return it.key();
+    const host::MenuHandle h = nextMenu_++;
+    menuObjects_.insert(h, menu);
+    return h;
+}
+
+QObject* IdeHost::menuObject(host::MenuHandle handle) const {
+    return menuObjects_.value(handle).data();
+}
+
+host::MenuHandle IdeHost::GetMenu(host::WindowHandle window) {
+    auto* w = qobject_cast<QMainWindow*>(table_->widget(window));
+    return w ? menuHandle(w->menuBar()) : 0;
+}
+
+host::MenuHandle IdeHost::GetSubMenu(host::MenuHandle menu, int position) {
+    QObject* object = menuObject(menu);
+    QList<QAction*> actions;
+    if (auto* bar = qobject_cast<QMenuBar*>(object))
+        actions = bar->actions();
+    else if (auto* m = qobject_cast<QMenu*>(object))
+        actions = m->actions();
+    else
+        return 0;
+    if (position < 0 || position >= actions.size())
+        return 0;
+    QAction* action = actions[position];
+    return action->menu() && !action->isSeparator() ? menuHandle(action->menu()) : 0;
+}
+
+int IdeHost::GetMenuItemCount(host::MenuHandle menu) {
+    QObject* object = menuObject(menu);
+    if (auto* bar = qobject_cast<QMenuBar*>(object))
+        return int(bar->actions().size());
+    if (auto* m = qobject_cast<QMenu*>(object))
+        return int(m->actions().size());
+    return -1;
+}
+
+bool IdeHost::ModifyMenu(host::MenuHandle menu, unsigned position, unsigned flags, quint64 newId,
+                         const QString& text) {
+    (void)newId;
+    auto* m = qobject_cast<QMenu*>(menuObject(menu));
+    if (!(flags & host::MF_BYPOSITION) || !m)
+        return false;
+    const QList<QAction*> actions = m->actions();
+    if (position >= unsigned(actions.size()))
+        return false;
+    QAction* action = actions[qsizetype(position)];
+    if (flags & host::MF_SEPARATOR) {
+        action->setText(QString());
+        action->setSeparator(true); // a separator cannot be chosen
+    } else {
+        action->setText(text);
+    }
+    return true;
+}
+
+void IdeHost::SendKeys(const QString& keys, bool wait) {
+    (void)wait; // delivered before returning either way
+    const QList<vb::KeyStroke> strokes = vb::parseKeys(keys); // bad notation raises 5, nothing sent
+    for (const vb::KeyStroke& s : strokes) {
+        // Looked up for every key: a key may move the focus or close the window.
+        QWidget* window = table_->widget(table_->activeWindow());
+        if (!window)
+            return;
+        QWidget* target = window->focusWidget();
+        if (!target)
+            target = window->focusProxy() ? window->focusProxy() : window;
+        QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, s.key, s.modifiers, s.text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+QString IdeHost::CodeWindowClass() const {
+    return host::codeWindowClass();
+}
+
+// ---- IdeHelper --------------------------------------------------------------------------------
+
+void IdeHost::ProgressBegin() {
+    main_->progressBegin();
+}
+void IdeHost::ProgressText(const QString& text) {
+    main_->progressText(text);
+}
+void IdeHost::ProgressPercent(int percent) {
+    main_->progressPercent(percent);
+}
+void IdeHost::ProgressFinish() {
+    main_->progressFinish();
+}
+void IdeHost::ProgressRelease() {}
+
+void IdeHost::InsertCode(const QString& code, host::HostComponent* component) {
+    if (!component)
+        fail(vb::errObjectNotSet, QStringLiteral("No component given to InsertCode"));
+    auto* target = dynamic_cast<vbproject::Component*>(component);
+    vbproject::Project* project = main_->project();
+    if (!target || !project || target->project() != project || target->isRemoved())
+        fail(vb::errInvalidCall, QStringLiteral("The component is not in the open project"));
+    main_->syncCode();
+    project->enter("InsertCode");
+    target->insertCode(code);
+}
+
+host::WindowHandle IdeHost::HostMainWindowHandle() {
+    return table_->handle(main_);
+}
+host::WindowHandle IdeHost::LeftToolWindowHandle() {
+    return table_->handle(main_->toolbox());
+}
+host::WindowHandle IdeHost::UpperRightWindowHandle() {
+    return table_->handle(main_->projectWindow());
+}
+host::WindowHandle IdeHost::LowerRightWindowHandle() {
+    return table_->handle(main_->propertiesWindow());
+}
+
+// ---- FormHelper -------------------------------------------------------------------------------
+
+void IdeHost::FormPrepare(QWidget* window) {
+    (void)window; // the add-in's window keeps its own look; it is placed when it is finished
+}
+
+void IdeHost::FormFinish(QWidget* window) {
+    // Over the middle of the host's screen, as the add-in's windows were shown there.
+    if (!window || window->testAttribute(Qt::WA_Moved))
+        return;
+    const QRect area = WorkArea();
+    const QSize size = window->size();
+    window->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+void IdeHost::PreviewAbout(const QString& title, const QString& copyright, const QString& comment, int options,
+                           QWidget* icon) {
+    (void)icon;
+    delete preview_.data();
+    auto* dialog = new QDialog(main_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("AboutPreview"));
+    dialog->setWindowTitle(QStringLiteral("About ") + title);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(title, dialog);
+    QFont font = heading->font();
+    font.setBold(options & 1);
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    layout->addWidget(new QLabel(copyright, dialog));
+    auto* text = new QLabel(comment, dialog);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::close);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    preview_ = dialog;
+    dialog->show();
+}
+
+// ---- PathHelper -------------------------------------------------------------------------------
+
+QString IdeHost::JoinPath(const QString& folder, const QString& fileName) {
+    if (folder.isEmpty())
+        return fileName;
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + fileName;
+    return folder + QLatin1Char('/') + fileName;
+}
+
+QString IdeHost::TempFilePath() {
+    if (!tempDir_)
+        tempDir_.reset(new QTemporaryDir());
+    if (!tempDir_->isValid())
+        fail(vb::errPathFileAccess, QStringLiteral("Path/File access error: no temporary folder"));
+    QString path;
+    do {
+        path = tempDir_->filePath(QStringLiteral("vbs%1.tmp").arg(++tempCounter_));
+    } while (QFileInfo::exists(path));
+    return path;
+}
+
+// ---- ProjectHooks -----------------------------------------------------------------------------
+
+void IdeHost::componentAdded(vbproject::Component& component) {
+    (void)component;
+    main_->refreshProjectWindow();
+}
+
+void IdeHost::componentRenamed(vbproject::Component& component, const QString& oldName) {
+    (void)oldName;
+    if (CodeWindow* w = main_->codeWindow(&component))
+        w->setWindowTitle(component.name());
+    main_->refreshProjectWindow();
+}
+
+void IdeHost::codeChanged(vbproject::Component& component) {
+    if (CodeWindow* w = main_->codeWindow(&component))
+        w->reloadFromModel();
+}
+
+} // namespace ide

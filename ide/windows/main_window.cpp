@@ -1,0 +1,765 @@
+#include "ide/windows/main_window.h"
+
+#include "ide/windows/addin_manager.h"
+#include "ide/windows/code_window.h"
+#include "ide/windows/form_window.h"
+#include "ide/windows/ide_host.h"
+#include "ide/windows/ide_menus.h"
+#include "ide/windows/project_window.h"
+#include "ide/windows/properties_window.h"
+#include "ide/windows/toolbox_window.h"
+#include "platform/core/ports.h"
+#include "platform/core/settings.h"
+#include "platform/qt/modal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolBar>
+#include <optional>
+
+namespace ide {
+
+namespace {
+constexpr int kRecentCount = 4;
+const QString kSettingsApp = QStringLiteral("vbide");
+const QString kComponentFilter =
+    QStringLiteral("Forms, modules and classes (*.frm;*.bas;*.cls;*.ctl;*.pag;*.dob)|*.frm;*.bas;*.cls;*.ctl;"
+                   "*.pag;*.dob|All Files (*.*)|*.*");
+const QString kProjectFilter = QStringLiteral("Project Files (*.vbp)|*.vbp|All Files (*.*)|*.*");
+
+QString errorText(const std::exception& error) {
+    if (const auto* vbError = dynamic_cast<const vb::VbError*>(&error))
+        return vbError->description();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// A file dialog through the port; "" when the user cancels.
+QString askFile(vb::FileDialogRequest::Kind kind, const QString& title, const QString& filter,
+                const QString& fileName = {}) {
+    vb::FileDialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.filter = filter;
+    request.fileName = fileName;
+    request.cancelError = true;
+    request.flags = vb::cdlOFNHideReadOnly |
+                    (kind == vb::FileDialogRequest::Open ? vb::cdlOFNFileMustExist : vb::cdlOFNOverwritePrompt);
+    if (kind == vb::FileDialogRequest::Save)
+        request.defaultExt = QStringLiteral("vbp");
+    try {
+        vb::FileDialogPort* dialog = vb::ports().fileDialog;
+        return dialog ? dialog->show(request).fileName : QString();
+    } catch (const vb::VbError& error) {
+        if (error.number() != vb::errCancel)
+            vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation, QString::fromLatin1(kHostTitle));
+        return {};
+    }
+}
+
+void message(const QString& text, int style = vb::vbOKOnly | vb::vbExclamation) {
+    vb::MsgBox(text, style, QString::fromLatin1(kHostTitle));
+}
+} // namespace
+
+IdeMainWindow::IdeMainWindow(QWidget* parent) : QMainWindow(parent), host_(new IdeHost(this)) {
+    setObjectName(QStringLiteral("IdeMainWindow"));
+    host_->windows().add(this, QString::fromLatin1(kMainWindowClass));
+    buildMenus();
+    buildToolbar();
+
+    progressLabel_ = new QLabel(this);
+    progressLabel_->setObjectName(QStringLiteral("lblProgress"));
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("prgProgress"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setMaximumWidth(200);
+    progressBar_->setTextVisible(false);
+    progressBar_->hide();
+    statusBar()->addWidget(progressLabel_, 1);
+    statusBar()->addPermanentWidget(progressBar_);
+    // The main window is only a strip: the work happens in the windows it owns.
+    setCentralWidget(new QWidget(this));
+    centralWidget()->setMaximumHeight(0);
+
+    toolbox_ = new ToolboxWindow(this);
+    projectWindow_ = new ProjectWindow(this);
+    propertiesWindow_ = new PropertiesWindow(this);
+    host_->windows().add(toolbox_, QString::fromLatin1(kToolboxClass));
+    host_->windows().add(projectWindow_, QString::fromLatin1(kProjectClass));
+    host_->windows().add(propertiesWindow_, QString::fromLatin1(kPropertiesClass));
+    // Z order at start: the main window on top, then the tool windows.
+    host_->windows().raise(host_->LowerRightWindowHandle());
+    host_->windows().raise(host_->UpperRightWindowHandle());
+    host_->windows().raise(host_->LeftToolWindowHandle());
+    host_->windows().raise(host_->HostMainWindowHandle());
+    host_->windows().setActiveWindow(host_->HostMainWindowHandle());
+
+    connect(projectWindow_, &ProjectWindow::codeRequested, this,
+            [this](vbproject::Component* c) { openCodeWindow(c); });
+    connect(projectWindow_, &ProjectWindow::formRequested, this, [this](vbproject::Component* c) {
+        if (auto* d = dynamic_cast<vbproject::Designer*>(c))
+            openFormWindow(d);
+    });
+    connect(projectWindow_, &ProjectWindow::selectionChanged, this, [this](vbproject::Component* c) {
+        propertiesWindow_->showDesigner(dynamic_cast<vbproject::Designer*>(c));
+        updateCurrentComponent();
+    });
+    connect(&host_->windows(), &WindowTable::activeWindowChanged, this, [this] { updateCurrentComponent(); });
+
+    addIns_.reset(new AddInHosting(host_.get()));
+    addIns_->setModalPortSource([] { return static_cast<void*>(vb::modalPort()); });
+    addIns_->setReleasedCallback([this](const QString& progId) { host_->dropLeftovers(progId); });
+    host_->AddInMenu(); // the binding's side of the Add-Ins menu exists from the start
+    host_->menus().setActiveAddInSource([this] { return addIns_ ? addIns_->activeAddIn() : QString(); });
+    host_->menus().setRunner(
+        [this](const QString& addIn, const std::function<void()>& call) { runAddInCode(addIn, call); });
+
+    newProject();
+    placeWindows();
+}
+
+IdeMainWindow::~IdeMainWindow() {
+    // Add-ins go first, while everything they may touch on the way out still exists.
+    addIns_.reset();
+    for (const QPointer<CodeWindow>& w : codeWindows_)
+        delete w.data();
+    for (const QPointer<FormWindow>& w : formWindows_)
+        delete w.data();
+    if (project_)
+        project_->close();
+}
+
+// ---- Menus and toolbar ------------------------------------------------------------------------
+
+void IdeMainWindow::buildMenus() {
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
+    QAction* a = fileMenu_->addAction(QStringLiteral("&New Project"), this, [this] {
+        if (maybeSave())
+            newProject();
+    });
+    a->setObjectName(QStringLiteral("mnuFileNew"));
+    a = fileMenu_->addAction(QStringLiteral("&Open Project..."), this, [this] {
+        if (!maybeSave())
+            return;
+        const QString path = askFile(vb::FileDialogRequest::Open, QStringLiteral("Open Project"), kProjectFilter);
+        if (!path.isEmpty())
+            openProject(path);
+    });
+    a->setObjectName(QStringLiteral("mnuFileOpen"));
+    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    fileMenu_->addSeparator();
+    a = fileMenu_->addAction(QStringLiteral("&Save Project"), this, [this] { saveProject(); });
+    a->setObjectName(QStringLiteral("mnuFileSave"));
+    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    a = fileMenu_->addAction(QStringLiteral("Save Project &As..."), this, [this] { saveProjectAs(); });
+    a->setObjectName(QStringLiteral("mnuFileSaveAs"));
+    fileMenu_->addSeparator();
+    a = fileMenu_->addAction(QStringLiteral("A&dd File..."), this, [this] {
+        const QString path = askFile(vb::FileDialogRequest::Open, QStringLiteral("Add File"), kComponentFilter);
+        if (!path.isEmpty())
+            addFile(path);
+    });
+    a->setObjectName(QStringLiteral("mnuFileAdd"));
+    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    a = fileMenu_->addAction(QStringLiteral("&Remove File"), this, [this] { removeSelected(); });
+    a->setObjectName(QStringLiteral("mnuFileRemove"));
+    recentSeparator_ = fileMenu_->addSeparator();
+    fileMenu_->addSeparator();
+    a = fileMenu_->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    a->setObjectName(QStringLiteral("mnuFileExit"));
+    rebuildRecentMenu();
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    auto editor = [this]() -> CodeEditor* {
+        CodeWindow* w = activeCodeWindow();
+        return w ? w->editor() : nullptr;
+    };
+    edit->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, [editor] {
+        if (CodeEditor* e = editor())
+            e->undo();
+    });
+    edit->addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, [editor] {
+        if (CodeEditor* e = editor())
+            e->redo();
+    });
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, [editor] {
+        if (CodeEditor* e = editor())
+            e->cut();
+    });
+    edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [editor] {
+        if (CodeEditor* e = editor())
+            e->copy();
+    });
+    edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [editor] {
+        if (CodeEditor* e = editor())
+            e->pasteClipboard();
+    });
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("&Find..."), QKeySequence::Find, this, [this] { findInCode(); });
+    edit->addAction(QStringLiteral("R&eplace..."), QKeySequence(QStringLiteral("Ctrl+H")), this, [this] {
+        CodeWindow* w = activeCodeWindow();
+        if (!w)
+            return;
+        QInputDialog find(this);
+        find.setWindowTitle(QStringLiteral("Replace"));
+        find.setLabelText(QStringLiteral("Find What:"));
+        if (vb::execModal(&find) != QDialog::Accepted || find.textValue().isEmpty())
+            return;
+        QInputDialog with(this);
+        with.setWindowTitle(QStringLiteral("Replace"));
+        with.setLabelText(QStringLiteral("Replace With:"));
+        if (vb::execModal(&with) != QDialog::Accepted)
+            return;
+        QTextCursor cursor(w->editor()->document());
+        cursor.beginEditBlock();
+        int count = 0;
+        for (QTextCursor hit = w->editor()->document()->find(find.textValue()); !hit.isNull();
+             hit = w->editor()->document()->find(find.textValue(), hit)) {
+            hit.insertText(with.textValue());
+            ++count;
+        }
+        cursor.endEditBlock();
+        progressText(QStringLiteral("%1 replacement(s) made").arg(count));
+    });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    view->addAction(QStringLiteral("&Code"), QKeySequence(Qt::Key_F7), this, [this] { viewCode(); });
+    view->addAction(QStringLiteral("&Form"), QKeySequence(Qt::SHIFT | Qt::Key_F7), this, [this] { viewForm(); });
+    view->addSeparator();
+    view->addAction(QStringLiteral("Pro&ject"), QKeySequence(QStringLiteral("Ctrl+R")), this, [this] {
+        host_->ShowWindow(host_->UpperRightWindowHandle(), host::SW_SHOWNORMAL);
+    });
+    view->addAction(QStringLiteral("&Properties"), QKeySequence(Qt::Key_F4), this, [this] {
+        host_->ShowWindow(host_->LowerRightWindowHandle(), host::SW_SHOWNORMAL);
+    });
+    view->addAction(QStringLiteral("&Toolbox"), this, [this] {
+        host_->ShowWindow(host_->LeftToolWindowHandle(), host::SW_SHOWNORMAL);
+    });
+
+    QMenu* insert = menuBar()->addMenu(QStringLiteral("&Insert"));
+    insert->setObjectName(QStringLiteral("mnuInsert"));
+    insert->addAction(QStringLiteral("&Form"), this, [this] { addComponent(QStringLiteral("Form")); });
+    insert->addAction(QStringLiteral("&Module"), this, [this] { addComponent(QStringLiteral("Module")); });
+    insert->addAction(QStringLiteral("&Class Module"), this, [this] { addComponent(QStringLiteral("Class")); });
+
+    // Basic code is not run by this host: the menu is there, its lines are not.
+    QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
+    run->setObjectName(QStringLiteral("mnuRun"));
+    for (const auto& [caption, key] : {std::pair{"&Start", "F5"}, {"&End", ""}, {"&Restart", "Shift+F5"}}) {
+        QAction* line = run->addAction(QString::fromLatin1(caption));
+        line->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        line->setEnabled(false);
+    }
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    tools->addAction(QStringLiteral("&Menu Editor..."))->setEnabled(false);
+    tools->addAction(QStringLiteral("&Options..."))->setEnabled(false);
+
+    addInsMenu_ = menuBar()->addMenu(QStringLiteral("&Add-Ins"));
+    addInsMenu_->setObjectName(QStringLiteral("mnuAddIns"));
+    a = addInsMenu_->addAction(QStringLiteral("Add-In &Manager..."), this, [this] { showAddInManager(); });
+    a->setObjectName(QStringLiteral("mnuAddInManager"));
+    addInsMenu_->addSeparator();
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->addAction(QStringLiteral("&About vbide..."), this, [] {
+        vb::MsgBox(QStringLiteral("vbide: the development environment of vbsuite.\r\n\r\nIt opens and saves "
+                                  "projects, shows their code and forms, and hosts the suite's add-ins."),
+                   vb::vbOKOnly | vb::vbInformation, QStringLiteral("About vbide"));
+    });
+}
+
+void IdeMainWindow::buildToolbar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
+    bar->setObjectName(QStringLiteral("tbrMain"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(16, 16));
+    QStyle* s = style();
+    auto add = [&](QStyle::StandardPixmap icon, const QString& tip, auto slot) {
+        QAction* a = bar->addAction(s->standardIcon(icon), tip);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(QStyle::SP_FileDialogNewFolder, QStringLiteral("Add Form"), [this] { addComponent(QStringLiteral("Form")); });
+    add(QStyle::SP_FileIcon, QStringLiteral("Add Module"), [this] { addComponent(QStringLiteral("Module")); });
+    bar->addSeparator();
+    add(QStyle::SP_DialogOpenButton, QStringLiteral("Open Project"), [this] {
+        if (!maybeSave())
+            return;
+        const QString path = askFile(vb::FileDialogRequest::Open, QStringLiteral("Open Project"), kProjectFilter);
+        if (!path.isEmpty())
+            openProject(path);
+    });
+    add(QStyle::SP_DialogSaveButton, QStringLiteral("Save Project"), [this] { saveProject(); });
+    bar->addSeparator();
+    add(QStyle::SP_MediaPlay, QStringLiteral("Start"), [] {})->setEnabled(false);
+    add(QStyle::SP_MediaPause, QStringLiteral("Break"), [] {})->setEnabled(false);
+    add(QStyle::SP_MediaStop, QStringLiteral("End"), [] {})->setEnabled(false);
+    bar->addSeparator();
+    add(QStyle::SP_FileDialogDetailedView, QStringLiteral("Project"),
+        [this] { host_->ShowWindow(host_->UpperRightWindowHandle(), host::SW_SHOWNORMAL); });
+    add(QStyle::SP_FileDialogInfoView, QStringLiteral("Properties"),
+        [this] { host_->ShowWindow(host_->LowerRightWindowHandle(), host::SW_SHOWNORMAL); });
+}
+
+// ---- Placement --------------------------------------------------------------------------------
+
+void IdeMainWindow::placeWindows() {
+    // The layout of its time: the main strip across the top, the toolbox at the left under it,
+    // the project window over the properties window in the right-hand quarter.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 740);
+    const int mainHeight = qMax(sizeHint().height(), 90);
+    setGeometry(area.left(), area.top(), area.width(), mainHeight);
+    const int below = area.top() + mainHeight + 30;
+    const int rest = area.bottom() - below;
+    toolbox_->setGeometry(area.left(), below, 64, qMin(rest, 420));
+    const int rightWidth = area.width() / 4;
+    const int rightX = area.right() - rightWidth + 1;
+    projectWindow_->setGeometry(rightX, below, rightWidth, rest * 3 / 10);
+    propertiesWindow_->setGeometry(rightX, below + rest * 3 / 10 + 30, rightWidth, rest - rest * 3 / 10 - 30);
+}
+
+void IdeMainWindow::showAll() {
+    show();
+    toolbox_->show();
+    projectWindow_->show();
+    propertiesWindow_->show();
+    raise();
+    activateWindow();
+}
+
+// ---- Projects ---------------------------------------------------------------------------------
+
+void IdeMainWindow::setProject(std::unique_ptr<vbproject::Project> project) {
+    for (const QPointer<CodeWindow>& w : codeWindows_)
+        delete w.data();
+    for (const QPointer<FormWindow>& w : formWindows_)
+        delete w.data();
+    codeWindows_.clear();
+    formWindows_.clear();
+    propertiesWindow_->showDesigner(nullptr);
+    if (project_)
+        project_->close();
+    // The old project stays alive until now, so add-ins holding its objects see 91, not a crash.
+    retired_.push_back(std::move(project_));
+    project_ = std::move(project);
+    refreshProjectWindow();
+    refreshTitle();
+    if (project_ && !project_->components().isEmpty())
+        projectWindow_->select(project_->components().first());
+    updateCurrentComponent();
+}
+
+void IdeMainWindow::newProject() {
+    setProject(std::make_unique<vbproject::Project>(host_.get()));
+}
+
+void IdeMainWindow::closeProject() {
+    setProject(nullptr);
+}
+
+bool IdeMainWindow::openProject(const QString& path) {
+    std::unique_ptr<vbproject::Project> project;
+    try {
+        project = vbproject::Project::open(path, host_.get());
+    } catch (const std::exception& error) {
+        message(QStringLiteral("Could not open the project %1:\r\n%2").arg(QDir::toNativeSeparators(path),
+                                                                              errorText(error)));
+        return false;
+    }
+    setProject(std::move(project));
+    rememberRecent(QFileInfo(path).absoluteFilePath());
+    showMessages(*project_);
+    return true;
+}
+
+void IdeMainWindow::showMessages(const vbproject::Project& project) {
+    if (project.messages().isEmpty())
+        return;
+    QStringList lines;
+    for (const vbproject::Message& m : project.messages().mid(0, 20))
+        lines.append(m.toString());
+    if (project.messages().size() > 20)
+        lines.append(QStringLiteral("... and %1 more").arg(project.messages().size() - 20));
+    message(QStringLiteral("The project opened with problems; nothing is written until you save.\r\n\r\n") +
+            lines.join(QStringLiteral("\r\n")));
+}
+
+bool IdeMainWindow::isModified() const {
+    if (!project_)
+        return false;
+    for (const QPointer<CodeWindow>& w : codeWindows_)
+        if (w && w->isEdited())
+            return true;
+    return project_->isDirty();
+}
+
+bool IdeMainWindow::maybeSave() {
+    if (!isModified())
+        return true;
+    const int answer = vb::MsgBox(QStringLiteral("Save changes to the project \"%1\"?").arg(project_->name()),
+                                  vb::vbYesNoCancel | vb::vbExclamation, QString::fromLatin1(kHostTitle));
+    if (answer == vb::vbCancel)
+        return false;
+    if (answer == vb::vbNo)
+        return true;
+    return saveProject();
+}
+
+bool IdeMainWindow::saveProject() {
+    if (!project_)
+        return false;
+    if (project_->filePath().isEmpty())
+        return saveProjectAs();
+    syncCode();
+    try {
+        project_->save();
+    } catch (const std::exception& error) {
+        message(QStringLiteral("Could not save the project:\r\n%1").arg(errorText(error)));
+        return false;
+    }
+    refreshTitle();
+    refreshProjectWindow();
+    return true;
+}
+
+bool IdeMainWindow::saveProjectAs() {
+    if (!project_)
+        return false;
+    const QString suggested = project_->filePath().isEmpty() ? project_->name() + QStringLiteral(".vbp")
+                                                             : project_->filePath();
+    const QString path =
+        askFile(vb::FileDialogRequest::Save, QStringLiteral("Save Project As"), kProjectFilter, suggested);
+    if (path.isEmpty())
+        return false;
+    syncCode();
+    try {
+        project_->saveAs(path);
+    } catch (const std::exception& error) {
+        message(QStringLiteral("Could not save the project:\r\n%1").arg(errorText(error)));
+        return false;
+    }
+    rememberRecent(QFileInfo(path).absoluteFilePath());
+    refreshTitle();
+    refreshProjectWindow();
+    return true;
+}
+
+bool IdeMainWindow::addFile(const QString& path) {
+    if (!project_)
+        return false;
+    vbproject::Component* added = nullptr;
+    try {
+        added = project_->addFile(path);
+    } catch (const std::exception& error) {
+        message(QStringLiteral("Could not add %1:\r\n%2").arg(QDir::toNativeSeparators(path), errorText(error)));
+        return false;
+    }
+    refreshProjectWindow();
+    projectWindow_->select(added);
+    host_->fileAdded(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+void IdeMainWindow::addComponent(const QString& kind) {
+    if (!project_)
+        return;
+    vbproject::Component* added = nullptr;
+    try {
+        if (kind == QLatin1String("Form")) {
+            added = project_->addForm();
+        } else {
+            const QString prefix = kind == QLatin1String("Class") ? QStringLiteral("Class") : QStringLiteral("Module");
+            QString name;
+            for (int n = 1; project_->component(name = prefix + QString::number(n)); ++n) {
+            }
+            added = project_->addComponent(kind, name);
+        }
+    } catch (const std::exception& error) {
+        message(errorText(error));
+        return;
+    }
+    refreshProjectWindow();
+    projectWindow_->select(added);
+    if (auto* d = dynamic_cast<vbproject::Designer*>(added))
+        openFormWindow(d);
+    else
+        openCodeWindow(added);
+}
+
+void IdeMainWindow::removeSelected() {
+    vbproject::Component* c = projectWindow_->selectedComponent();
+    if (!project_ || !c)
+        return;
+    if (CodeWindow* w = codeWindow(c))
+        delete w;
+    if (auto* d = dynamic_cast<vbproject::Designer*>(c))
+        if (FormWindow* w = formWindow(d))
+            delete w;
+    propertiesWindow_->showDesigner(nullptr);
+    project_->remove(c);
+    refreshProjectWindow();
+    updateCurrentComponent();
+}
+
+void IdeMainWindow::refreshTitle() {
+    const QString name = project_ ? project_->name() : QString();
+    setWindowTitle(name.isEmpty() ? QString::fromLatin1(kHostTitle) + QStringLiteral(" [design]")
+                                  : name + QString::fromLatin1(kTitleTail));
+}
+
+void IdeMainWindow::refreshProjectWindow() {
+    projectWindow_->showProject(project_.get());
+}
+
+// ---- Recent projects --------------------------------------------------------------------------
+
+QStringList IdeMainWindow::recentProjects() const {
+    QStringList list;
+    for (int i = 1; i <= kRecentCount; ++i) {
+        const QString path = vb::GetSetting(kSettingsApp, QStringLiteral("Recent"), QStringLiteral("File%1").arg(i));
+        if (!path.isEmpty())
+            list.append(path);
+    }
+    return list;
+}
+
+void IdeMainWindow::rememberRecent(const QString& path) {
+    QStringList list = recentProjects();
+    list.removeAll(path);
+    list.prepend(path);
+    for (int i = 0; i < kRecentCount; ++i) {
+        try {
+            vb::SaveSetting(kSettingsApp, QStringLiteral("Recent"), QStringLiteral("File%1").arg(i + 1),
+                            list.value(i));
+        } catch (const std::exception&) {
+            return; // a settings file that cannot be written only loses the list
+        }
+    }
+    rebuildRecentMenu();
+}
+
+void IdeMainWindow::rebuildRecentMenu() {
+    qDeleteAll(recentActions_);
+    recentActions_.clear();
+    const QStringList list = recentProjects();
+    for (int i = 0; i < list.size(); ++i) {
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(list[i])), fileMenu_);
+        const QString path = list[i];
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (maybeSave())
+                openProject(path);
+        });
+        fileMenu_->insertAction(recentSeparator_, action);
+        recentActions_.append(action);
+    }
+    // Lines between the separator above the list and the one below it.
+    fileMenu_->removeAction(recentSeparator_);
+    if (!recentActions_.isEmpty())
+        fileMenu_->insertAction(recentActions_.first(), recentSeparator_);
+    else
+        fileMenu_->insertAction(fileMenu_->actions().value(fileMenu_->actions().size() - 2), recentSeparator_);
+}
+
+// ---- Code and form windows --------------------------------------------------------------------
+
+CodeWindow* IdeMainWindow::codeWindow(const vbproject::Component* component) const {
+    for (const QPointer<CodeWindow>& w : codeWindows_)
+        if (w && w->component() == component)
+            return w;
+    return nullptr;
+}
+
+CodeWindow* IdeMainWindow::openCodeWindow(vbproject::Component* component) {
+    if (!component)
+        return nullptr;
+    CodeWindow* w = codeWindow(component);
+    if (!w) {
+        w = new CodeWindow(component, this);
+        const int offset = int(codeWindows_.size() % 8) * 24;
+        const QRect area = host_->WorkArea();
+        w->setGeometry(area.left() + 90 + offset, area.top() + geometry().bottom() + 40 + offset,
+                       qMin(640, area.width() / 2), qMin(420, area.height() / 2));
+        host_->windows().add(w, host_->CodeWindowClass());
+        codeWindows_.append(w);
+    }
+    w->show();
+    host_->BringWindowToTop(host_->windows().handle(w));
+    w->editor()->setFocus();
+    return w;
+}
+
+FormWindow* IdeMainWindow::formWindow(const vbproject::Designer* designer) const {
+    for (const QPointer<FormWindow>& w : formWindows_)
+        if (w && w->designer() == designer)
+            return w;
+    return nullptr;
+}
+
+FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
+    if (!designer)
+        return nullptr;
+    FormWindow* w = formWindow(designer);
+    if (!w) {
+        w = new FormWindow(designer, this);
+        const QRect area = host_->WorkArea();
+        w->move(area.left() + 120 + int(formWindows_.size() % 8) * 24, area.top() + geometry().bottom() + 60);
+        connect(w, &FormWindow::controlSelected, this, [this, designer](vbproject::Control* control) {
+            propertiesWindow_->showDesigner(designer, control);
+        });
+        host_->windows().add(w, QString::fromLatin1(kFormWindowClass));
+        formWindows_.append(w);
+    } else {
+        w->refresh();
+    }
+    w->show();
+    host_->BringWindowToTop(host_->windows().handle(w));
+    propertiesWindow_->showDesigner(designer);
+    return w;
+}
+
+CodeWindow* IdeMainWindow::activeCodeWindow() const {
+    for (host::WindowHandle h : host_->windows().zOrder())
+        if (auto* w = qobject_cast<CodeWindow*>(host_->windows().widget(h)))
+            return w;
+    return nullptr;
+}
+
+void IdeMainWindow::viewCode() {
+    if (vbproject::Component* c = projectWindow_->selectedComponent())
+        openCodeWindow(c);
+}
+
+void IdeMainWindow::viewForm() {
+    if (auto* d = dynamic_cast<vbproject::Designer*>(projectWindow_->selectedComponent()))
+        openFormWindow(d);
+}
+
+void IdeMainWindow::findInCode() {
+    CodeWindow* w = activeCodeWindow();
+    if (!w)
+        return;
+    QInputDialog find(this);
+    find.setWindowTitle(QStringLiteral("Find"));
+    find.setLabelText(QStringLiteral("Find What:"));
+    if (vb::execModal(&find) != QDialog::Accepted || find.textValue().isEmpty())
+        return;
+    if (!w->editor()->find(find.textValue())) {
+        QTextCursor start = w->editor()->textCursor();
+        start.movePosition(QTextCursor::Start);
+        w->editor()->setTextCursor(start);
+        if (!w->editor()->find(find.textValue()))
+            message(QStringLiteral("Search text not found."), vb::vbOKOnly | vb::vbInformation);
+    }
+}
+
+void IdeMainWindow::updateCurrentComponent() {
+    if (!project_ || project_->isClosed())
+        return;
+    vbproject::Component* current = nullptr;
+    QWidget* active = host_->windows().widget(host_->windows().activeWindow());
+    if (auto* code = qobject_cast<CodeWindow*>(active))
+        current = code->component();
+    else if (auto* form = qobject_cast<FormWindow*>(active))
+        current = form->designer();
+    if (!current)
+        current = projectWindow_->selectedComponent();
+    if (current && !current->isRemoved())
+        project_->setCurrent({current});
+    else
+        project_->setCurrent({});
+}
+
+void IdeMainWindow::syncCode() {
+    for (const QPointer<CodeWindow>& w : codeWindows_)
+        if (w)
+            w->syncToModel();
+}
+
+// ---- Add-ins ----------------------------------------------------------------------------------
+
+void IdeMainWindow::runAddInCode(const QString& addIn, const std::function<void()>& call) {
+    std::optional<AddInHosting::CallScope> scope;
+    if (addIns_ && !addIn.isEmpty())
+        scope.emplace(addIns_.get(), addIn);
+    try {
+        call();
+    } catch (const std::exception& error) {
+        message(QStringLiteral("The add-in %1 reported an error: %2").arg(addIn, errorText(error)),
+                vb::vbOKOnly | vb::vbCritical);
+    } catch (...) {
+        message(QStringLiteral("The add-in %1 failed.").arg(addIn), vb::vbOKOnly | vb::vbCritical);
+    }
+    refreshProjectWindow();
+}
+
+void IdeMainWindow::showAddInManager() {
+    AddInManagerDialog dialog(addIns_.get(), this);
+    vb::execModal(&dialog);
+}
+
+// ---- Progress ---------------------------------------------------------------------------------
+
+void IdeMainWindow::progressBegin() {
+    progressBar_->setValue(0);
+    progressBar_->show();
+    statusBar()->repaint();
+}
+
+void IdeMainWindow::progressText(const QString& text) {
+    progressLabel_->setText(text);
+    progressLabel_->repaint();
+}
+
+void IdeMainWindow::progressPercent(int percent) {
+    progressBar_->setValue(qBound(0, percent, 100));
+    progressBar_->repaint();
+}
+
+void IdeMainWindow::progressFinish() {
+    progressBar_->hide();
+    progressLabel_->clear();
+}
+
+// ---- Closing ----------------------------------------------------------------------------------
+
+void IdeMainWindow::closeEvent(QCloseEvent* event) {
+    if (!maybeSave()) {
+        event->ignore();
+        return;
+    }
+    // Every add-in is told that the host ends, last connected first.
+    addIns_->disconnectAll(host::vbext_dm_HostShutdown);
+    for (const QPointer<CodeWindow>& w : codeWindows_)
+        if (w)
+            w->close();
+    for (const QPointer<FormWindow>& w : formWindows_)
+        if (w)
+            w->close();
+    toolbox_->close();
+    projectWindow_->close();
+    propertiesWindow_->close();
+    event->accept();
+}
+
+} // namespace ide
