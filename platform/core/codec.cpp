@@ -86,4 +86,10 @@ QByteArray AnsiCodec::encode(QStringView text) const {
     return out;
 }
 
+QString fromUtf8OrAnsi(QByteArrayView bytes) {
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return fromAnsi(bytes);
+}
+
 } // namespace vb

@@ -25,6 +25,14 @@ private:
 };
 
 inline QString fromAnsi(QByteArrayView bytes) { return AnsiCodec::system().decode(bytes); }
+// Lenient: characters the page cannot hold become '?'. For display and look-ups only; what goes
+// into a file goes through toAnsiStrict.
 inline QByteArray toAnsi(QStringView text) { return AnsiCodec::system().encode(text); }
+// Text for a file: raises 5 ("Text contains a character that the code page cannot hold: '日'
+// (U+65E5)") naming the first character the page cannot hold, so nothing is written as '?'.
+QByteArray toAnsiStrict(QStringView text);
+// Text that came from outside (standard input, a pasted file): UTF-8 when it is valid UTF-8,
+// else the bytes of a file in the ANSI code page, so no byte turns into a replacement mark.
+QString fromUtf8OrAnsi(QByteArrayView bytes);
 
 } // namespace vb

@@ -219,7 +219,7 @@ void writePrivateProfileOrRaise(const QString& section, const QString& key, cons
 
     QByteArray bytes;
     for (const IniLine& l : lines) {
-        bytes += toAnsi(l.raw);
+        bytes += toAnsiStrict(l.raw);
         bytes += "\r\n";
     }
     removeRewriteLeftovers(path);

@@ -21,7 +21,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
 // The same write, raising the run-time's file errors (5 for a name or value that a profile line
-// cannot hold: a line break, a '=' in a key, a ']' in a section name).
+// cannot hold: a line break, a '=' in a key, a ']' in a section name, a character outside the
+// code page). The file is read, changed and written under its FileLock.
 void writePrivateProfileOrRaise(const QString& section, const QString& key, const QString& value,
                                 const QString& fileName);
 // The file a profile name refers to: a bare name is in windowsFolder().

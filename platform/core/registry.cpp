@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -387,8 +388,23 @@ struct Root {
     long status = ERROR_SUCCESS; // ERROR_BADDB or ERROR_CANTREAD when the file could not be used
     std::unique_ptr<Key> tree;
     FileStamp stamp;
+    qint64 stampedAtNs = 0; // when the stamp was taken
     QString path;
 };
+
+qint64 clockNs() {
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// A stamp proves the file unchanged only once its time is well before the moment it was taken:
+// file times are coarse, and a freed inode number comes back at once, so another program's file
+// written in the same instant can carry the very same stamp.
+bool settled(const FileStamp& stamp, qint64 stampedAtNs) {
+    constexpr qint64 kMargin = 1000000000;
+    return !stamp.exists || stamp.mtimeNs + kMargin < stampedAtNs;
+}
 
 struct Handle {
     HKEY root = 0;
@@ -412,12 +428,14 @@ Registry& registry() {
 Root& rootState(HKEY rootKey) {
     Root& r = registry().roots[rootKey];
     const QString path = registryFile(rootKey);
+    const qint64 at = clockNs();
     const FileStamp now = stampOf(path);
-    if (r.loaded && r.path == path && r.stamp == now)
+    if (r.loaded && r.path == path && r.stamp == now && settled(r.stamp, r.stampedAtNs))
         return r;
     r.loaded = true;
     r.path = path;
     r.stamp = now;
+    r.stampedAtNs = at;
     r.status = ERROR_SUCCESS;
     r.tree = std::make_unique<Key>();
     if (!now.exists)
@@ -450,6 +468,7 @@ long persist(HKEY rootKey, Root& r) {
         r.loaded = false;
         return ERROR_CANTWRITE;
     }
+    r.stampedAtNs = clockNs();
     r.stamp = stampOf(r.path);
     return ERROR_SUCCESS;
 }

@@ -6,7 +6,9 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,13 @@ int openOrRaise(const QString& path, int flags) {
     }
     (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// Grows a buffer by doubling, so reading a long line or a large file copies it a few times at
+// most, not once per chunk.
+void growFor(QByteArray& buffer, qsizetype size) {
+    if (size > buffer.capacity())
+        buffer.reserve(std::max(size, buffer.capacity() * 2));
 }
 
 void writeAllOrRaise(int fd, const char* data, qsizetype size, const QString& path) {
@@ -70,7 +79,13 @@ bool LineReader::fill() {
         cursor_ = 0;
     }
     const qsizetype old = buffer_.size();
-    buffer_.resize(old + kChunk);
+    try {
+        growFor(buffer_, old + kChunk);
+        buffer_.resize(old + kChunk);
+    } catch (const std::bad_alloc&) {
+        // A line longer than memory holds: the run-time's error, not an abort.
+        raise(errOutOfMemory);
+    }
     ssize_t n;
     do {
         n = ::read(fd_, buffer_.data() + old, size_t(kChunk));
@@ -190,14 +205,14 @@ LineWriter::~LineWriter() {
 }
 
 void LineWriter::writeLine(const QString& line) {
-    pending_ += toAnsi(line);
+    pending_ += toAnsiStrict(line);
     pending_ += "\r\n";
     if (pending_.size() >= kChunk)
         flush();
 }
 
 void LineWriter::write(const QString& text) {
-    pending_ += toAnsi(text);
+    pending_ += toAnsiStrict(text);
     if (pending_.size() >= kChunk)
         flush();
 }
@@ -242,7 +257,13 @@ QByteArray readWholeFile(const QString& path) {
     const int fd = openOrRaise(path, O_RDONLY);
     for (;;) {
         const qsizetype old = all.size();
-        all.resize(old + kChunk);
+        try {
+            growFor(all, old + kChunk);
+            all.resize(old + kChunk);
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            raise(errOutOfMemory);
+        }
         ssize_t n = ::read(fd, all.data() + old, size_t(kChunk));
         if (n < 0 && errno == EINTR) {
             all.resize(old);

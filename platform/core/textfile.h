@@ -62,6 +62,7 @@ public:
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
+    // Text the code page cannot hold raises 5 naming its first such character (toAnsiStrict).
     void writeLine(const QString& line); // line + CR LF
     void write(const QString& text);     // as it stands
     void writeRaw(const QByteArray& bytes);

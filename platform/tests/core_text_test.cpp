@@ -1,3 +1,5 @@
+#include "core_child_process.h"
+
 #include "platform/core/codec.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
@@ -6,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vb;
 
@@ -150,4 +154,78 @@ TEST(TextFiles, AtomicWriteReplacesWholeAndKillRemoves) {
     killFile(path);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_THROW(killFile(path), VbError);
+}
+
+TEST(TextFiles, TextOutsideTheCodePageIsRefusedNamingItsFirstCharacter) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    struct Case {
+        QString text;
+        QString named; // empty: the page holds it
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("caf\u00e9 \u00ab\u00bb \u20ac ?"), {}},
+        {QString::fromUtf8("Start=\u65e5\u672c"), QString::fromUtf8("'\u65e5' (U+65E5)")},
+        {QString::fromUtf8("a\u00e9\u0100"), QString::fromUtf8("'\u0100' (U+0100)")},
+        {QString::fromUtf8("smile \U0001F600"), QString::fromUtf8("'\U0001F600' (U+1F600)")},
+    };
+    for (const Case& c : cases) {
+        LineWriter w(path);
+        try {
+            w.writeLine(c.text);
+            w.close();
+            EXPECT_TRUE(c.named.isEmpty()) << c.text.toStdString();
+            EXPECT_EQ(fromAnsi(readWholeFile(path)), c.text + "\r\n");
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), errInvalidCall);
+            EXPECT_EQ(e.description(),
+                      QStringLiteral("Text contains a character that the code page cannot hold: ") + c.named)
+                << c.text.toStdString();
+        }
+    }
+}
+
+TEST(TextFiles, OutsideTextIsUtf8WhenItIsValidElseAnsi) {
+    EXPECT_EQ(fromUtf8OrAnsi("caf\xc3\xa9 \xe2\x82\xac"), QString::fromUtf8("caf\u00e9 \u20ac"));
+    EXPECT_EQ(fromUtf8OrAnsi("caf\xe9 \xab\xbb \x80"), QString::fromUtf8("caf\u00e9 \u00ab\u00bb \u20ac"));
+    EXPECT_EQ(fromUtf8OrAnsi(""), QString());
+}
+
+TEST(TextFiles, ALineLargerThanMemoryIsOutOfMemoryNotAnAbort) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(4) << 30)); // sparse: one line of 4 GB, no disk used
+    }
+    const int status = vbtest::runInChild([&] {
+        // Room for some 64 MB more than the process holds already.
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 3;
+        const QByteArray info = status.readAll();
+        const qsizetype at = info.indexOf("VmSize:");
+        const rlim_t kb = info.mid(at + 7, info.indexOf('\n', at) - at - 7).trimmed().split(' ').value(0).toULongLong();
+        const rlimit limit{(kb << 10) + (rlim_t(64) << 20), (kb << 10) + (rlim_t(64) << 20)};
+        if (at < 0 || kb == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            return 3;
+        for (const bool whole : {false, true}) {
+            try {
+                if (whole) {
+                    readWholeFile(path);
+                } else {
+                    LineReader r(path);
+                    QByteArrayView line;
+                    r.readRawLine(line);
+                }
+                return 1;
+            } catch (const VbError& e) {
+                if (e.number() != errOutOfMemory)
+                    return 2;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
 }
