@@ -1,0 +1,395 @@
+// The host's windows and its binding on real (offscreen) windows: the title, code windows and
+// keystrokes, the window and menu functions, the Add-Ins menu and the helper services.
+#include "ide/tests/ide_test_support.h"
+#include "ide/windows/code_window.h"
+#include "ide/windows/form_window.h"
+#include "ide/windows/ide_menus.h"
+#include "ide/windows/project_window.h"
+#include "ide/windows/properties_window.h"
+
+#include "platform/core/textfile.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <functional>
+
+using namespace ide;
+using ide::testing::IdeWindowTest;
+
+namespace {
+
+class RecordingHandler final : public host::EventHandler {
+public:
+    void AfterClick() override { ++clicks; }
+    int clicks = 0;
+};
+
+QString lineText(CodeWindow* w, int line) {
+    return w->editor()->document()->findBlockByNumber(line).text();
+}
+
+void putCaret(CodeWindow* w, int line, int column) {
+    QTextCursor cursor(w->editor()->document()->findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+    w->editor()->setTextCursor(cursor);
+}
+
+} // namespace
+
+// ---- Title and projects ------------------------------------------------------------------------
+
+TEST_F(IdeWindowTest, TitleNamesTheProjectSavedOrNot) {
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Project1 - Microsoft Visual Basic [design]"));
+    openNested();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Nested - Microsoft Visual Basic [design]"));
+    // The binding reads the same title.
+    EXPECT_EQ(host().GetWindowText(host().HostMainWindowHandle(), 256), main->windowTitle());
+    EXPECT_EQ(host().ActiveProject()->ProjectFileName(), work.path() + QStringLiteral("/nested/Nested.vbp"));
+}
+
+TEST_F(IdeWindowTest, ProjectWindowListsComponentsByKind) {
+    openNested();
+    QTreeWidget* tree = main->projectWindow()->tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Forms"));
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("frmNest (FRMNEST.FRM)"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Modules"));
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), QStringLiteral("Class Modules"));
+    // A double click opens the code window, titled with the component's name.
+    emit tree->itemDoubleClicked(tree->topLevelItem(1)->child(0), 0);
+    const host::WindowHandle h = host().FindWindow(host().CodeWindowClass(), QStringLiteral("modA"));
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(host().GetWindow(h, host::GW_OWNER), host().HostMainWindowHandle());
+}
+
+TEST_F(IdeWindowTest, UnsavedChangesAskBeforeClosing) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    CodeWindow* w = main->openCodeWindow(module);
+    w->editor()->appendPlainText(QStringLiteral("' edited"));
+    EXPECT_TRUE(main->isModified());
+    ports.messageBox.answer(vb::vbCancel);
+    EXPECT_FALSE(main->close());
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_EQ(ports.messageBox.shown[0].text, QStringLiteral("Save changes to the project \"Nested\"?"));
+    EXPECT_TRUE(main->isVisible());
+    // Yes saves, then the window closes.
+    ports.messageBox.answer(vb::vbYes);
+    EXPECT_TRUE(main->close());
+    const QString saved = QString::fromLatin1(vb::readWholeFile(work.path() + QStringLiteral("/nested/modA.bas")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("End Sub\r\n\r\n' edited"))) << saved.toStdString();
+}
+
+// ---- Code windows and keystrokes ---------------------------------------------------------------
+
+TEST_F(IdeWindowTest, CodeWindowBoxesJumpToAProcedure) {
+    openNested();
+    CodeWindow* w = main->openCodeWindow(main->project()->component(QStringLiteral("frmNest")));
+    QStringList objects;
+    for (int i = 0; i < w->objectBox()->count(); ++i)
+        objects.append(w->objectBox()->itemText(i));
+    EXPECT_EQ(objects, (QStringList{"(General)", "cmdGo", "Form", "fraInner", "fraOuter", "lblNote", "optChoice"}));
+    ASSERT_TRUE(w->goToProcedure(QStringLiteral("Form"), QStringLiteral("Load")));
+    EXPECT_EQ(w->editor()->textCursor().block().text(), QStringLiteral("Private Sub Form_Load()"));
+    EXPECT_EQ(w->procedureBox()->currentText(), QStringLiteral("Load"));
+    ASSERT_TRUE(w->goToProcedure(QStringLiteral("(General)"), QStringLiteral("Twice")));
+    EXPECT_EQ(w->editor()->textCursor().block().text(), QStringLiteral("Public Function Twice(ByVal n As Long) As Long"));
+    EXPECT_FALSE(w->goToProcedure(QStringLiteral("cmdGo"), QStringLiteral("DblClick")));
+}
+
+// Shift+Insert pastes at the caret and Home goes to the line's start, from the keyboard and from an
+// add-in's keystrokes alike (an add-in brings the code window to the top, then sends the keys).
+TEST_F(IdeWindowTest, ShiftInsertPastesAtTheCaretAndHomeGoesToTheLineStart) {
+    openNested();
+    struct Sender {
+        const char* name;
+        std::function<void(IdeHost&, CodeWindow*, const QString& keys)> send;
+    };
+    const Sender senders[] = {
+        {"keyboard",
+         [](IdeHost&, CodeWindow* w, const QString& keys) {
+             if (keys == QLatin1String("+{INSERT}"))
+                 QTest::keyClick(w->editor(), Qt::Key_Insert, Qt::ShiftModifier);
+             else
+                 QTest::keyClick(w->editor(), Qt::Key_Home);
+         }},
+        {"add-in",
+         [](IdeHost& h, CodeWindow* w, const QString& keys) {
+             const host::WindowHandle found = h.FindWindow(h.CodeWindowClass(), w->windowTitle());
+             ASSERT_EQ(found, h.windows().handle(w));
+             h.BringWindowToTop(found);
+             h.SendKeys(keys, false);
+         }},
+    };
+    for (const Sender& sender : senders) {
+        SCOPED_TRACE(sender.name);
+        vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+        CodeWindow* w = main->openCodeWindow(module);
+        // Another window on top, so the keys must find their way to the code window.
+        main->openCodeWindow(main->project()->component(QStringLiteral("clsThing")));
+        w->editor()->setPlainText(QStringLiteral("Option Explicit\n\nPublic Sub Main()\nEnd Sub\n"));
+        putCaret(w, 2, 0);
+        ports.clipboard.contents = QStringLiteral("' one\r\n' two\r\n");
+        sender.send(host(), w, QStringLiteral("+{INSERT}"));
+        EXPECT_EQ(lineText(w, 1), QString());
+        EXPECT_EQ(lineText(w, 2), QStringLiteral("' one"));
+        EXPECT_EQ(lineText(w, 3), QStringLiteral("' two"));
+        EXPECT_EQ(lineText(w, 4), QStringLiteral("Public Sub Main()"));
+        EXPECT_EQ(w->editor()->textCursor().blockNumber(), 4);
+        putCaret(w, 4, 7);
+        sender.send(host(), w, QStringLiteral("{Home}"));
+        EXPECT_EQ(w->editor()->textCursor().blockNumber(), 4);
+        EXPECT_EQ(w->editor()->textCursor().positionInBlock(), 0);
+        // The model gets the editor's text with CR LF.
+        main->syncCode();
+        EXPECT_EQ(module->code(), QStringLiteral("Option Explicit\r\n\r\n' one\r\n' two\r\nPublic Sub Main()\r\nEnd Sub\r\n"));
+        w->close();
+    }
+}
+
+TEST_F(IdeWindowTest, AClipboardThatCannotBeOpenedPastesNothing) {
+    openNested();
+    CodeWindow* w = main->openCodeWindow(main->project()->component(QStringLiteral("modA")));
+    const QString before = w->editor()->toPlainText();
+    ports.clipboard.contents = QStringLiteral("x");
+    ports.clipboard.failOpen = 1;
+    host().SendKeys(QStringLiteral("+{INSERT}"), true);
+    EXPECT_EQ(w->editor()->toPlainText(), before);
+    EXPECT_EQ(ports.system.beeps, 1);
+}
+
+TEST_F(IdeWindowTest, HighlightingMarksKeywordsStringsAndComments) {
+    openNested();
+    CodeWindow* w = main->openCodeWindow(main->project()->component(QStringLiteral("frmNest")));
+    ASSERT_TRUE(w->goToProcedure(QStringLiteral("cmdGo"), QStringLiteral("Click")));
+    const QTextBlock body = w->editor()->textCursor().block().next(); // lblNote.Caption = "Go"  ' a comment
+    const QList<QTextLayout::FormatRange> formats = body.layout()->formats();
+    auto colourAt = [&](int column) {
+        for (const QTextLayout::FormatRange& r : formats)
+            if (column >= r.start && column < r.start + r.length)
+                return r.format.foreground().color();
+        return QColor();
+    };
+    const QString text = body.text();
+    EXPECT_EQ(colourAt(int(text.indexOf(QLatin1Char('"')))), QColor(128, 0, 0));
+    EXPECT_EQ(colourAt(int(text.indexOf(QLatin1Char('\'')))), QColor(0, 128, 0));
+    EXPECT_FALSE(colourAt(int(text.indexOf(QLatin1String("Caption")))).isValid()); // a member, not a keyword
+    const QTextBlock header = w->editor()->textCursor().block();
+    EXPECT_EQ(header.layout()->formats().value(0).format.foreground().color(), QColor(0, 0, 128)); // Private
+}
+
+// ---- The window functions on the host's own windows ----------------------------------------------
+
+TEST_F(IdeWindowTest, WindowsAreFoundByClassAndTitleInZOrder) {
+    openNested();
+    IdeHost& h = host();
+    const host::WindowHandle mainHandle = h.HostMainWindowHandle();
+    EXPECT_EQ(h.FindWindow(QStringLiteral("VbsMainWindow"), QString()), mainHandle);
+    EXPECT_EQ(h.GetClassName(mainHandle, 256), QStringLiteral("VbsMainWindow"));
+    EXPECT_EQ(h.GetWindowText(mainHandle, 7), QStringLiteral("Nested")); // cut to size - 1
+    EXPECT_EQ(h.GetWindowText(0x1, 256), QString());
+    const host::WindowHandle four[] = {mainHandle, h.LeftToolWindowHandle(), h.UpperRightWindowHandle(),
+                                       h.LowerRightWindowHandle()};
+    for (host::WindowHandle w : four)
+        EXPECT_NE(w, 0u);
+    EXPECT_EQ(h.GetClassName(h.LeftToolWindowHandle(), 256), QStringLiteral("VbsToolbox"));
+    EXPECT_EQ(h.GetWindow(h.LowerRightWindowHandle(), host::GW_OWNER), mainHandle);
+
+    CodeWindow* module = main->openCodeWindow(main->project()->component(QStringLiteral("modA")));
+    CodeWindow* cls = main->openCodeWindow(main->project()->component(QStringLiteral("clsThing")));
+    const QString codeClass = h.CodeWindowClass();
+    EXPECT_EQ(h.FindWindow(codeClass, QString()), h.windows().handle(cls)); // the top-most
+    EXPECT_EQ(h.FindWindow(codeClass, QStringLiteral("MODA")), h.windows().handle(module));
+    EXPECT_EQ(h.FindWindow(codeClass, QStringLiteral("frmNest")), 0u);
+
+    // The Z order walk visits every window once and ends with 0.
+    QList<host::WindowHandle> walked;
+    for (host::WindowHandle w = h.GetWindow(mainHandle, host::GW_HWNDFIRST); w; w = h.GetWindow(w, host::GW_HWNDNEXT))
+        walked.append(w);
+    EXPECT_EQ(walked.size(), 6);
+    EXPECT_EQ(walked.first(), h.windows().handle(cls));
+
+    // Bringing a window to the top makes it the active one: its component is the current one.
+    EXPECT_TRUE(h.BringWindowToTop(h.windows().handle(module)));
+    EXPECT_EQ(h.GetWindow(mainHandle, host::GW_HWNDFIRST), h.windows().handle(module));
+    EXPECT_EQ(h.ActiveProject()->CurrentComponents()->Item(0)->Name(), QStringLiteral("modA"));
+    EXPECT_FALSE(h.BringWindowToTop(0x1));
+}
+
+TEST_F(IdeWindowTest, PlacementIsInWorkAreaCoordinates) {
+    IdeHost& h = host();
+    const QRect area = h.WorkArea();
+    ASSERT_FALSE(area.isEmpty());
+    const host::WindowHandle left = h.UpperRightWindowHandle();
+    EXPECT_TRUE(h.SetWindowPos(left, 0, area.left() + 10, area.top() + 20, 300, 200, host::SWP_NOACTIVATE));
+    host::WindowPlacement placement;
+    ASSERT_TRUE(h.GetWindowPlacement(left, &placement));
+    EXPECT_EQ(placement.showCmd, host::SW_SHOWNORMAL);
+    EXPECT_EQ(placement.left, 10);
+    EXPECT_EQ(placement.top, 20);
+    EXPECT_EQ(placement.right, 310);
+    EXPECT_EQ(placement.bottom, 220);
+    // SWP_NOSIZE moves only.
+    EXPECT_TRUE(h.SetWindowPos(left, 0, area.left() + 30, area.top() + 40, 0, 0,
+                               host::SWP_NOACTIVATE | host::SWP_NOSIZE));
+    ASSERT_TRUE(h.GetWindowPlacement(left, &placement));
+    EXPECT_EQ(QRect(QPoint(placement.left, placement.top), QPoint(placement.right - 1, placement.bottom - 1)),
+              QRect(30, 40, 300, 200));
+    // A placement structure of the wrong length is refused.
+    placement.length = 40;
+    EXPECT_FALSE(h.GetWindowPlacement(left, &placement));
+    // SW_HIDE answers whether the window was visible.
+    const host::WindowHandle props = h.LowerRightWindowHandle();
+    EXPECT_TRUE(h.ShowWindow(props, host::SW_HIDE));
+    EXPECT_FALSE(main->propertiesWindow()->isVisible());
+    EXPECT_FALSE(h.ShowWindow(props, host::SW_SHOWNOACTIVATE));
+    EXPECT_TRUE(main->propertiesWindow()->isVisible());
+    EXPECT_FALSE(h.ShowWindow(0x1, host::SW_SHOWNORMAL));
+}
+
+TEST_F(IdeWindowTest, MenusByPositionAndALineMadeASeparator) {
+    IdeHost& h = host();
+    const host::MenuHandle bar = h.GetMenu(h.HostMainWindowHandle());
+    ASSERT_NE(bar, 0u);
+    EXPECT_EQ(h.GetMenuItemCount(bar), 8);
+    const host::MenuHandle addIns = h.GetSubMenu(bar, 6);
+    ASSERT_NE(addIns, 0u);
+    EXPECT_EQ(h.GetMenuItemCount(addIns), 2); // "Add-In &Manager..." and its separator
+    EXPECT_EQ(h.GetSubMenu(addIns, 0), 0u);   // a line, not a sub-menu
+    EXPECT_EQ(h.GetMenu(h.LeftToolWindowHandle()), 0u);
+
+    host::HostSubMenu* sub = h.AddInMenu()->MenuItems()->AddSubMenu(QStringLiteral("Tool"));
+    sub->MenuItems()->Add(QStringLiteral("&First"));
+    sub->MenuItems()->Add(QStringLiteral("-"));
+    sub->MenuItems()->Add(QStringLiteral("&Last"));
+    EXPECT_EQ(h.GetMenuItemCount(addIns), 3);
+    const host::MenuHandle tool = h.GetSubMenu(addIns, h.GetMenuItemCount(addIns) - 1);
+    ASSERT_NE(tool, 0u);
+    EXPECT_EQ(h.GetMenuItemCount(tool), 3);
+    EXPECT_FALSE(h.ModifyMenu(tool, 1, host::MF_SEPARATOR, 0, QString())); // only by position
+    EXPECT_FALSE(h.ModifyMenu(tool, 9, host::MF_BYPOSITION | host::MF_SEPARATOR, 0, QString()));
+    EXPECT_TRUE(h.ModifyMenu(tool, 1, host::MF_BYPOSITION | host::MF_SEPARATOR, 0, QString()));
+    EXPECT_EQ(h.menus().dump(), QStringLiteral("Tool >\n  &First\n  ----\n  &Last\n"));
+    auto* line = static_cast<IdeMenuLine*>(sub->MenuItems()->Item(1));
+    EXPECT_TRUE(line->action()->isSeparator());
+    RecordingHandler handler;
+    line->ConnectEvents(&handler);
+    EXPECT_FALSE(h.menus().click(line)); // a separator cannot be chosen
+    EXPECT_EQ(handler.clicks, 0);
+}
+
+// ---- The Add-Ins menu through the binding --------------------------------------------------------
+
+TEST_F(IdeWindowTest, AddInLinesRunTheirHandlersAndOpenTheirHelpOnF1) {
+    IdeHost& h = host();
+    host::HostMenuItems* items = h.AddInMenu()->MenuItems();
+    host::HostMenuLine* line = items->Add(QStringLiteral("&Wizard"));
+    RecordingHandler first, second;
+    const long id = line->ConnectEvents(&first);
+    line->ConnectEvents(&second);
+    auto* ideLine = static_cast<IdeMenuLine*>(line);
+    ASSERT_EQ(main->addInsMenu()->actions().value(2), ideLine->action()); // after Manager and separator
+    ideLine->action()->trigger();
+    EXPECT_EQ(first.clicks, 1);
+    EXPECT_EQ(second.clicks, 1);
+    line->DisconnectEvents(id);
+    ideLine->action()->trigger();
+    EXPECT_EQ(first.clicks, 1);
+    EXPECT_EQ(second.clicks, 2);
+    EXPECT_THROW(line->DisconnectEvents(id), host::HostError);
+
+    // F1 on the highlighted line opens its topic.
+    line->SetHelpFilePath(QStringLiteral("/help/wizard.hlp"));
+    line->SetHelpContextNumber(400);
+    main->addInsMenu()->setActiveAction(ideLine->action());
+    QTest::keyClick(main->addInsMenu(), Qt::Key_F1);
+    ASSERT_EQ(ports.help.calls.size(), 1);
+    EXPECT_EQ(ports.help.calls[0].file, QStringLiteral("/help/wizard.hlp"));
+    EXPECT_EQ(ports.help.calls[0].command, unsigned(vb::HELP_CONTEXT));
+    EXPECT_EQ(ports.help.calls[0].data, 400);
+
+    // A removed line is gone from the real menu; its members raise, its pointer stays valid.
+    items->Remove(line);
+    EXPECT_EQ(main->addInsMenu()->actions().size(), 2);
+    EXPECT_THROW(line->SetHelpContextNumber(1), host::HostError);
+    EXPECT_EQ(line->Caption(), QStringLiteral("&Wizard"));
+    EXPECT_THROW(items->Remove(line), host::HostError);
+}
+
+// ---- Helper services and project members ---------------------------------------------------------
+
+TEST_F(IdeWindowTest, ProgressShowsOnTheStatusBar) {
+    host::IdeHelper& ide = *host().Ide();
+    ide.ProgressBegin();
+    EXPECT_TRUE(main->progressBar()->isVisible());
+    ide.ProgressText(QStringLiteral("Pendrel - 40%"));
+    ide.ProgressPercent(40);
+    EXPECT_EQ(main->progressLabel()->text(), QStringLiteral("Pendrel - 40%"));
+    EXPECT_EQ(main->progressBar()->value(), 40);
+    ide.ProgressPercent(250);
+    EXPECT_EQ(main->progressBar()->value(), 100);
+    ide.ProgressFinish();
+    ide.ProgressRelease();
+    EXPECT_FALSE(main->progressBar()->isVisible());
+}
+
+TEST_F(IdeWindowTest, InsertCodeShowsInTheOpenCodeWindow) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    CodeWindow* w = main->openCodeWindow(module);
+    host().InsertCode(QStringLiteral("Public Const Answer = 42"), module);
+    EXPECT_EQ(module->code(), w->code());
+    EXPECT_TRUE(w->code().contains(QStringLiteral("Public Const Answer = 42\r\n")));
+    // Before the first procedure, after the declarations.
+    EXPECT_LT(w->code().indexOf(QStringLiteral("Answer")), w->code().indexOf(QStringLiteral("Public Sub Main")));
+    EXPECT_THROW(host().InsertCode(QStringLiteral("x"), nullptr), host::HostError);
+}
+
+TEST_F(IdeWindowTest, ActiveProjectRaisesWhenNoneIsOpen) {
+    main->closeProject();
+    try {
+        host().ActiveProject();
+        FAIL() << "no error";
+    } catch (const host::HostError& e) {
+        EXPECT_EQ(e.number(), 91);
+    }
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Microsoft Visual Basic [design]"));
+}
+
+TEST_F(IdeWindowTest, CurrentComponentFollowsTheActiveWindowElseTheProjectWindow) {
+    openNested();
+    host::HostProject* project = host().ActiveProject();
+    main->projectWindow()->select(main->project()->component(QStringLiteral("clsThing")));
+    EXPECT_EQ(project->CurrentComponents()->Item(0)->Name(), QStringLiteral("clsThing"));
+    main->openCodeWindow(main->project()->component(QStringLiteral("modA")));
+    EXPECT_EQ(project->CurrentComponents()->Item(0)->Name(), QStringLiteral("modA"));
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    main->openFormWindow(form);
+    EXPECT_EQ(project->CurrentComponents()->Item(0)->Name(), QStringLiteral("frmNest"));
+    EXPECT_EQ(project->CurrentComponents()->Count(), 1);
+}
+
+TEST_F(IdeWindowTest, FormWindowDrawsControlsAtTheirTwipPositions) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Nesting"));
+    EXPECT_EQ(w->canvas()->size(), QSize(280, 160)); // ClientWidth 4200, ClientHeight 2400
+    // optChoice(1) sits in fraInner in fraOuter: 120 + 120 + 1080 twips from the left.
+    vbproject::Control* option = form->control(QStringLiteral("optChoice"), 1);
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(w->canvas()->controlRect(option), QRect(88, 48, 65, 17));
+    EXPECT_EQ(w->canvas()->controlAt(QPoint(100, 55)), option);
+    // A click there shows the control's properties.
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, QPoint(100, 55));
+    EXPECT_EQ(main->propertiesWindow()->objectBox()->currentText(), QStringLiteral("optChoice(1) OptionButton"));
+    const QImage image = w->canvas()->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+}
