@@ -1,5 +1,6 @@
 // tallowick32: registers its add-in with the host and serves it; also builds a comment block from
 // the command line for scripts.
+#include "platform/core/stdoutput.h"
 #include "platform/core/vberror.h"
 #include "shared/host/registration.h"
 #include "tallowick32/core/block.h"
@@ -17,9 +18,35 @@ namespace {
 
 constexpr const char* kProgId = "Tallowick32.Connector";
 constexpr const char* kUsage =
-    "usage: tallowick32 --block --feed TEXT --blank TEXT --length TEXT (--stay | --no-stay)\n"
-    "       (reads the comment text from standard input, writes the block to standard output)\n"
-    "       tallowick32 [-Embedding]\n";
+    "usage: tallowick32 --block [--feed TEXT] [--blank TEXT] [--length TEXT] [--stay | --no-stay]\n"
+    "       tallowick32 [-Embedding [ADDRESS]]\n"
+    "       tallowick32 --help\n";
+constexpr const char* kHelp =
+    "usage: tallowick32 --block [--feed TEXT] [--blank TEXT] [--length TEXT] [--stay | --no-stay]\n"
+    "       tallowick32 [-Embedding [ADDRESS]]\n"
+    "       tallowick32 --help\n"
+    "\n"
+    "Frames a comment as a block of Basic comment lines, as the Comments window does.\n"
+    "\n"
+    "  --block        read the comment text from standard input (UTF-8; a line ends at CR LF,\n"
+    "                 a lone CR or a lone LF, and a final line end closes the last line) and\n"
+    "                 write the block to standard output (UTF-8, CR LF line ends, nothing added)\n"
+    "  --feed TEXT    empty lines before the block (at most 10)\n"
+    "  --blank TEXT   blank framed lines above and below the text (at most 10)\n"
+    "  --length TEXT  characters between the apostrophes of a line (at most 500; a negative\n"
+    "                 length is 0); a longer line is framed unpadded\n"
+    "  --stay         leave off the block's last line break (stay on the same line)\n"
+    "  --no-stay      end the block with a line break\n"
+    "  (no argument), -Embedding [ADDRESS]\n"
+    "                 enter \"Tallowick32.Connector\" in VB.INI when it is missing, then end\n"
+    "  --help         show this text\n"
+    "\n"
+    "TEXT is read as the window reads its fields: the number the text begins with, halves to\n"
+    "even (\"2.5\" is 2, \"12abc\" is 12, \"\" is 0). An option left out takes the value stored by the\n"
+    "Comments window, else the first-start value: --feed 0, --blank 1, --length 300, --stay.\n"
+    "A block longer than 33,554,432 characters is refused.\n"
+    "\n"
+    "Exit status: 0 done, 1 an error (its message on standard error), 2 a wrong argument.\n";
 
 // Runs at every start: the class registration, then the host's VB.INI entry when it is missing.
 // Neither is reported when it fails; the host then simply does not offer the add-in.
@@ -42,18 +69,37 @@ int fail(const QString& message) {
 }
 
 int usageError(const QString& message) {
-    std::fprintf(stderr, "tallowick32: %s\n%s", message.toUtf8().constData(), kUsage);
-    return 1;
+    std::fprintf(stderr, "tallowick32: %s\n%sTry 'tallowick32 --help' for more.\n",
+                 message.toUtf8().constData(), kUsage);
+    return 2;
 }
 
-bool readStandardInput(QByteArray* bytes) {
+int writeOut(QByteArrayView bytes) {
+    try {
+        vb::writeOutput(stdout, bytes);
+        return 0;
+    } catch (const vb::VbError& e) {
+        return fail(QStringLiteral("standard output: ") + e.description());
+    }
+}
+
+// Every character of the text reaches the block, and UTF-8 gives at most three bytes for each
+// UTF-16 unit: more input than this cannot give a block within the limit, so the reading stops
+// there instead of holding it all first.
+constexpr qsizetype kInputLimit = 3 * tallowick::kBlockSizeLimit + 2;
+
+enum class ReadResult { Done, Failed, TooLarge };
+
+ReadResult readStandardInput(QByteArray* bytes) {
     char buffer[65536];
     for (;;) {
         const size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
         if (got > 0)
             bytes->append(buffer, qsizetype(got));
+        if (bytes->size() > kInputLimit)
+            return ReadResult::TooLarge;
         if (got < sizeof buffer)
-            return !std::ferror(stdin);
+            return std::ferror(stdin) ? ReadResult::Failed : ReadResult::Done;
     }
 }
 
@@ -103,29 +149,34 @@ int runBlock(const QStringList& args) {
             stay = stored.stayOnLine != 0 ? 1 : 0;
     }
 
-    QByteArray input;
-    if (!readStandardInput(&input))
-        return fail(QStringLiteral("cannot read standard input"));
-    // Taken as it stands: a byte order mark is part of the text.
-    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decode(input);
-    if (decode.hasError())
-        return fail(QStringLiteral("standard input is not valid UTF-8"));
-    input.clear();
-
-    QByteArray out;
     try {
-        out = tallowick::buildBlock(feed, blank, length, stay == 1, text).toUtf8();
-    } catch (const vb::VbError& e) {
-        return fail(e.description());
+        QByteArray input;
+        switch (readStandardInput(&input)) {
+        case ReadResult::Failed:
+            return fail(QStringLiteral("cannot read standard input"));
+        case ReadResult::TooLarge:
+            return fail(tallowick::blockSizeRefusal());
+        case ReadResult::Done:
+            break;
+        }
+        // Taken as it stands: a byte order mark is part of the text.
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        const QString text = decode(input);
+        if (decode.hasError())
+            return fail(QStringLiteral("standard input is not valid UTF-8"));
+        input = QByteArray();
+
+        QByteArray out;
+        try {
+            out = tallowick::buildBlock(feed, blank, length, stay == 1, text, tallowick::LineEnds::Any)
+                      .toUtf8();
+        } catch (const vb::VbError& e) {
+            return fail(e.description());
+        }
+        return writeOut(out);
     } catch (const std::bad_alloc&) {
-        return fail(QStringLiteral("the block is too large to build"));
+        return fail(vb::errorDescription(vb::errOutOfMemory));
     }
-    if (!out.isEmpty() && std::fwrite(out.constData(), 1, size_t(out.size()), stdout) != size_t(out.size()))
-        return fail(QStringLiteral("cannot write the block to standard output"));
-    if (std::fflush(stdout) != 0)
-        return fail(QStringLiteral("cannot write the block to standard output"));
-    return 0;
 }
 
 } // namespace
@@ -138,7 +189,10 @@ int main(int argc, char** argv) {
 
     if (args.size() > 1 && args[1] == u"--block")
         return runBlock(args);
+    if (args.size() == 2 && (args[1] == u"--help" || args[1] == u"-h"))
+        return writeOut(kHelp);
 
+    // The host passes its endpoint's address after -Embedding.
     if (args.size() > 1 && args[1].compare(u"-Embedding", Qt::CaseInsensitive) != 0 &&
         args[1].compare(u"/Embedding", Qt::CaseInsensitive) != 0)
         return usageError(QStringLiteral("unknown argument: %1").arg(args[1]));

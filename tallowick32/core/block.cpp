@@ -4,11 +4,11 @@
 #include "platform/core/vbconv.h"
 #include "platform/core/vberror.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <vector>
 
 namespace tallowick {
 
@@ -31,57 +31,76 @@ int readCount(QStringView text, int upperLimit) {
 
 namespace {
 
-struct Line {
-    qsizetype start;
-    qsizetype length;
+// Walks the text's lines one by one without storing them: the block is sized in a first walk and
+// written in a second, so a text of many lines costs no memory beyond the block itself.
+class LineWalker {
+public:
+    LineWalker(QStringView text, LineEnds ends) : text_(text), ends_(ends) {}
+
+    bool next(QStringView* line) {
+        if (done_)
+            return false;
+        const char16_t* p = text_.utf16();
+        const qsizetype n = text_.size();
+        for (qsizetype i = pos_; i < n; ++i) {
+            const char16_t c = p[i];
+            qsizetype endLength = 0;
+            if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+                endLength = 2;
+            else if (ends_ == LineEnds::Any && (c == u'\r' || c == u'\n'))
+                endLength = 1;
+            if (endLength) {
+                *line = text_.sliced(pos_, i - pos_);
+                pos_ = i + endLength;
+                // A final line end closes the last line; only CR LF pairs open another.
+                done_ = ends_ == LineEnds::Any && pos_ == n;
+                return true;
+            }
+        }
+        *line = text_.sliced(pos_);
+        done_ = true;
+        return true;
+    }
+
+private:
+    QStringView text_;
+    LineEnds ends_;
+    qsizetype pos_ = 0;
+    bool done_ = false;
 };
 
-// Text lines end at CR LF pairs only; a lone CR or LF stays inside its line.
-std::vector<Line> splitAtCrLf(QStringView text) {
-    std::vector<Line> lines;
-    const qsizetype n = text.size();
-    const char16_t* p = text.utf16();
-    qsizetype start = 0;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype cr = from < n ? text.indexOf(u'\r', from) : -1;
-        if (cr < 0 || cr + 1 >= n) {
-            lines.push_back({start, n - start});
-            return lines;
-        }
-        if (p[cr + 1] == u'\n') {
-            lines.push_back({start, cr - start});
-            start = from = cr + 2;
-        } else {
-            from = cr + 1;
-        }
-    }
+[[noreturn]] void refuseSize() {
+    vb::raise(vb::errOutOfMemory, blockSizeRefusal());
 }
 
 } // namespace
 
-QString buildBlock(const BlockInputs& inputs, QStringView text) {
+QString blockSizeRefusal() {
+    return QStringLiteral("The comment block would be longer than %1 characters.")
+        .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kBlockSizeLimit));
+}
+
+QString buildBlock(const BlockInputs& inputs, QStringView text, LineEnds ends) {
     const qsizetype feed = std::clamp(inputs.feed, 0, kFeedLimit);
     const qsizetype blank = std::clamp(inputs.blank, 0, kBlankLimit);
     const qsizetype width = std::clamp(inputs.length, 0, kLengthLimit);
 
-    // First find the lines, so that the block's exact size is known and it is written once into
-    // a buffer of that size.
-    const std::vector<Line> lines = splitAtCrLf(text);
+    // First the block's exact size, refused as soon as it passes the limit, then one pass that
+    // writes it into a buffer of that size.
     const qsizetype framed = width + 4; // apostrophe, width, apostrophe, CR LF
-    // A block beyond 2^31 characters is refused as out of memory rather than attempted.
-    constexpr qsizetype maxSize = std::numeric_limits<int>::max();
+    const qsizetype stayCut = inputs.stay ? 2 : 0;
     qsizetype size = feed * 2 + 2 * blank * framed;
-    for (const Line& l : lines) {
-        const qsizetype add = std::max(l.length, width) + 4;
-        if (size > maxSize - add)
-            vb::raise(vb::errOutOfMemory);
-        size += add;
+    QStringView line;
+    for (LineWalker lines(text, ends); lines.next(&line);) {
+        size += std::max(line.size(), width) + 4;
+        if (size - stayCut > kBlockSizeLimit)
+            refuseSize();
     }
+    if (size - stayCut > kBlockSizeLimit)
+        refuseSize();
 
     QString block(size, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(block.data());
-    const char16_t* src = text.utf16();
 
     for (qsizetype i = 0; i < feed; ++i) {
         *out++ = u'\r';
@@ -99,13 +118,13 @@ QString buildBlock(const BlockInputs& inputs, QStringView text) {
             out += framed;
         }
     }
-    for (const Line& l : lines) {
+    for (LineWalker lines(text, ends); lines.next(&line);) {
         *out++ = u'\'';
-        if (l.length)
-            std::memcpy(out, src + l.start, size_t(l.length) * sizeof(char16_t));
-        out += l.length;
-        if (l.length < width)
-            out = std::fill_n(out, width - l.length, u' ');
+        if (!line.isEmpty())
+            std::memcpy(out, line.utf16(), size_t(line.size()) * sizeof(char16_t));
+        out += line.size();
+        if (line.size() < width)
+            out = std::fill_n(out, width - line.size(), u' ');
         *out++ = u'\'';
         *out++ = u'\r';
         *out++ = u'\n';
@@ -121,10 +140,10 @@ QString buildBlock(const BlockInputs& inputs, QStringView text) {
 }
 
 QString buildBlock(QStringView feedText, QStringView blankText, QStringView lengthText, bool stay,
-                   QStringView text) {
+                   QStringView text, LineEnds ends) {
     return buildBlock(BlockInputs{readCount(feedText, kFeedLimit), readCount(blankText, kBlankLimit),
                                   readCount(lengthText, kLengthLimit), stay},
-                      text);
+                      text, ends);
 }
 
 void Copy(QStringView feedText, QStringView blankText, QStringView lengthText, bool stay, QStringView text) {

@@ -50,10 +50,35 @@ sp280=$(printf '%280s' '')
 printf "'%s'\r\n'abcdefghijklmnopqrst%s'\r\n'%s'" "$sp300" "$sp280" "$sp300" >"$work/ex4"
 check "example 4 from first-start values" "$work/ex4" --block
 
-# UTF-8 in, UTF-8 out; accented letters pad as one character; a BOM and lone LFs are kept.
-printf '\357\273\277\303\251t\303\251\na' >"$work/in"
-printf "'\357\273\277\303\251t\303\251\na    '\r\n" >"$work/ex5"
+# UTF-8 in, UTF-8 out; accented letters pad as one character; a BOM is kept as a character.
+printf '\357\273\277\303\251t\303\251\ta' >"$work/in"
+printf "'\357\273\277\303\251t\303\251\ta    '\r\n" >"$work/ex5"
 check "utf-8 counted in characters" "$work/ex5" --block --feed 0 --blank 0 --length 10 --no-stay
+
+# Standard input ends its lines as files here do: CR LF, a lone CR or a lone LF; one final line
+# end closes the last line. Each row: name | input | block (printf formats).
+while IFS='|' read -r name input expected; do
+    printf "$input" >"$work/in"
+    printf "$expected" >"$work/want"
+    check "line ends: $name" "$work/want" --block --feed 0 --blank 0 --length 3 --no-stay
+done <<'TABLE'
+LF|a\nb|'a  '\r\n'b  '\r\n
+CR|a\rb|'a  '\r\n'b  '\r\n
+CR LF|a\r\nb|'a  '\r\n'b  '\r\n
+mixed|a\nb\r\nc\rd|'a  '\r\n'b  '\r\n'c  '\r\n'd  '\r\n
+LF then CR is two ends|a\n\rb|'a  '\r\n'   '\r\n'b  '\r\n
+final LF|a\nb\n|'a  '\r\n'b  '\r\n
+final CR|a\rb\r|'a  '\r\n'b  '\r\n
+final CR LF|a\r\nb\r\n|'a  '\r\n'b  '\r\n
+two final line ends|a\n\n|'a  '\r\n'   '\r\n
+only a line end|\r\n|'   '\r\n
+no final line end|ab|'ab '\r\n
+empty input||'   '\r\n
+TABLE
+# The stay flag still leaves off only the block's own last line break.
+printf 'a\nb\n' >"$work/in"
+printf "'a  '\r\n'b  '" >"$work/want"
+check "final LF with --stay" "$work/want" --block --feed 0 --blank 0 --length 3 --stay
 
 # Empty input: one framed empty line.
 : >"$work/in"
@@ -67,12 +92,54 @@ check "limits" "$work/ex7" --block --feed 25 --blank 0 --length 600 --stay
 
 printf '\377\376' >"$work/in"
 refuse "invalid UTF-8 input" --block --feed 0 --blank 0 --length 2 --no-stay
+# A wrong argument: the usage hint and exit status 2, nothing on standard output.
 printf 'x' >"$work/in"
-refuse "unknown option" --block --width 3
-refuse "missing value" --block --feed
-refuse "both stay options" --block --stay --no-stay
-refuse "repeated option" --block --feed 1 --feed 2
-refuse "unknown mode" --blocks
+for args in "--block --width 3" "--block --feed" "--block --stay --no-stay" "--block --feed 1 --feed 2" \
+            "--blocks" "--help --block"; do
+    # shellcheck disable=SC2086
+    "$prog" $args <"$work/in" >"$work/out" 2>"$work/err"
+    status=$?
+    if [ "$status" -ne 2 ] || [ -s "$work/out" ] || ! grep -q "^Try 'tallowick32 --help'" "$work/err"; then
+        echo "FAIL usage error for '$args': status $status"; cat "$work/err"; failures=$((failures + 1))
+    fi
+done
+
+# --help explains every option, its default and what standard input is for.
+"$prog" --help </dev/null >"$work/out" 2>"$work/err"
+status=$?
+if [ "$status" -ne 0 ] || [ -s "$work/err" ]; then
+    echo "FAIL --help: status $status"; failures=$((failures + 1))
+fi
+for word in --block --feed --blank --length --stay --no-stay -Embedding "standard input" "--length 300" \
+            "lone LF" "33,554,432"; do
+    grep -q -- "$word" "$work/out" || { echo "FAIL --help does not mention $word"; failures=$((failures + 1)); }
+done
+
+# A block lost to a full disk is an error.
+printf 'Hello' >"$work/in"
+"$prog" --block --feed 0 --blank 0 --length 3 --no-stay <"$work/in" >/dev/full 2>"$work/err"
+status=$?
+if [ "$status" -ne 1 ] || ! grep -q '^tallowick32: standard output: Disk full$' "$work/err"; then
+    echo "FAIL /dev/full: status $status"; cat "$work/err"; failures=$((failures + 1))
+fi
+"$prog" --help >/dev/full 2>/dev/null && { echo "FAIL --help into /dev/full succeeded"; failures=$((failures + 1)); }
+
+# A block beyond 33,554,432 characters is refused before it is built: 66,576 empty lines at
+# length 500 give 33,554,302, one more line passes the limit.
+head -c 66576 /dev/zero | tr '\000' '\n' >"$work/in"
+"$prog" --block --feed 0 --blank 0 --length 500 --stay <"$work/in" | wc -c >"$work/count"
+[ "$(tr -d ' ' <"$work/count")" = 33554302 ] || { echo "FAIL largest block: $(cat "$work/count")"; failures=$((failures + 1)); }
+printf '\n' >>"$work/in"
+refuse "block beyond the limit" --block --feed 0 --blank 0 --length 500 --stay
+grep -q 'would be longer than 33,554,432 characters' "$work/err" || { echo "FAIL limit message: $(cat "$work/err")"; failures=$((failures + 1)); }
+# A flood of empty lines (more than the limit allows) is refused while it is read, within a
+# memory bound far below what building it would take.
+if ! head -c 120000000 /dev/zero | tr '\000' '\n' |
+    (ulimit -v 1500000; "$prog" --block --feed 0 --blank 0 --length 300 --stay >"$work/out" 2>"$work/err"); then
+    grep -q 'would be longer than' "$work/err" || { echo "FAIL flood: $(cat "$work/err")"; failures=$((failures + 1)); }
+else
+    echo "FAIL a flood of empty lines was built"; failures=$((failures + 1))
+fi
 
 # Options left out take the stored settings.
 mkdir -p "$VBSUITE_HOME/config/settings"
