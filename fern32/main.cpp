@@ -1,6 +1,8 @@
 // fern32: start-up and command-line use.
 #include "fern32/core/cli.h"
 #include "fern32/windows/frmFern.h"
+#include "platform/core/stdoutput.h"
+#include "platform/core/vberror.h"
 // helpviewer.h first: qt_ports.h keeps QPointers to its classes.
 #include "platform/qt/helpviewer.h"
 #include "platform/qt/qt_ports.h"
@@ -11,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 
 namespace {
@@ -30,17 +33,52 @@ const char kUsage[] =
     "  --help                show this text\n"
     "\n"
     "Output is UTF-8. On an error its description goes to standard error and the exit status\n"
-    "is 1; --show still prints what the pane holds when a view stops on an error.\n";
+    "is 1; --show still prints what the pane holds when a view stops on an error.\n"
+    "A wrong argument gives exit status 2.\n";
 
-void write(std::FILE* stream, const QByteArray& bytes) {
-    if (!bytes.isEmpty())
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+void writeError(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int fail(const QString& message) {
+    writeError("fern32: " + message.toUtf8() + '\n');
+    return 1;
+}
+
+// Output lost to a full disk or a closed pipe is an error, never a silent success.
+int writeOut(const QByteArray& bytes) {
+    try {
+        vb::writeOutput(stdout, bytes);
+        return 0;
+    } catch (const vb::VbError& e) {
+        return fail(QStringLiteral("standard output: ") + e.description());
+    }
 }
 
 int usageError(const QString& message) {
-    write(stderr, "fern32: " + message.toUtf8() + "\nTry 'fern32 --help'.\n");
-    return 1;
+    writeError("fern32: " + message.toUtf8() + "\nTry 'fern32 --help'.\n");
+    return 2;
+}
+
+// --list and --show: the file must be a source file that can be read (a FIFO would wait for ever,
+// an image would list nothing); errors name the file and keep the run-time's description.
+template <typename Command> int runOnFile(const QString& path, Command command) {
+    try {
+        vb::requireTextFile(path, QStringLiteral("a Basic module, class or form"));
+    } catch (const vb::VbError& e) {
+        return fail(path + QStringLiteral(": ") + e.description());
+    }
+    fern::CliOutput r;
+    try {
+        r = command();
+    } catch (const std::bad_alloc&) {
+        return fail(vb::errorDescription(vb::errOutOfMemory));
+    }
+    const int written = writeOut(r.out);
+    if (!r.err.isEmpty())
+        writeError("fern32: " + path.toUtf8() + ": " + r.err);
+    return r.exitCode != 0 ? r.exitCode : written;
 }
 
 // Main: the add-in's entry in VB.INI when it is missing, and the class registration, which every
@@ -87,24 +125,17 @@ int main(int argc, char** argv) {
 
     const QString command = args.value(0);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        write(stdout, kUsage);
-        return 0;
+        return writeOut(kUsage);
     }
     if (command == QLatin1String("--list")) {
         if (args.size() != 2)
             return usageError(QStringLiteral("--list takes one FILE"));
-        const fern::CliOutput r = fern::listEntries(args[1], options);
-        write(stdout, r.out);
-        write(stderr, r.err);
-        return r.exitCode;
+        return runOnFile(args[1], [&] { return fern::listEntries(args[1], options); });
     }
     if (command == QLatin1String("--show")) {
         if (args.size() != 3)
             return usageError(QStringLiteral("--show takes a FILE and an ENTRY"));
-        const fern::CliOutput r = fern::showEntry(args[1], args[2], options);
-        write(stdout, r.out);
-        write(stderr, r.err);
-        return r.exitCode;
+        return runOnFile(args[1], [&] { return fern::showEntry(args[1], args[2], options); });
     }
     if (command == QLatin1String("--browse")) {
         if (args.size() > 2)

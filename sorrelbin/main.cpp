@@ -14,21 +14,28 @@
 #include <cstdio>
 
 namespace {
-bool wantsWindow(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "--list" || a == "--read" || a == "--save")
-            return false;
-    }
-    return true;
+// The window's toolkit takes options of its own (-platform, -style ...) out of the arguments when
+// its application starts; the program's own options begin with "--".
+bool mayHoldToolkitOptions(const QStringList& args) {
+    for (const QString& a : args)
+        if (a.startsWith(u'-') && !a.startsWith(QStringLiteral("--")) && a != QStringLiteral("-h"))
+            return true;
+    return false;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace sorrelbin;
-    if (!wantsWindow(argc, argv)) {
+    // The commands, --help and a wrong argument never start the window's application nor wait
+    // for the single-instance lock, so they work without a display.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    CommandLine command = ParseCommandLine(args);
+    if (command.action != CommandLine::Action::Window ||
+        (!command.error.isEmpty() && !mayHoldToolkitOptions(args))) {
         QCoreApplication app(argc, argv);
-        return RunCommand(ParseCommandLine(app.arguments().mid(1)), stdin, stdout, stderr);
+        return RunCommand(command, stdin, stdout, stderr);
     }
 
     // A second start while one runs ends at once, showing nothing.
@@ -37,7 +44,7 @@ int main(int argc, char** argv) {
         return 0;
 
     QApplication app(argc, argv);
-    const CommandLine command = ParseCommandLine(app.arguments().mid(1));
+    command = ParseCommandLine(app.arguments().mid(1));
     if (!command.error.isEmpty())
         return RunCommand(command, stdin, stdout, stderr);
     vb::installQtPorts();

@@ -37,8 +37,9 @@ expect "list all kinds" 0 \
     'Declarations\nFriend Function Shown() As String\nPrivate Sub Class_Initialize()\nPublic Property Get Name() As String\nPublic Property Let Name(ByVal v As String)\n' '' -- \
     "$FERN" --list "$DATA/class1.cls" --all-kinds
 expect "list in UTF-8" 0 'Declarations\nSub Caf\303\251()\n' '' -- "$FERN" --list "$DATA/cp1252.bas"
-expect "list missing file" 1 '' 'File not found\n' -- "$FERN" --list "$WORK/missing.bas"
-expect "list a folder" 1 '' 'Path/File access error\n' -- "$FERN" --list "$WORK"
+expect "list missing file" 1 '' "fern32: $WORK/missing.bas: File not found\\n" -- "$FERN" --list "$WORK/missing.bas"
+expect "list a folder" 1 '' "fern32: $WORK: Path/File access error: '$WORK' is a folder, not a regular file\\n" -- \
+    "$FERN" --list "$WORK"
 
 # ---- --show -------------------------------------------------------------------------------
 expect "show declarations in any case" 0 'Option Explicit\r\nDim Counter As Integer\r\n\r\n' '' -- \
@@ -46,10 +47,12 @@ expect "show declarations in any case" 0 'Option Explicit\r\nDim Counter As Inte
 expect "show procedure" 0 'Private Sub Form_Load()\r\n    Counter = 0\r\nEnd Sub\r\n' '' -- \
     "$FERN" --show "$DATA/form1.frm" 'private sub form_load()'
 expect "show unknown entry" 0 '' '' -- "$FERN" --show "$DATA/form1.frm" 'Sub Nothing()'
-expect "show stops on an error" 1 'Function Unfinished()\r\n    Unfinished = 0\r\n' 'Input past end of file\n' -- \
+expect "show stops on an error" 1 'Function Unfinished()\r\n    Unfinished = 0\r\n' \
+    "fern32: $DATA/module1.bas: Input past end of file\\n" -- \
     "$FERN" --show "$DATA/module1.bas" 'Function Unfinished()'
 expect "show attributes to the end" 0 '' '' -- "$FERN" --show "$DATA/attrlast.bas" Declarations
-expect "show missing file" 1 '' 'File not found\n' -- "$FERN" --show "$WORK/missing.bas" Declarations
+expect "show missing file" 1 '' "fern32: $WORK/missing.bas: File not found\\n" -- \
+    "$FERN" --show "$WORK/missing.bas" Declarations
 expect "show property with all kinds" 0 'Public Property Get Name() As String\r\n    Name = mName\r\nEnd Property\r\n' '' -- \
     "$FERN" --all-kinds --show "$DATA/class1.cls" 'Public Property Get Name() As String'
 
@@ -69,10 +72,62 @@ for eol in '\r' '\n' '\r\n'; do
 done
 
 # ---- Usage --------------------------------------------------------------------------------
-"$FERN" --help >"$WORK/out" 2>&1 || fail "--help exit status"
-grep -q -- '--quit-after' "$WORK/out" || fail "--help names --quit-after"
-"$FERN" --frobnicate >/dev/null 2>&1 && fail "unknown command accepted"
-"$FERN" --list >/dev/null 2>&1 && fail "--list without FILE accepted"
+"$FERN" --help >"$WORK/out" 2>"$WORK/err" || fail "--help exit status"
+[ -s "$WORK/err" ] && fail "--help writes to standard error"
+for word in --list --show --browse --quit-after --all-kinds -Embedding Declarations "exit status 2"; do
+    grep -q -- "$word" "$WORK/out" || fail "--help does not mention $word"
+done
+# A wrong argument: the hint, exit status 2.
+for args in "--frobnicate" "--list" "--show $DATA/form1.frm" "--list a b" "--browse a b" "--quit-after x --browse"; do
+    # shellcheck disable=SC2086
+    "$FERN" $args >"$WORK/out" 2>"$WORK/err"
+    rc=$?
+    [ "$rc" = 2 ] || fail "usage error '$args': exit status $rc"
+    [ -s "$WORK/out" ] && fail "usage error '$args': output"
+    grep -q "^Try 'fern32 --help'.$" "$WORK/err" || fail "usage error '$args': no hint"
+done
+
+# ---- Faults that must never look like success ---------------------------------------------
+# Each row: name | standard error (a grep pattern) | arguments (split at blanks). Every one exits
+# with status 1, prints nothing and never waits on the file.
+mkfifo "$WORK/fifo.bas"
+mkdir "$WORK/folder.bas"
+printf '\211PNG\r\n\032\n\000\000\000\rIHDR\000\000\000\001\000\000\000\001\010\006\000\000\000' >"$WORK/picture.bas"
+while IFS='|' read -r name pattern args; do
+    # shellcheck disable=SC2086
+    timeout 20 "$FERN" $args >"$WORK/out" 2>"$WORK/err"
+    rc=$?
+    [ "$rc" = 1 ] || fail "$name: exit status $rc"
+    [ -s "$WORK/out" ] && fail "$name: output"
+    grep -q -i -- "$pattern" "$WORK/err" || fail "$name: $(cat "$WORK/err")"
+done <<TABLE
+FIFO listed|^fern32: $WORK/fifo.bas: .*not a regular file|--list $WORK/fifo.bas
+FIFO shown|^fern32: $WORK/fifo.bas: .*not a regular file|--show $WORK/fifo.bas Declarations
+device listed|^fern32: /dev/zero: .*not a regular file|--list /dev/zero
+folder shown|^fern32: $WORK/folder.bas: Path/File access error.*folder|--show $WORK/folder.bas Declarations
+image listed|^fern32: $WORK/picture.bas: Not a text file (a Basic module, class or form is expected)$|--list $WORK/picture.bas
+image shown|^fern32: $WORK/picture.bas: Not a text file (a Basic module, class or form is expected)$|--show $WORK/picture.bas Declarations
+TABLE
+
+# Output lost to a full disk: exit status 1 and the cause, for every command that prints.
+for args in "--list $DATA/form1.frm" "--show $DATA/form1.frm Declarations" "--help"; do
+    # shellcheck disable=SC2086
+    "$FERN" $args >/dev/full 2>"$WORK/err"
+    rc=$?
+    [ "$rc" = 1 ] || fail "'$args' into /dev/full: exit status $rc"
+    grep -q '^fern32: standard output: Disk full$' "$WORK/err" || fail "'$args' into /dev/full: $(cat "$WORK/err")"
+done
+
+# A line too long for the memory the program may take: "Out of memory", not an abort. The file
+# is sparse: text at its head, then a gigabyte of zero bytes without a line end.
+printf 'Attribute VB_Name = "Big"\r\n' >"$WORK/big.bas"
+head -c 9000 /dev/zero | tr '\000' "'" >>"$WORK/big.bas"
+truncate -s 2G "$WORK/big.bas"
+(ulimit -v 1000000; exec timeout 60 "$FERN" --list "$WORK/big.bas") >"$WORK/out" 2>"$WORK/err"
+rc=$?
+[ "$rc" = 1 ] || fail "huge line: exit status $rc"
+grep -q '^fern32: .*Out of memory$' "$WORK/err" || fail "huge line: $(cat "$WORK/err")"
+rm -f "$WORK/big.bas"
 
 # ---- Start-up registration ----------------------------------------------------------------
 INI="$VBSUITE_WINDIR/VB.INI"

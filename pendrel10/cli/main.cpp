@@ -2,11 +2,13 @@
 //   pendrel10 --about-form PROJECT.vbp --title T --author A --comment C --options N
 // generates the About form for the project and prints it as form-file text on standard output
 // (the form is built on the in-memory host over the project's component names until projects on
-// disk can be changed in place). Errors: the message on standard error, exit status 1.
+// disk can be changed in place). Errors: the message on standard error, exit status 1; a wrong
+// argument, exit status 2.
 #include "pendrel10/aboutgen/aboutgen.h"
 #include "pendrel10/cli/form_text.h"
 #include "platform/core/codec.h"
 #include "platform/core/paths.h"
+#include "platform/core/stdoutput.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vbconv.h"
 #include "platform/core/vberror.h"
@@ -17,13 +19,44 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
+#include <new>
 
 namespace {
 
+const char kUsage[] =
+    "usage: pendrel10 --about-form PROJECT.vbp --title T --author A --comment C --options N\n"
+    "       pendrel10 --help\n";
+const char kHelp[] =
+    "usage: pendrel10 --about-form PROJECT.vbp --title T --author A --comment C --options N\n"
+    "       pendrel10 --help\n"
+    "\n"
+    "Generates the About form for a project, as the About wizard does, and prints it as the\n"
+    "text of a form file (CR LF line ends, UTF-8) on standard output. The form takes the next\n"
+    "free name FrmAproposA, FrmAproposB ... among the project's components. Nothing is read from\n"
+    "standard input and nothing is written beside the project.\n"
+    "\n"
+    "  --about-form PROJECT.vbp  the project file (a text file of Form=, Module=, Class= lines)\n"
+    "  --title T                 the application's title: the first label of the form\n"
+    "  --author A                shown after \"Copyright \302\251 \" and the current year\n"
+    "  --comment C               shown under the credit text\n"
+    "  --options N               the sum of the option bits, a whole number from 0 to 15:\n"
+    "                              1  three-dimensional form (Appearance 1) instead of flat\n"
+    "                              2  system information: six more labels with the memory figures\n"
+    "                              4  the form centres itself on the screen when it loads\n"
+    "                              8  the title in bold\n"
+    "  --help                    show this text\n"
+    "\n"
+    "All five values are required; each is given once.\n"
+    "\n"
+    "Exit status: 0 done, 1 an error (its message on standard error), 2 a wrong argument.\n";
+
+// A wrong argument: reported with the usage hint and exit status 2.
+struct UsageError {
+    QString why;
+};
+
 [[noreturn]] void usage(const QString& why) {
-    throw vb::VbError(vb::errInvalidCall,
-                      why + QStringLiteral("\nusage: pendrel10 --about-form PROJECT.vbp --title T --author A "
-                                           "--comment C --options N"));
+    throw UsageError{why};
 }
 
 struct Request {
@@ -32,8 +65,10 @@ struct Request {
 };
 
 Request parse(const QStringList& args) {
-    if (args.isEmpty() || args[0] != u"--about-form")
-        usage(QStringLiteral("unknown command"));
+    if (args.isEmpty())
+        usage(QStringLiteral("no command given"));
+    if (args[0] != u"--about-form")
+        usage(QStringLiteral("unknown command \"%1\"").arg(args[0]));
     Request r;
     QMap<QString, QString> values;
     if (args.size() < 2)
@@ -97,11 +132,21 @@ QStringList componentNames(const QString& projectPath, QStringList* formNames) {
     return others;
 }
 
+// An error about one file: "pendrel10: FILE: description".
+struct FileError {
+    QString path;
+    QString description;
+};
+
 int run(const QStringList& args) {
     const Request r = parse(args);
+    // A FIFO would be waited on and an image read as lines of nonsense: refused before reading.
+    try {
+        vb::requireTextFile(r.project, QStringLiteral("a project file (.vbp)"));
+    } catch (const vb::VbError& e) {
+        throw FileError{r.project, e.description()};
+    }
     const QFileInfo project(r.project);
-    if (!project.isFile())
-        throw vb::VbError(vb::errFileNotFound, QStringLiteral("File not found: %1").arg(r.project));
     QStringList forms;
     const QStringList others = componentNames(project.absoluteFilePath(), &forms);
 
@@ -121,20 +166,46 @@ int run(const QStringList& args) {
     pendrel::ideMakeAboutfrm(h, r.title, r.author, r.comment, nullptr, r.options, *db, h);
     auto* form = dynamic_cast<host::SimulatedFormTemplate*>(h.project()->components().last());
     const QByteArray text = pendrel::formFileText(*form).toUtf8();
-    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    try {
+        vb::writeOutput(stdout, text);
+    } catch (const vb::VbError& e) {
+        throw FileError{QStringLiteral("standard output"), e.description()};
+    }
     return 0;
+}
+
+void printError(const QString& message) {
+    std::fprintf(stderr, "pendrel10: %s\n", message.toUtf8().constData());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) {
+        try {
+            vb::writeOutput(stdout, kHelp);
+            return 0;
+        } catch (const vb::VbError& e) {
+            printError(QStringLiteral("standard output: ") + e.description());
+            return 1;
+        }
+    }
     try {
-        return run(app.arguments().mid(1));
+        return run(args);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "pendrel10: %s\n%sTry 'pendrel10 --help' for more.\n",
+                     e.why.toUtf8().constData(), kUsage);
+        return 2;
+    } catch (const FileError& e) {
+        printError(e.path + QStringLiteral(": ") + e.description);
     } catch (const vb::VbError& e) {
-        std::fprintf(stderr, "%s\n", e.description().toUtf8().constData());
+        printError(e.description());
+    } catch (const std::bad_alloc&) {
+        printError(vb::errorDescription(vb::errOutOfMemory));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        printError(QString::fromLocal8Bit(e.what()));
     }
     return 1;
 }

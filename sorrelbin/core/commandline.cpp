@@ -2,11 +2,15 @@
 
 #include "platform/core/codec.h"
 #include "platform/core/ports.h"
+#include "platform/core/stdoutput.h"
+#include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 #include "sorrelbin/core/programfolder.h"
 #include "sorrelbin/core/snippets.h"
 
 #include <QFileInfo>
+
+#include <new>
 
 namespace sorrelbin {
 
@@ -42,11 +46,39 @@ private:
 void print(std::FILE* f, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+    std::fflush(f);
 }
 
 int fail(std::FILE* err, const QString& message) {
     print(err, QStringLiteral("sorrelbin: ") + message + u'\n');
     return 1;
+}
+
+// Output lost to a full disk or a closed pipe is an error, never a silent success.
+int printOutput(std::FILE* out, std::FILE* err, const QString& text) {
+    try {
+        vb::writeOutput(out, text.toUtf8());
+        return 0;
+    } catch (const vb::VbError& e) {
+        return fail(err, QStringLiteral("standard output: ") + e.description());
+    }
+}
+
+// A snippet path that names a FIFO, device or folder is refused before the snippet code opens it:
+// opening a FIFO would wait for ever, and none of them can hold a snippet. `text` also refuses a
+// file that is not text (an image named like a snippet). A missing file is left to the snippet
+// code, which reports it with its own message.
+bool checkSnippetFile(const QString& path, bool text, std::FILE* err) {
+    try {
+        if (text && QFileInfo::exists(path))
+            vb::requireTextFile(path, QStringLiteral("a snippet file"));
+        else
+            vb::requireRegularFile(path);
+        return true;
+    } catch (const vb::VbError& e) {
+        fail(err, path + QStringLiteral(": ") + e.description());
+        return false;
+    }
 }
 
 QByteArray readAll(std::FILE* in) {
@@ -70,7 +102,36 @@ QString Usage() {
     return QStringLiteral("usage: sorrelbin [--folder DIR] --list\n"
                           "       sorrelbin [--folder DIR] --read NAME\n"
                           "       sorrelbin [--folder DIR] --save NAME [--description TEXT] [--replace]\n"
-                          "       sorrelbin [--folder DIR] [--quit-after MS]\n");
+                          "       sorrelbin [--folder DIR] [--quit-after MS]\n"
+                          "       sorrelbin --help\n");
+}
+
+QString Help() {
+    return Usage() +
+           QStringLiteral(
+               "\n"
+               "Keeps code snippets, one to a text file, in a folder.\n"
+               "\n"
+               "  --list              print the snippet files of the folder (*.txt sorted by name,\n"
+               "                      help.txt and readme.txt left out), one per line (LF)\n"
+               "  --read NAME         print the code of the snippet file NAME, CR LF after every line\n"
+               "  --save NAME         save the code read from standard input as the snippet NAME; its\n"
+               "                      line ends become CR LF. Standard input is UTF-8; input that is\n"
+               "                      not UTF-8 is taken in the ANSI code page. An existing file is\n"
+               "                      refused unless --replace is given\n"
+               "  --description TEXT  with --save: the snippet's one-line description (default: none)\n"
+               "  --replace           with --save: replace an existing file\n"
+               "  --folder DIR        the folder of the snippet files (default: the program folder,\n"
+               "                      $VBSUITE_HOME/data/sorrelbin, else ~/.local/share/vbsuite/sorrelbin)\n"
+               "  (no command)        open the main window; while one runs, another start ends at once\n"
+               "  --quit-after MS     with the window: close it by itself after MS milliseconds\n"
+               "  --help              show this text\n"
+               "\n"
+               "NAME is a file name in the folder: \".txt\" is added unless it ends in \".txt\" (any\n"
+               "case); \"/\", \"*\", \"?\" and control characters are refused. Snippet files are in the\n"
+               "ANSI code page; output is UTF-8.\n"
+               "\n"
+               "Exit status: 0 done, 1 an error (its message on standard error), 2 a wrong argument.\n");
 }
 
 CommandLine ParseCommandLine(const QStringList& args) {
@@ -90,6 +151,9 @@ CommandLine ParseCommandLine(const QStringList& args) {
         if (a == QStringLiteral("--folder")) {
             if (value(i, c.folder) && c.folder.isEmpty())
                 c.error = QStringLiteral("--folder needs a folder");
+        } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            c.action = CommandLine::Action::Help;
+            ++actions;
         } else if (a == QStringLiteral("--list")) {
             c.action = CommandLine::Action::List;
             ++actions;
@@ -120,7 +184,7 @@ CommandLine ParseCommandLine(const QStringList& args) {
     if (!c.error.isEmpty())
         return c;
     if (actions > 1)
-        c.error = QStringLiteral("give only one of --list, --read and --save");
+        c.error = QStringLiteral("give only one of --list, --read, --save and --help");
     else if ((hasDescription || c.replace) && c.action != CommandLine::Action::Save)
         c.error = QStringLiteral("--description and --replace go with --save");
     else if (c.quitAfterMs >= 0 && c.action != CommandLine::Action::Window)
@@ -128,9 +192,9 @@ CommandLine ParseCommandLine(const QStringList& args) {
     return c;
 }
 
-int RunCommand(const CommandLine& command, std::FILE* in, std::FILE* out, std::FILE* err) {
-    if (!command.error.isEmpty())
-        return fail(err, command.error + u'\n' + Usage().trimmed());
+namespace {
+
+int runSnippetCommand(const CommandLine& command, std::FILE* in, std::FILE* out, std::FILE* err) {
     CommandMessages messages(command.replace);
     InstalledMessages installed(&messages);
 
@@ -157,23 +221,25 @@ int RunCommand(const CommandLine& command, std::FILE* in, std::FILE* out, std::F
         QString text;
         for (const QString& name : names)
             text += name + u'\n';
-        print(out, text);
-        return 0;
+        return printOutput(out, err, text);
     }
     case CommandLine::Action::Read: {
         if (!IsPlainFileName(command.name))
             return fail(err, command.name + QStringLiteral(": ") + ErrorText(vb::errBadFileName));
         s.SnippetPath = s.PickerFolder + SnippetFileName(command.name);
+        if (!checkSnippetFile(s.SnippetPath, true, err))
+            return 1;
         s.ReadSnippet();
         if (!s.succeeded())
             return fail(err, s.SnippetPath + QStringLiteral(": ") + ErrorText(s.LastFileError));
-        print(out, s.SnippetCode);
-        return 0;
+        return printOutput(out, err, s.SnippetCode);
     }
     case CommandLine::Action::Save: {
         if (!IsPlainFileName(command.name))
             return fail(err, command.name + QStringLiteral(": ") + ErrorText(vb::errBadFileName));
         s.SnippetPath = s.PickerFolder + SnippetFileName(command.name);
+        if (!checkSnippetFile(s.SnippetPath, false, err))
+            return 1;
         s.SnippetName = command.name;
         s.SnippetDescription = command.description;
         s.SnippetCode = vb::toCrLf(textOf(readAll(in)));
@@ -185,9 +251,27 @@ int RunCommand(const CommandLine& command, std::FILE* in, std::FILE* out, std::F
         return 0;
     }
     case CommandLine::Action::Window:
+    case CommandLine::Action::Help:
         break;
     }
     return fail(err, Usage().trimmed());
+}
+
+} // namespace
+
+int RunCommand(const CommandLine& command, std::FILE* in, std::FILE* out, std::FILE* err) {
+    if (!command.error.isEmpty()) {
+        print(err, QStringLiteral("sorrelbin: ") + command.error + u'\n' + Usage() +
+                       QStringLiteral("Try 'sorrelbin --help' for more.\n"));
+        return 2;
+    }
+    if (command.action == CommandLine::Action::Help)
+        return printOutput(out, err, Help());
+    try {
+        return runSnippetCommand(command, in, out, err);
+    } catch (const std::bad_alloc&) {
+        return fail(err, vb::errorDescription(vb::errOutOfMemory));
+    }
 }
 
 } // namespace sorrelbin

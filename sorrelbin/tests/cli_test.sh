@@ -82,17 +82,66 @@ expect_bytes "$work/out" 'one.txt\n' "the program folder lists the new snippet"
 
 # Errors: message on standard error, exit status 1, nothing on standard output.
 for args in "--folder $lib --read missing" "--folder $work/nowhere --list" "--folder $lib --read *.txt" \
-            "--folder $lib --read sub/x" "--list --read x" "--read" "--list --replace" "--bogus" \
-            "--folder $lib/folder.txt --read x/../y"; do
+            "--folder $lib --read sub/x" "--folder $lib/folder.txt --read x/../y"; do
     # shellcheck disable=SC2086
     expect_status 1 "error for: $args" "$bin" $args
     [ -s "$work/err" ] || fail "no message for: $args"
+    [ -s "$work/out" ] && fail "output for: $args"
+done
+# A wrong argument: the usage hint and exit status 2, without a window or its lock.
+for args in "--list --read x" "--read" "--list --replace" "--bogus" "--help --list" "--quit-after x"; do
+    # shellcheck disable=SC2086
+    expect_status 2 "usage error for: $args" timeout 20 "$bin" $args
+    grep -q "^Try 'sorrelbin --help' for more.$" "$work/err" || fail "no hint for: $args"
     [ -s "$work/out" ] && fail "output for: $args"
 done
 printf 'x' | expect_status 1 "save with a slash" "$bin" --folder "$lib" --save ../escape
 [ -e "$work/escape.txt" ] && fail "a name never reaches outside the folder"
 printf 'x' | expect_status 1 "save into a missing folder" "$bin" --folder "$work/nowhere" --save x
 grep -q "That path doesn't exist." "$work/err" || fail "missing folder message: $(cat "$work/err")"
+
+# --help names every command and what standard input is for, and starts no window.
+expect_status 0 "--help" timeout 20 "$bin" --help
+[ -s "$work/err" ] && fail "--help writes to standard error"
+for word in --list --read --save --description --replace --folder --quit-after "standard input" "ANSI code page" \
+            "exit status\|Exit status"; do
+    grep -q -- "$word" "$work/out" || fail "--help does not mention $word"
+done
+
+# Faults that must never look like success. Each row: name | exit status | standard error
+# (a grep pattern) | arguments (split at blanks); standard input is empty.
+mkfifo "$lib/pipe.txt"
+printf '\211PNG\r\n\032\n\000\000\000\rIHDR\000\000\000\001' >"$lib/picture.txt"
+while IFS='|' read -r name status pattern args; do
+    # shellcheck disable=SC2086
+    expect_status "$status" "$name" timeout 20 "$bin" $args </dev/null
+    grep -q -i -- "$pattern" "$work/err" || fail "$name: $(cat "$work/err")"
+    [ -s "$work/out" ] && fail "$name: output"
+done <<TABLE
+read a FIFO|1|^sorrelbin: $lib/pipe.txt: .*not a regular file|--folder $lib --read pipe
+save over a FIFO|1|^sorrelbin: $lib/pipe.txt: .*not a regular file|--folder $lib --save pipe --replace
+save a FIFO's name|1|^sorrelbin: $lib/pipe.txt: .*not a regular file|--folder $lib --save pipe
+read a folder|1|^sorrelbin: $lib/folder.txt: Path/File access error.*folder|--folder $lib --read folder
+read an image|1|^sorrelbin: $lib/picture.txt: Not a text file (a snippet file is expected)$|--folder $lib --read picture
+TABLE
+[ -p "$lib/pipe.txt" ] || fail "the FIFO was replaced"
+rm -f "$lib/pipe.txt" "$lib/picture.txt"
+
+# Output lost to a full disk: exit status 1 and the cause.
+for args in "--folder $lib --list" "--folder $lib --read loops" "--help"; do
+    # shellcheck disable=SC2086
+    "$bin" $args >/dev/full 2>"$work/err"
+    got=$?
+    [ "$got" = 1 ] || fail "'$args' into /dev/full: exit status $got"
+    grep -q '^sorrelbin: standard output: Disk full$' "$work/err" || fail "'$args' into /dev/full: $(cat "$work/err")"
+done
+
+# Input too large for the memory the program may take: "Out of memory", nothing saved.
+head -c 2000000000 /dev/zero | (ulimit -v 800000; exec "$bin" --folder "$lib" --save huge) >"$work/out" 2>"$work/err"
+got=$?
+[ "$got" = 1 ] || fail "huge input: exit status $got"
+grep -q '^sorrelbin: Out of memory$' "$work/err" || fail "huge input: $(cat "$work/err")"
+[ -e "$lib/huge.txt" ] && fail "huge input left a file"
 
 [ "$failures" = 0 ] && echo "all command-line checks passed"
 exit "$failures"
