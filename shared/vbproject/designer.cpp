@@ -184,7 +184,8 @@ QVariant Control::designProperty(const QString& name) const {
         return props::parseValue(name, p->value);
     if (lower == QLatin1String("index"))
         return QVariant(); // not part of a control array
-    if (isRoot()) {
+    if (isRoot() && (lower == QLatin1String("width") || lower == QLatin1String("height") ||
+                     lower == QLatin1String("left") || lower == QLatin1String("top"))) {
         // A VB 5/6 form file gives the client area only.
         const QSize border = borderSize(designProperty(QStringLiteral("BorderStyle")).toInt());
         auto client = [&](const char* line) {

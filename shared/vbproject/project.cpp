@@ -213,8 +213,6 @@ void Component::rename(const QString& newName) {
 }
 
 void insertCode(Project* project, host::HostComponent* component, const QString& code) {
-    if (project)
-        project->enter("InsertCode");
     if (!component)
         fail(vb::errObjectNotSet, QStringLiteral("No component given to InsertCode"));
     auto* target = dynamic_cast<Component*>(component);
@@ -373,22 +371,37 @@ QString Project::lineFor(const Component* c) const {
     return QStringLiteral("%1=%2").arg(c->kind_, c->fileEntry_);
 }
 
+void Project::listComponent(Component* c) {
+    // After the line of the component before it, so the file lists them in project order; the
+    // first one after the references.
+    qsizetype at = -1;
+    for (const auto& other : components_) {
+        if (other.get() == c)
+            break;
+        for (qsizetype i = 0; i < lines_.size(); ++i)
+            if (lines_[i].component == other.get())
+                at = i + 1;
+    }
+    if (at < 0) {
+        at = 0;
+        for (qsizetype i = 0; i < lines_.size(); ++i) {
+            const QString key = keyOf(lines_[i].text);
+            if (key == QLatin1String("Type") || key == QLatin1String("Reference") || key == QLatin1String("Object"))
+                at = i + 1;
+        }
+    }
+    Line line;
+    line.text = lineFor(c);
+    line.component = c;
+    lines_.insert(at, line);
+    projectDirty_ = true;
+}
+
 Component* Project::adopt(std::unique_ptr<Component> component, bool listInProjectFile) {
     Component* c = component.get();
     components_.push_back(std::move(component));
-    if (listInProjectFile) {
-        // After the last component line, as the files list them together.
-        qsizetype at = 0;
-        for (qsizetype i = 0; i < lines_.size(); ++i)
-            if (lines_[i].component || keyOf(lines_[i].text) == QLatin1String("Type") ||
-                keyOf(lines_[i].text) == QLatin1String("Reference") || keyOf(lines_[i].text) == QLatin1String("Object"))
-                at = i + 1;
-        Line line;
-        line.text = lineFor(c);
-        line.component = c;
-        lines_.insert(at, line);
-        projectDirty_ = true;
-    }
+    if (listInProjectFile)
+        listComponent(c);
     if (current_.isEmpty())
         current_.append(c);
     hooks_->componentAdded(*c);
@@ -516,16 +529,8 @@ void Project::save() {
                     line.raw.clear();
                     listed = true;
                 }
-            if (!listed) {
-                qsizetype at = 0;
-                for (qsizetype i = 0; i < lines_.size(); ++i)
-                    if (lines_[i].component)
-                        at = i + 1;
-                Line line;
-                line.text = lineFor(c.get());
-                line.component = c.get();
-                lines_.insert(at, line);
-            }
+            if (!listed)
+                listComponent(c.get());
             projectDirty_ = true;
             c->path_ = QDir(folder).filePath(entry);
         }
@@ -553,12 +558,21 @@ void Project::save() {
 void Project::saveAs(const QString& projectPath) {
     const QFileInfo target(projectPath);
     const QString folder = target.absolutePath();
+    const QString oldFolder = filePath_.isEmpty() ? QString() : QFileInfo(filePath_).absolutePath();
     QDir().mkpath(folder);
     for (const auto& c : components_) {
         if (c->fileEntry_.isEmpty())
             continue; // placed by save() below
         QString entry = c->fileEntry_;
-        if (isAbsoluteOrOutside(entry)) {
+        // Inside the old folder, the file keeps its place and the name it has on disk; a path
+        // outside it is put in the new folder by its file name.
+        QString relative;
+        if (!oldFolder.isEmpty() && !c->path_.isEmpty()) {
+            const QString r = QDir(oldFolder).relativeFilePath(c->path_);
+            if (!r.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(r))
+                relative = r;
+        }
+        if (relative.isEmpty() && isAbsoluteOrOutside(entry)) {
             entry = QFileInfo(QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
             c->fileEntry_ = entry;
             for (Line& line : lines_)
@@ -568,7 +582,9 @@ void Project::saveAs(const QString& projectPath) {
                     projectDirty_ = true;
                 }
         }
-        const QString path = QDir(folder).filePath(QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        if (relative.isEmpty())
+            relative = QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString path = QDir(folder).filePath(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!c->loaded_ && !c->dirty_) {
             messages_.append({target.fileName(), 0, QStringLiteral("%1 not saved: its file could not be read").arg(entry)});

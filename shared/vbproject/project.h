@@ -379,6 +379,7 @@ private:
         Component* component = nullptr;
     };
     Component* adopt(std::unique_ptr<Component> component, bool listInProjectFile);
+    void listComponent(Component* component);
     void writeComponent(Component* component, const QString& path);
     QString lineFor(const Component* component) const;
 
@@ -399,7 +400,7 @@ private:
 
 // IdeHelper.InsertCode over the model: puts `code` at the end of the component's declarations
 // section. HostError 91 for no component, 5 for one not in `project` (the open project, may be
-// null); calls the hook "InsertCode" first.
+// null). IdeHelper is the host's: it meets its own failures before calling this.
 void insertCode(Project* project, host::HostComponent* component, const QString& code);
 
 // The description that `vbide --describe` prints (LF line ends).

@@ -2,7 +2,6 @@
 
 #include "platform/core/codec.h"
 #include "platform/core/textfile.h"
-#include "platform/core/vbconv.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -22,221 +21,12 @@ namespace {
     fail(vb::errSubscript, QStringLiteral("Subscript out of range: %1").arg(what));
 }
 
-bool validName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,39}$"));
-    return pattern.match(name).hasMatch();
-}
-
-// Properties whose values are numbers (kept as int, except the font size).
-bool isNumericProperty(const QString& lower) {
-    static const QStringList names{
-        QStringLiteral("left"),         QStringLiteral("top"),         QStringLiteral("width"),
-        QStringLiteral("height"),       QStringLiteral("borderstyle"), QStringLiteral("appearance"),
-        QStringLiteral("alignment"),    QStringLiteral("backstyle"),   QStringLiteral("index"),
-        QStringLiteral("tabindex"),     QStringLiteral("windowstate"), QStringLiteral("scalemode"),
-        QStringLiteral("backcolor"),    QStringLiteral("forecolor"),   QStringLiteral("borderwidth"),
-        QStringLiteral("mousepointer"), QStringLiteral("font.size")};
-    return names.contains(lower);
-}
-
-bool isBooleanProperty(const QString& lower) {
-    static const QStringList names{QStringLiteral("autosize"),       QStringLiteral("wordwrap"),
-                                   QStringLiteral("controlbox"),     QStringLiteral("maxbutton"),
-                                   QStringLiteral("minbutton"),      QStringLiteral("default"),
-                                   QStringLiteral("cancel"),         QStringLiteral("visible"),
-                                   QStringLiteral("enabled"),        QStringLiteral("stretch"),
-                                   QStringLiteral("keypreview"),     QStringLiteral("tabstop"),
-                                   QStringLiteral("font.bold"),      QStringLiteral("font.italic"),
-                                   QStringLiteral("font.underline"), QStringLiteral("font.strikethrough")};
-    return names.contains(lower);
-}
-
-[[noreturn]] void failValue(const QString& property, const QVariant& value) {
-    fail(vb::errInvalidPropertyValue,
-         QStringLiteral("Invalid property value: %1 = \"%2\"").arg(property, value.toString()));
-}
-
-bool toNumber(const QVariant& value, double* number) {
-    if (!value.isValid() || value.isNull())
-        return false;
-    if (value.typeId() == QMetaType::QString)
-        return vb::IsNumeric(value.toString(), number);
-    if (value.typeId() == QMetaType::Bool) {
-        *number = value.toBool() ? -1 : 0;
-        return true;
-    }
-    bool ok = false;
-    *number = value.toDouble(&ok);
-    return ok && std::isfinite(*number);
-}
-
-// Puts a value into the kind the property holds; raises 380 for a value of the wrong kind.
-QVariant normalise(const QString& name, const QVariant& value) {
-    const QString lower = name.toLower();
-    if (isNumericProperty(lower)) {
-        double number = 0;
-        if (!toNumber(value, &number))
-            failValue(name, value);
-        if (lower == QLatin1String("font.size")) {
-            if (number <= 0 || number > 2160)
-                failValue(name, value);
-            return number;
-        }
-        const double rounded = vb::roundHalfEven(number);
-        if (std::fabs(rounded) > 2147483647.0)
-            failValue(name, value);
-        const bool mustBePositive = lower == QLatin1String("width") || lower == QLatin1String("height") ||
-                                    lower == QLatin1String("index") || lower == QLatin1String("tabindex");
-        if (mustBePositive && rounded < 0)
-            failValue(name, value);
-        return int(rounded);
-    }
-    if (isBooleanProperty(lower)) {
-        if (value.typeId() == QMetaType::Bool)
-            return value.toBool();
-        if (value.typeId() == QMetaType::QString) {
-            const QString text = value.toString().trimmed();
-            if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-                return true;
-            if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-                return false;
-        }
-        double number = 0;
-        if (!toNumber(value, &number))
-            failValue(name, value);
-        return number != 0;
-    }
-    return value;
-}
-
-const char* const kFontKeys[] = {"Name", "Size", "Bold", "Italic", "Underline", "Strikethrough"};
-
-void setFontDefaults(PropertyBag& bag) {
-    bag.set(QStringLiteral("Font.Name"), QStringLiteral("MS Sans Serif"));
-    bag.set(QStringLiteral("Font.Size"), 8.25);
-    bag.set(QStringLiteral("Font.Bold"), false);
-    bag.set(QStringLiteral("Font.Italic"), false);
-    bag.set(QStringLiteral("Font.Underline"), false);
-    bag.set(QStringLiteral("Font.Strikethrough"), false);
-}
-
-QVariant fontMap(const PropertyBag& bag) {
-    QVariantMap map;
-    for (const char* key : kFontKeys)
-        map.insert(QString::fromLatin1(key), bag.get(QStringLiteral("Font.") + QString::fromLatin1(key)));
-    return map;
-}
-
-// Sets a property in a bag, the font as a whole included. Returns the names that changed.
-QStringList setInBag(PropertyBag& bag, const QString& name, const QVariant& value) {
-    if (name.compare(QLatin1String("Font"), Qt::CaseInsensitive) == 0) {
-        if (value.typeId() != QMetaType::QVariantMap)
-            failValue(name, value);
-        const QVariantMap map = value.toMap();
-        QList<QPair<QString, QVariant>> values;
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            const QString full = QStringLiteral("Font.") + it.key();
-            values.append({full, normalise(full, it.value())}); // all checked before any is kept
-        }
-        QStringList changed;
-        for (const auto& [key, v] : values) {
-            bag.set(key, v);
-            changed.append(key);
-        }
-        return changed;
-    }
-    bag.set(name, normalise(name, value));
-    return {name};
-}
-
-// A label's caption split into lines at CR LF, a lone CR or a lone LF.
-QStringList captionLines(const QString& caption) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return caption.split(breaks);
-}
-
-// Lines a text takes when wrapped at blanks to `perLine` characters (a longer word is cut).
-int wrappedLineCount(const QString& line, int perLine) {
-    if (line.isEmpty())
-        return 1;
-    int lines = 1;
-    int used = 0;
-    const QStringList words = line.split(QLatin1Char(' '));
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        qsizetype word = words[i].size();
-        const int needed = used == 0 ? int(word) : used + 1 + int(word);
-        if (i == 0 || needed <= perLine) {
-            used = i == 0 ? int(word) : needed;
-        } else {
-            ++lines;
-            used = int(word);
-        }
-        while (used > perLine) { // a word wider than the label is cut
-            ++lines;
-            used -= perLine;
-        }
-    }
-    return lines;
-}
-
-struct ControlClass {
-    const char* className;
-    const char* prefix;
-    int width;
-    int height;
-};
-
-const ControlClass kControlClasses[] = {
-    {"Label", "Label", 1215, 255},         {"CommandButton", "Command", 1215, 495},
-    {"PictureBox", "Picture", 1215, 1215}, {"Image", "Image", 1215, 1215},
-    {"TextBox", "Text", 1215, 495},        {"Frame", "Frame", 1215, 495},
-    {"CheckBox", "Check", 1215, 495},      {"OptionButton", "Option", 1215, 495},
-    {"ComboBox", "Combo", 1215, 495},      {"ListBox", "List", 1215, 495},
-    {"Timer", "Timer", 1215, 495},         {"Line", "Line", 1215, 495},
-    {"Shape", "Shape", 1215, 495},         {"HScrollBar", "HScroll", 1215, 495},
-    {"VScrollBar", "VScroll", 1215, 495},  {"DriveListBox", "Drive", 1215, 495},
-    {"DirListBox", "Dir", 1215, 495},      {"FileListBox", "File", 1215, 495},
-    {"Data", "Data", 1215, 495},           {"OLE", "OLE", 1215, 495},
-};
-
-const ControlClass* findControlClass(const QString& className) {
-    for (const ControlClass& c : kControlClasses)
-        if (className.compare(QLatin1String(c.className), Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
-}
-
 const char* const kTopMenus[] = {"&File", "&Edit", "&View", "&Insert", "&Run", "&Tools", "&Add-Ins", "&Help"};
 constexpr int kAddInsPosition = 6;
 
 const QString kHostTitleTail = QStringLiteral(" - Microsoft Visual Basic [design]");
 
 } // namespace
-
-// ---- PropertyBag ---------------------------------------------------------------------------------
-
-QVariant PropertyBag::get(const QString& name) const {
-    return values_.value(name.toLower()).second;
-}
-
-bool PropertyBag::has(const QString& name) const {
-    return values_.contains(name.toLower());
-}
-
-void PropertyBag::set(const QString& name, const QVariant& value) {
-    auto it = values_.find(name.toLower());
-    if (it == values_.end())
-        values_.insert(name.toLower(), {name, value});
-    else
-        it->second = value;
-}
-
-QStringList PropertyBag::names() const {
-    QStringList list;
-    for (const auto& entry : values_)
-        list.append(entry.first);
-    return list;
-}
 
 // ---- File events ---------------------------------------------------------------------------------
 
@@ -262,6 +52,29 @@ public:
         fail(vb::errInvalidCall, QStringLiteral("No connection with the id %1").arg(connectionId));
     }
     QList<QPair<long, EventHandler*>> handlers_;
+
+private:
+    SimulatedHost* host_;
+};
+
+// The test host's own components: forms are SimulatedFormTemplates with SimulatedControlTemplates,
+// and every binding member first meets the scripted failures.
+class SimulatedHost::Hooks final : public vbproject::ProjectHooks {
+public:
+    explicit Hooks(SimulatedHost* host) : host_(host) {}
+    void memberCalled(const char* member) override { host_->checkFailure(member); }
+    std::unique_ptr<vbproject::Component> createComponent(vbproject::Project* project, const QString& kind) override {
+        std::unique_ptr<vbproject::Component> made = ProjectHooks::createComponent(project, kind);
+        if (!dynamic_cast<vbproject::Designer*>(made.get()))
+            return made;
+        return std::unique_ptr<vbproject::Component>(new SimulatedFormTemplate(project, kind));
+    }
+    std::unique_ptr<vbproject::Control> createControl(vbproject::Designer* designer, const QString& className) override {
+        return std::unique_ptr<vbproject::Control>(new SimulatedControlTemplate(designer, className));
+    }
+    void componentRenamed(vbproject::Component& component, const QString& oldName) override {
+        host_->componentRenamed(&component, oldName);
+    }
 
 private:
     SimulatedHost* host_;
@@ -407,373 +220,10 @@ HostMenuEntry* SimulatedMenuItems::Item(long index) {
     return entries_[index];
 }
 
-// ---- Components ----------------------------------------------------------------------------------
-
-SimulatedComponent::SimulatedComponent(SimulatedHost* host, ComponentKind kind, const QString& name)
-    : host_(host), kind_(kind), name_(name) {}
-
-QString SimulatedComponent::Name() const {
-    host_->checkFailure("Name");
-    return name_;
-}
-
-QString SimulatedComponent::code() const {
-    QString text;
-    for (const CodeInsertion& insertion : insertions_)
-        text += insertion.text;
-    return text;
-}
-
-SimulatedControlTemplate::SimulatedControlTemplate(SimulatedHost* host, const QString& className,
-                                                   const QString& name)
-    : host_(host), className_(className) {
-    const ControlClass* cls = findControlClass(className);
-    props_.set(QStringLiteral("Name"), name);
-    props_.set(QStringLiteral("Index"), QVariant());
-    props_.set(QStringLiteral("Left"), 0);
-    props_.set(QStringLiteral("Top"), 0);
-    props_.set(QStringLiteral("Width"), cls ? cls->width : 1215);
-    props_.set(QStringLiteral("Height"), cls ? cls->height : 495);
-    props_.set(QStringLiteral("Visible"), true);
-    props_.set(QStringLiteral("Enabled"), true);
-    props_.set(QStringLiteral("Tag"), QString());
-    props_.set(QStringLiteral("TabIndex"), 0);
-    setFontDefaults(props_);
-    const QString cn = className.toLower();
-    if (cn == QLatin1String("label")) {
-        props_.set(QStringLiteral("Caption"), name);
-        props_.set(QStringLiteral("AutoSize"), false);
-        props_.set(QStringLiteral("WordWrap"), false);
-        props_.set(QStringLiteral("Alignment"), 0);
-        props_.set(QStringLiteral("BackStyle"), 1);
-        props_.set(QStringLiteral("BorderStyle"), 0);
-    } else if (cn == QLatin1String("commandbutton")) {
-        props_.set(QStringLiteral("Caption"), name);
-        props_.set(QStringLiteral("Default"), false);
-        props_.set(QStringLiteral("Cancel"), false);
-    } else if (cn == QLatin1String("checkbox") || cn == QLatin1String("optionbutton") ||
-               cn == QLatin1String("frame")) {
-        props_.set(QStringLiteral("Caption"), name);
-    } else if (cn == QLatin1String("textbox")) {
-        props_.set(QStringLiteral("Text"), name);
-    } else if (cn == QLatin1String("image")) {
-        props_.set(QStringLiteral("Stretch"), false);
-        props_.set(QStringLiteral("BorderStyle"), 0);
-    } else if (cn == QLatin1String("picturebox")) {
-        props_.set(QStringLiteral("AutoSize"), false);
-        props_.set(QStringLiteral("BorderStyle"), 1);
-    }
-}
-
-QString SimulatedControlTemplate::ClassName() const {
-    return className_;
-}
-
-QVariant SimulatedControlTemplate::Property(const QString& name) const {
-    host_->checkFailure("Property");
-    if (name.compare(QLatin1String("Font"), Qt::CaseInsensitive) == 0)
-        return fontMap(props_);
-    if (!props_.has(name))
-        fail(422, QStringLiteral("Property not found: %1.%2").arg(className_, name));
-    return props_.get(name);
-}
-
-void SimulatedControlTemplate::SetProperty(const QString& name, const QVariant& value) {
-    host_->checkFailure("SetProperty");
-    const QString lower = name.toLower();
-    if (lower == QLatin1String("name") && !validName(value.toString()))
-        failValue(name, value);
-    setInBag(props_, name, value);
-    setLog_.append({name, value});
-    autoSize();
-}
-
-QString SimulatedControlTemplate::name() const {
-    return props_.get(QStringLiteral("Name")).toString();
-}
-
-int SimulatedControlTemplate::index() const {
-    const QVariant value = props_.get(QStringLiteral("Index"));
-    return value.isValid() ? value.toInt() : -1;
-}
-
-void SimulatedControlTemplate::autoSize() {
-    if (className_ != QLatin1String("Label") || !props_.get(QStringLiteral("AutoSize")).toBool())
-        return;
-    const double scale = props_.get(QStringLiteral("Font.Size")).toDouble() / 8.25;
-    const int charWidth = qMax(1, int(vb::roundHalfEven(90 * scale)));
-    const int lineHeight = qMax(1, int(vb::roundHalfEven(195 * scale)));
-    const QStringList lines = captionLines(props_.get(QStringLiteral("Caption")).toString());
-    if (props_.get(QStringLiteral("WordWrap")).toBool()) {
-        const int perLine = qMax(1, props_.get(QStringLiteral("Width")).toInt() / charWidth);
-        int count = 0;
-        for (const QString& line : lines)
-            count += wrappedLineCount(line, perLine);
-        props_.set(QStringLiteral("Height"), count * lineHeight);
-    } else {
-        qsizetype longest = 0;
-        for (const QString& line : lines)
-            longest = qMax(longest, line.size());
-        props_.set(QStringLiteral("Width"), int(longest) * charWidth);
-        props_.set(QStringLiteral("Height"), int(lines.size()) * lineHeight);
-    }
-}
-
-HostControlTemplate* SimulatedControlTemplates::Add(const QString& className) {
-    form_->host_->checkFailure("Add");
-    return form_->addControl(className);
-}
-
-long SimulatedControlTemplates::Count() const {
-    form_->host_->checkFailure("Count");
-    return long(form_->controls_.size());
-}
-
-HostControlTemplate* SimulatedControlTemplates::Item(long index) {
-    form_->host_->checkFailure("Item");
-    if (index < 0 || index >= long(form_->controls_.size()))
-        failNotFound(QStringLiteral("control %1").arg(index));
-    return form_->controls_[size_t(index)].get();
-}
-
-SimulatedFormTemplate::SimulatedFormTemplate(SimulatedHost* host, const QString& name)
-    : SimulatedComponent(host, ComponentKind::Form, name), templates_(new SimulatedControlTemplates(this)) {
-    props_.set(QStringLiteral("Caption"), name);
-    props_.set(QStringLiteral("Left"), 0);
-    props_.set(QStringLiteral("Top"), 0);
-    props_.set(QStringLiteral("Width"), 4800);
-    props_.set(QStringLiteral("Height"), 3600);
-    props_.set(QStringLiteral("BorderStyle"), 2);
-    props_.set(QStringLiteral("Appearance"), 1);
-    props_.set(QStringLiteral("ControlBox"), true);
-    props_.set(QStringLiteral("MaxButton"), true);
-    props_.set(QStringLiteral("MinButton"), true);
-    props_.set(QStringLiteral("ScaleMode"), 1);
-    props_.set(QStringLiteral("WindowState"), 0);
-    props_.set(QStringLiteral("Visible"), true);
-    props_.set(QStringLiteral("Enabled"), true);
-    props_.set(QStringLiteral("KeyPreview"), false);
-    props_.set(QStringLiteral("BackColor"), int(0x8000000F));
-    props_.set(QStringLiteral("ForeColor"), int(0x80000012));
-    props_.set(QStringLiteral("Tag"), QString());
-    setFontDefaults(props_);
-}
-
-QVariant SimulatedFormTemplate::Property(const QString& name) const {
-    host_->checkFailure("Property");
-    const QString lower = name.toLower();
-    if (lower == QLatin1String("name"))
-        return name_;
-    if (lower == QLatin1String("scalewidth"))
-        return scaleWidth();
-    if (lower == QLatin1String("scaleheight"))
-        return scaleHeight();
-    if (lower == QLatin1String("font"))
-        return fontMap(props_);
-    if (!props_.has(name))
-        fail(422, QStringLiteral("Property not found: Form.%1").arg(name));
-    return props_.get(name);
-}
-
-void SimulatedFormTemplate::SetProperty(const QString& name, const QVariant& value) {
-    host_->checkFailure("SetProperty");
-    if (removed_)
-        fail(vb::errInvalidCall, QStringLiteral("The form %1 is no longer in a project").arg(name_));
-    const QString lower = name.toLower();
-    if (lower == QLatin1String("scalewidth") || lower == QLatin1String("scaleheight"))
-        fail(383, QStringLiteral("Property is read-only: %1").arg(name));
-    if (lower == QLatin1String("name")) {
-        const QString newName = value.toString();
-        host_->project_->checkName(newName, this);
-        const QString oldName = name_;
-        name_ = newName;
-        host_->componentRenamed(this, oldName);
-    } else {
-        setInBag(props_, name, value);
-    }
-    setLog_.append({name, value});
-}
-
-HostControlTemplates* SimulatedFormTemplate::ControlTemplates() {
-    host_->checkFailure("ControlTemplates");
-    return templates_.get();
-}
-
-void SimulatedFormTemplate::InsertFile(const QString& path) {
-    host_->checkFailure("InsertFile");
-    if (removed_)
-        fail(vb::errInvalidCall, QStringLiteral("The form %1 is no longer in a project").arg(name_));
-    QByteArray bytes;
-    try {
-        bytes = vb::readWholeFile(path);
-    } catch (const vb::VbError& error) {
-        throw HostError(error.number(), error.description());
-    }
-    insertions_.append({CodeInsertion::InsertFile, vb::fromAnsi(bytes), path});
-}
-
-SimulatedControlTemplate* SimulatedFormTemplate::addControl(const QString& className) {
-    if (removed_)
-        fail(vb::errInvalidCall, QStringLiteral("The form %1 is no longer in a project").arg(name_));
-    const ControlClass* cls = findControlClass(className);
-    if (!cls)
-        fail(vb::errInvalidCall, QStringLiteral("Unknown control class \"%1\"").arg(className));
-    const QString prefix = QString::fromLatin1(cls->prefix);
-    QString name;
-    for (int n = 1;; ++n) {
-        name = prefix + QString::number(n);
-        if (!control(name) && std::none_of(controls_.begin(), controls_.end(), [&](const auto& c) {
-                return c->name().compare(name, Qt::CaseInsensitive) == 0;
-            }))
-            break;
-    }
-    controls_.emplace_back(new SimulatedControlTemplate(host_, QString::fromLatin1(cls->className), name));
-    return controls_.back().get();
-}
-
-SimulatedControlTemplate* SimulatedFormTemplate::control(const QString& name, int index) const {
-    for (const auto& c : controls_)
-        if (c->name().compare(name, Qt::CaseInsensitive) == 0 && c->index() == index)
-            return c.get();
-    return nullptr;
-}
-
-namespace {
-// Width and height the border and caption take, by BorderStyle.
-QSize borderSize(int borderStyle) {
-    switch (borderStyle) {
-    case 0:
-        return {0, 0};
-    case 1:
-        return {90, 375};
-    case 3:
-        return {90, 375};
-    case 4:
-        return {90, 300};
-    case 5:
-        return {120, 330};
-    default:
-        return {120, 405};
-    }
-}
-} // namespace
-
-int SimulatedFormTemplate::scaleWidth() const {
-    const QSize border = borderSize(props_.get(QStringLiteral("BorderStyle")).toInt());
-    return qMax(0, props_.get(QStringLiteral("Width")).toInt() - border.width());
-}
-
-int SimulatedFormTemplate::scaleHeight() const {
-    const QSize border = borderSize(props_.get(QStringLiteral("BorderStyle")).toInt());
-    return qMax(0, props_.get(QStringLiteral("Height")).toInt() - border.height());
-}
-
-// ---- Component lists and projects ----------------------------------------------------------------
-
-QList<SimulatedComponent*> SimulatedComponentList::list() const {
-    project_->checkOpen();
-    return current_ ? project_->current_ : project_->components_;
-}
-
-long SimulatedComponentList::Count() const {
-    project_->host_->checkFailure("Count");
-    return long(list().size());
-}
-
-HostComponent* SimulatedComponentList::Item(long index) {
-    project_->host_->checkFailure("Item");
-    const QList<SimulatedComponent*> components = list();
-    if (index < 0 || index >= components.size())
-        failNotFound(QStringLiteral("component %1").arg(index));
-    return components[index];
-}
-
-HostComponent* SimulatedComponentList::Item(const QString& name) {
-    project_->host_->checkFailure("Item");
-    for (SimulatedComponent* component : list())
-        if (component->name_.compare(name, Qt::CaseInsensitive) == 0)
-            return component;
-    failNotFound(QStringLiteral("component \"%1\"").arg(name));
-}
-
-SimulatedProject::SimulatedProject(SimulatedHost* host, const QString& fileName)
-    : host_(host), fileName_(fileName), currentList_(new SimulatedComponentList(this, true)),
-      allList_(new SimulatedComponentList(this, false)) {}
-
-void SimulatedProject::checkOpen() const {
-    if (closed_)
-        fail(vb::errObjectNotSet, QStringLiteral("The project was closed"));
-}
-
-void SimulatedProject::checkName(const QString& name, const SimulatedComponent* self) const {
-    checkOpen();
-    if (!validName(name))
-        fail(vb::errInvalidPropertyValue,
-             QStringLiteral("Invalid property value: \"%1\" is not a valid name").arg(name));
-    for (const SimulatedComponent* other : components_)
-        if (other != self && other->name_.compare(name, Qt::CaseInsensitive) == 0)
-            fail(vb::errInvalidPropertyValue,
-                 QStringLiteral("Invalid property value: the project already has a component named %1")
-                     .arg(other->name_));
-}
-
-void SimulatedProject::added(SimulatedComponent* component) {
-    components_.append(component);
-    if (current_.isEmpty())
-        current_.append(component);
-}
-
-HostFormTemplate* SimulatedProject::AddFormTemplate() {
-    host_->checkFailure("AddFormTemplate");
-    checkOpen();
-    QString name;
-    for (int n = 1;; ++n) {
-        name = QStringLiteral("Form%1").arg(n);
-        if (!component(name))
-            break;
-    }
-    auto* form = new SimulatedFormTemplate(host_, name);
-    host_->componentObjects_.emplace_back(form);
-    added(form);
-    return form;
-}
-
-HostComponentList* SimulatedProject::CurrentComponents() {
-    host_->checkFailure("CurrentComponents");
-    checkOpen();
-    return currentList_.get();
-}
-
-HostComponentList* SimulatedProject::AllComponents() {
-    host_->checkFailure("AllComponents");
-    checkOpen();
-    return allList_.get();
-}
-
-QString SimulatedProject::ProjectFileName() const {
-    host_->checkFailure("ProjectFileName");
-    checkOpen();
-    return fileName_;
-}
-
-QString SimulatedProject::name() const {
-    if (fileName_.isEmpty())
-        return QStringLiteral("Project1");
-    QString base = fileName_.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
-    const qsizetype dot = base.indexOf(QLatin1Char('.'));
-    return dot > 0 ? base.left(dot) : base;
-}
-
-SimulatedComponent* SimulatedProject::component(const QString& name) const {
-    for (SimulatedComponent* c : components_)
-        if (c->name_.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    return nullptr;
-}
-
 // ---- The host ------------------------------------------------------------------------------------
 
-SimulatedHost::SimulatedHost() : fileEvents_(new FileEvents(this)), codeWindowClass_(codeWindowClass()) {
+SimulatedHost::SimulatedHost()
+    : hooks_(new Hooks(this)), fileEvents_(new FileEvents(this)), codeWindowClass_(codeWindowClass()) {
     menuBar_ = newMenuHandle();
     for (const char* caption : kTopMenus) {
         auto* menu = new SimulatedSubMenu(this, nullptr, QString::fromLatin1(caption));
@@ -1079,12 +529,7 @@ void SimulatedHost::ProgressRelease() {
 
 void SimulatedHost::InsertCode(const QString& code, HostComponent* component) {
     checkFailure("InsertCode");
-    if (!component)
-        fail(vb::errObjectNotSet, QStringLiteral("No component given to InsertCode"));
-    auto* target = dynamic_cast<SimulatedComponent*>(component);
-    if (!target || !project_ || !project_->components_.contains(target))
-        fail(vb::errInvalidCall, QStringLiteral("The component is not in the open project"));
-    target->insertions_.append({CodeInsertion::InsertCode, code, {}});
+    vbproject::insertCode(project_, component, code);
 }
 
 // -- FormHelper
@@ -1235,41 +680,77 @@ int SimulatedHost::fileEventConnectionCount() const {
 
 // -- projects
 
+std::vector<SimulatedControlRef> SimulatedFormTemplate::controls() const {
+    std::vector<SimulatedControlRef> list;
+    for (vbproject::Control* c : Designer::controls())
+        list.push_back({static_cast<SimulatedControlTemplate*>(c)});
+    return list;
+}
+
+SimulatedControlTemplate* SimulatedFormTemplate::control(const QString& name, int index) const {
+    return static_cast<SimulatedControlTemplate*>(Designer::control(name, index));
+}
+
+namespace {
+// The name the main window's title shows: the project's Name=, else its file's name up to the
+// first dot, else "Project1".
+QString titleName(const SimulatedProject& project) {
+    for (const QString& line : project.projectLines())
+        if (line.startsWith(QLatin1String("Name="), Qt::CaseInsensitive))
+            return project.name();
+    const QString file = project.filePath();
+    if (file.isEmpty())
+        return QStringLiteral("Project1");
+    const QString base = file.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    const qsizetype dot = base.indexOf(QLatin1Char('.'));
+    return dot > 0 ? base.left(dot) : base;
+}
+} // namespace
+
 QString SimulatedHost::defaultMainTitle() const {
-    return project_ ? project_->name() + kHostTitleTail : QStringLiteral("Microsoft Visual Basic [design]");
+    return project_ ? titleName(*project_) + kHostTitleTail : QStringLiteral("Microsoft Visual Basic [design]");
 }
 
 SimulatedProject* SimulatedHost::openProject(const QString& fileName) {
     closeProject();
-    auto* project = new SimulatedProject(this, fileName);
+    auto* project = new SimulatedProject(hooks_.get());
+    project->setFilePath(fileName);
     projects_.emplace_back(project);
     project_ = project;
     win(mainWindow_)->title = defaultMainTitle();
     return project;
 }
 
+SimulatedProject* SimulatedHost::loadProject(const QString& path) {
+    auto project = std::make_unique<SimulatedProject>(hooks_.get());
+    project->load(path);
+    closeProject();
+    project_ = project.get();
+    projects_.push_back(std::move(project));
+    win(mainWindow_)->title = defaultMainTitle();
+    return project_;
+}
+
 void SimulatedHost::closeProject() {
     if (!project_)
         return;
-    for (SimulatedComponent* component : project_->components_) {
-        closeCodeWindow(component->name_);
-        component->removed_ = true;
-    }
-    project_->closed_ = true;
+    for (vbproject::Component* component : project_->components())
+        closeCodeWindow(component->name());
+    project_->close();
     project_ = nullptr;
     win(mainWindow_)->title = defaultMainTitle();
 }
 
 SimulatedComponent* SimulatedHost::addComponent(const QString& name, ComponentKind kind) {
+    return addComponent(name, kind == ComponentKind::Form     ? QStringLiteral("Form")
+                              : kind == ComponentKind::Module ? QStringLiteral("Module")
+                                                              : QStringLiteral("Class"));
+}
+
+SimulatedComponent* SimulatedHost::addComponent(const QString& name, const QString& kind) {
     if (!project_)
         fail(vb::errObjectNotSet, QStringLiteral("No project is open"));
-    if (kind == ComponentKind::Form || !name.isEmpty())
-        project_->checkName(name, nullptr);
-    SimulatedComponent* component = kind == ComponentKind::Form ? new SimulatedFormTemplate(this, name)
-                                                                : new SimulatedComponent(this, kind, name);
-    componentObjects_.emplace_back(component);
-    project_->added(component);
-    return component;
+    return project_->addComponent(kind, name);
 }
 
 void SimulatedHost::setCurrent(const QString& componentName) {
@@ -1279,14 +760,14 @@ void SimulatedHost::setCurrent(const QString& componentName) {
 void SimulatedHost::setCurrent(const QStringList& componentNames) {
     if (!project_)
         fail(vb::errObjectNotSet, QStringLiteral("No project is open"));
-    QList<SimulatedComponent*> current;
+    QList<vbproject::Component*> current;
     for (const QString& name : componentNames) {
-        SimulatedComponent* c = project_->component(name);
+        vbproject::Component* c = project_->component(name);
         if (!c)
             failNotFound(QStringLiteral("component \"%1\"").arg(name));
         current.append(c);
     }
-    project_->current_ = current;
+    project_->setCurrent(current);
 }
 
 SimulatedComponent* SimulatedHost::component(const QString& name) {
@@ -1299,14 +780,18 @@ SimulatedFormTemplate* SimulatedHost::form(const QString& name) {
 
 QString SimulatedHost::insertedCode(const QString& componentName) {
     const SimulatedComponent* c = component(componentName);
-    return c ? c->code() : QString();
+    QString text;
+    if (c)
+        for (const CodeInsertion& insertion : c->insertions())
+            text += insertion.text;
+    return text;
 }
 
 void SimulatedHost::componentRenamed(SimulatedComponent* component, const QString& oldName) {
     const WindowHandle handle = codeWindows_.take(oldName.toLower());
     if (SimulatedWindow* w = win(handle)) {
-        w->title = component->name_;
-        codeWindows_.insert(component->name_.toLower(), handle);
+        w->title = component->name();
+        codeWindows_.insert(component->name().toLower(), handle);
     }
 }
 
@@ -1350,12 +835,12 @@ WindowHandle SimulatedHost::openCodeWindow(const QString& componentName) {
     SimulatedComponent* c = component(componentName);
     if (!c)
         failNotFound(QStringLiteral("component \"%1\"").arg(componentName));
-    WindowHandle handle = codeWindows_.value(c->name_.toLower());
+    WindowHandle handle = codeWindows_.value(c->name().toLower());
     if (!handle) {
         const int offset = int(codeWindows_.size() % 8) * 24;
         handle =
-            addWindow(codeWindowClass_, c->name_, mainWindow_, QRect(80 + offset, 140 + offset, 600, 400));
-        codeWindows_.insert(c->name_.toLower(), handle);
+            addWindow(codeWindowClass_, c->name(), mainWindow_, QRect(80 + offset, 140 + offset, 600, 400));
+        codeWindows_.insert(c->name().toLower(), handle);
     }
     raise(handle);
     activeWindow_ = handle;

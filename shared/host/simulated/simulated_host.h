@@ -8,55 +8,16 @@
 // destroyed, even after Remove or closeProject, so a stale pointer in an add-in never crashes a
 // test; members of a removed menu entry raise HostError.
 //
+// Projects, components, forms, controls and their design properties are the project model's
+// (shared/vbproject/project.h, which lists their errors, defaults, the font model behind AutoSize
+// and ScaleWidth/ScaleHeight); this host adds scripted failures and records on top.
+//
 // ---- Errors (HostError numbers) -----------------------------------------------------------------
 //   ActiveProject with no project open ........................ 91 "No project is open"
 //   Item(index) out of range / Item(name) not found ........... 9
 //   Remove of an entry not in that menu, unknown connection id,
-//   a component of another project, unknown control class ..... 5
-//   Name refused (taken by another component, or not a valid
-//   name: a letter, then letters, digits or "_", at most 40) ... 380
-//   a property value of the wrong kind (text for "Width") ..... 380
-//   reading a property the object does not have ............... 422
-//   setting ScaleWidth / ScaleHeight (derived, read-only) ..... 383
-//   InsertFile of a missing or unreadable file ................ the file error (53, 70, 75 ...)
+//   a component of another project ........................... 5
 //   any member named to failMember ............................ the number given there
-//
-// ---- Design properties (twips) ------------------------------------------------------------------
-// Property names compare without regard to case ("top" is "Top"). Any property may be set; reading
-// one that was never set and has no default raises 422. Numbers are stored as int (positions and
-// sizes rounded), booleans as bool (a number: 0 is False, anything else True). The font is reached
-// as "Font.Bold", "Font.Italic", "Font.Underline", "Font.Name", "Font.Size"; "Font" alone reads as a
-// QVariantMap of those and accepts a map (its keys merged in).
-//
-// Form defaults: Name/Caption "FormN" (the first N free in the project), Left 0, Top 0, Width 4800,
-// Height 3600, BorderStyle 2, Appearance 1, ControlBox/MaxButton/MinButton True, font
-// "MS Sans Serif" 8.25. ScaleWidth/ScaleHeight are derived from Width/Height and BorderStyle:
-//   BorderStyle 0 none ............. ScaleWidth = Width        ScaleHeight = Height
-//   BorderStyle 1 fixed single ..... Width - 90                Height - 375
-//   BorderStyle 2 sizable .......... Width - 120               Height - 405
-//   BorderStyle 3 fixed dialog ..... Width - 90                Height - 375
-//   BorderStyle 4 fixed tool window  Width - 90                Height - 300
-//   BorderStyle 5 sizable tool win.  Width - 120               Height - 330
-// (never below 0).
-//
-// Controls: ControlTemplates.Add(className) accepts Label, CommandButton, PictureBox, Image, TextBox,
-// Frame, CheckBox, OptionButton, ComboBox, ListBox, Timer, Line, Shape, HScrollBar, VScrollBar,
-// DriveListBox, DirListBox, FileListBox, Data, OLE. A new control is named by its kind and the
-// first free number on the form ("Label1", "Command1", "Picture1", "Image1", "Text1" ...), at
-// Left 0, Top 0, Width 1215, Height 495 (Label: 255; PictureBox, Image: 1215). Control names are
-// checked for form only, not for uniqueness: control arrays share a name and differ by "Index"
-// (which reads as an empty QVariant until set; it must be 0 or more).
-//
-// Label font model (fixed, so sizes are deterministic): with the default font size 8.25 a character
-// is 90 twips wide and a line 195 twips high; another "Font.Size" s scales both by s / 8.25 (rounded
-// to whole twips); bold, italic and underline change nothing. A caption's lines are split at CR LF,
-// a lone CR or a lone LF. With "AutoSize" True the label resizes whenever its Caption, AutoSize,
-// WordWrap, font or size changes:
-//   WordWrap False: Width = 90 x the longest line's length, Height = 195 x the number of lines;
-//   WordWrap True:  Width is kept; each line is wrapped at blanks to at most Width / 90 characters
-//                   (a longer word is cut), Height = 195 x the wrapped lines.
-// An empty caption counts as one empty line (Width 0, Height 195). With AutoSize False the sizes
-// are only what was set.
 //
 // ---- Windows ------------------------------------------------------------------------------------
 // Window handles start at 0x10000; menu handles at 0x20000. The Z order lists top-level windows,
@@ -87,6 +48,7 @@
 #include "shared/host/helpers.h"
 #include "shared/host/host.h"
 #include "shared/host/windows.h"
+#include "shared/vbproject/project.h"
 
 #include <QList>
 #include <QMap>
@@ -103,7 +65,6 @@ namespace host {
 
 class SimulatedHost;
 class SimulatedMenuItems;
-class SimulatedProject;
 class SimulatedFormTemplate;
 
 // ---- Menus ---------------------------------------------------------------------------------------
@@ -187,161 +148,38 @@ private:
 };
 
 // ---- Projects and components ---------------------------------------------------------------------
-// A SimulatedFormTemplate is a SimulatedComponent too (HostComponent is a virtual base), so a form
-// found through a component list can be reached with dynamic_cast<HostFormTemplate*>.
+// The project model of shared/vbproject serves every project member; these classes add only what a
+// test looks at. A SimulatedFormTemplate is a SimulatedComponent too (HostComponent is a virtual
+// base), so a form found through a component list can be reached with dynamic_cast.
 enum class ComponentKind { Form, Module, Class };
 
-// What was put into a component's code, in order.
-struct CodeInsertion {
-    enum Source { InsertCode, InsertFile };
-    Source source;
-    QString text;     // the inserted text as it was at that moment (a file's text decoded from ANSI)
-    QString filePath; // InsertFile only
+using CodeInsertion = vbproject::CodeInsertion;
+
+class SimulatedControlTemplate final : public vbproject::Control {
+public:
+    SimulatedControlTemplate(vbproject::Designer* designer, const QString& className)
+        : vbproject::Control(designer, className) {}
 };
 
-class SimulatedComponent : public virtual HostComponent {
-public:
-    QString Name() const override;
-
-    // Inspection
-    ComponentKind kind() const { return kind_; }
-    const QList<CodeInsertion>& insertions() const { return insertions_; }
-    QString code() const; // every inserted text joined in order
-    bool isRemoved() const { return removed_; }
-
-protected:
-    friend class SimulatedHost;
-    friend class SimulatedProject;
-    friend class SimulatedComponentList;
-    SimulatedComponent(SimulatedHost* host, ComponentKind kind, const QString& name);
-    SimulatedHost* host_;
-    ComponentKind kind_;
-    QString name_;
-    QList<CodeInsertion> insertions_;
-    bool removed_ = false;
+// A form's controls in file order, each reached as a SimulatedControlTemplate.
+struct SimulatedControlRef {
+    SimulatedControlTemplate* control;
+    SimulatedControlTemplate* get() const { return control; }
+    SimulatedControlTemplate* operator->() const { return control; }
+    SimulatedControlTemplate& operator*() const { return *control; }
 };
 
-// Design properties kept by name without regard to case (see the header comment for the model).
-class PropertyBag {
+using SimulatedComponent = vbproject::Component;
+using SimulatedProject = vbproject::Project;
+
+class SimulatedFormTemplate final : public vbproject::Designer {
 public:
-    QVariant get(const QString& name) const; // invalid QVariant when absent
-    bool has(const QString& name) const;
-    void set(const QString& name, const QVariant& value);
-    QStringList names() const; // sorted, each in the spelling first used
-private:
-    QMap<QString, QPair<QString, QVariant>> values_; // lower-cased name -> (name, value)
-};
-
-class SimulatedControlTemplate final : public HostControlTemplate {
-public:
-    QString ClassName() const override;
-    QVariant Property(const QString& name) const override;
-    void SetProperty(const QString& name, const QVariant& value) override;
-
-    // Inspection
-    QString name() const;
-    int index() const; // -1 when not part of a control array
-    const PropertyBag& properties() const { return props_; }
-    // Every property name that was set through SetProperty, in order, with its value.
-    const QList<QPair<QString, QVariant>>& setLog() const { return setLog_; }
-
-private:
-    friend class SimulatedFormTemplate;
-    SimulatedControlTemplate(SimulatedHost* host, const QString& className, const QString& name);
-    void autoSize();
-    SimulatedHost* host_;
-    QString className_;
-    PropertyBag props_;
-    QList<QPair<QString, QVariant>> setLog_;
-};
-
-class SimulatedControlTemplates final : public HostControlTemplates {
-public:
-    HostControlTemplate* Add(const QString& className) override;
-    long Count() const override;
-    HostControlTemplate* Item(long index) override; // 0-based
-
-private:
-    friend class SimulatedFormTemplate;
-    explicit SimulatedControlTemplates(SimulatedFormTemplate* form) : form_(form) {}
-    SimulatedFormTemplate* form_;
-};
-
-class SimulatedFormTemplate final : public SimulatedComponent, public HostFormTemplate {
-public:
-    QString Name() const override { return SimulatedComponent::Name(); }
-    void InsertFile(const QString& path) override;
-    QVariant Property(const QString& name) const override;
-    void SetProperty(const QString& name, const QVariant& value) override;
-    HostControlTemplates* ControlTemplates() override;
-
-    // Inspection
-    const std::vector<std::unique_ptr<SimulatedControlTemplate>>& controls() const { return controls_; }
+    SimulatedFormTemplate(vbproject::Project* project, const QString& kind) : vbproject::Designer(project, kind) {}
+    std::vector<SimulatedControlRef> controls() const;
     // The control with this name (without regard to case) and index (-1: not in an array), or null.
     SimulatedControlTemplate* control(const QString& name, int index = -1) const;
-    const PropertyBag& properties() const { return props_; }
-    const QList<QPair<QString, QVariant>>& setLog() const { return setLog_; }
-    int scaleWidth() const;
-    int scaleHeight() const;
-
-private:
-    friend class SimulatedHost;
-    friend class SimulatedProject;
-    friend class SimulatedControlTemplates;
-    SimulatedFormTemplate(SimulatedHost* host, const QString& name);
-    SimulatedControlTemplate* addControl(const QString& className);
-    PropertyBag props_;
-    QList<QPair<QString, QVariant>> setLog_;
-    std::vector<std::unique_ptr<SimulatedControlTemplate>> controls_;
-    std::unique_ptr<SimulatedControlTemplates> templates_;
 };
 
-class SimulatedComponentList final : public HostComponentList {
-public:
-    long Count() const override;
-    HostComponent* Item(long index) override;
-    HostComponent* Item(const QString& name) override;
-
-private:
-    friend class SimulatedProject;
-    SimulatedComponentList(SimulatedProject* project, bool currentOnly)
-        : project_(project), current_(currentOnly) {}
-    QList<SimulatedComponent*> list() const;
-    SimulatedProject* project_;
-    bool current_;
-};
-
-class SimulatedProject final : public HostProject {
-public:
-    HostFormTemplate* AddFormTemplate() override;
-    HostComponentList* CurrentComponents() override;
-    HostComponentList* AllComponents() override;
-    QString ProjectFileName() const override;
-
-    // Inspection and set-up
-    QString name() const; // the file's name up to its first dot, or "Project1"
-    const QList<SimulatedComponent*>& components() const { return components_; }
-    SimulatedComponent* component(const QString& name) const; // without regard to case, or null
-    const QList<SimulatedComponent*>& current() const { return current_; }
-    bool isClosed() const { return closed_; }
-
-private:
-    friend class SimulatedHost;
-    friend class SimulatedComponentList;
-    friend class SimulatedFormTemplate;
-    SimulatedProject(SimulatedHost* host, const QString& fileName);
-    void checkOpen() const;
-    // Raises 380 when `name` is not a valid name or another component (not `self`) has it.
-    void checkName(const QString& name, const SimulatedComponent* self) const;
-    void added(SimulatedComponent* component);
-    SimulatedHost* host_;
-    QString fileName_;
-    QList<SimulatedComponent*> components_;
-    QList<SimulatedComponent*> current_;
-    std::unique_ptr<SimulatedComponentList> currentList_;
-    std::unique_ptr<SimulatedComponentList> allList_;
-    bool closed_ = false;
-};
 
 // ---- Records -------------------------------------------------------------------------------------
 struct ProgressEvent {
@@ -485,13 +323,17 @@ public:
     int fileEventConnectionCount() const;
 
     // ---- Projects ----
-    // Opens a new, empty project (closing the one open). fileName "" = never saved.
+    // Opens a new, empty project (closing the one open). fileName "" = never saved; it is not read.
     SimulatedProject* openProject(const QString& fileName = {});
+    // Opens a project from disk (closing the one open); raises vb::VbError when the project file
+    // cannot be read. Its messages() tell what was damaged or missing.
+    SimulatedProject* loadProject(const QString& path);
     void closeProject();
     SimulatedProject* project() { return project_; } // null when none is open
     // Adds a component to the open project (HostError 91 when none; 380 when the name is taken).
     // A form is a SimulatedFormTemplate. The first component added becomes current.
     SimulatedComponent* addComponent(const QString& name, ComponentKind kind);
+    SimulatedComponent* addComponent(const QString& name, const QString& kind); // the .vbp key
     // Marks the named components current, the first being Item(0); {} clears (HostError 9 for a
     // name the project does not have).
     void setCurrent(const QString& componentName);
@@ -499,7 +341,8 @@ public:
     // The component of the open project with this name (without regard to case), or null.
     SimulatedComponent* component(const QString& name);
     SimulatedFormTemplate* form(const QString& name);
-    // The code inserted into a component so far ("" when none or no such component).
+    // The texts put into a component's code through InsertCode and InsertFile, joined in order
+    // ("" when none or no such component).
     QString insertedCode(const QString& componentName);
 
     // ---- Windows ----
@@ -550,13 +393,8 @@ private:
     friend class SimulatedMenuLine;
     friend class SimulatedSubMenu;
     friend class SimulatedMenuItems;
-    friend class SimulatedComponent;
-    friend class SimulatedFormTemplate;
-    friend class SimulatedProject;
-    friend class SimulatedComponentList;
-    friend class SimulatedControlTemplate;
-    friend class SimulatedControlTemplates;
     class FileEvents;
+    class Hooks;
 
     SimulatedWindow* win(WindowHandle handle);
     const SimulatedWindow* win(WindowHandle handle) const;
@@ -568,8 +406,8 @@ private:
     void checkFailure(const char* member);
 
     std::vector<std::unique_ptr<HostMenuEntry>> menuObjects_; // every entry ever made
+    std::unique_ptr<Hooks> hooks_;
     std::vector<std::unique_ptr<SimulatedProject>> projects_; // every project ever opened
-    std::vector<std::unique_ptr<SimulatedComponent>> componentObjects_;
     std::unique_ptr<FileEvents> fileEvents_;
     std::unique_ptr<QTemporaryDir> tempDir_;
     SimulatedSubMenu* addInMenu_ = nullptr;

@@ -1,0 +1,3 @@
+Attribute VB_Name = "modFine"
+Sub Main()
+End Sub

@@ -1,0 +1,371 @@
+#include "shared/vbproject/project.h"
+
+#include "platform/core/textfile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+using namespace vbproject;
+
+namespace {
+
+QString source(const QString& relative) {
+    return qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QLatin1Char('/') + relative;
+}
+QString fixture(const QString& relative) {
+    return source(QStringLiteral("shared/vbproject/tests/data/") + relative);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file below `folder`, by relative path, with its bytes.
+QMap<QString, QByteArray> tree(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), bytesOf(path));
+    }
+    return files;
+}
+
+// A copy of a fixture folder to work on.
+QString copyOf(const QString& folder, QTemporaryDir& temp) {
+    const QString target = temp.filePath(QStringLiteral("work"));
+    const auto files = tree(folder);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = QDir(target).filePath(it.key());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(it.value());
+    }
+    return target;
+}
+
+int errorNumber(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const vb::VbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// ---- Reading and writing back --------------------------------------------------------------------
+
+// Saving an untouched project elsewhere writes every file byte for byte: CR LF, lone LF, lone CR,
+// ANSI accents, nested frames, control arrays, font blocks, a binary companion, and component paths
+// written with backslashes in another letter case.
+TEST(RoundTrip, UntouchedProjectsAreWrittenByteForByte) {
+    const struct {
+        const char* folder;
+        const char* project;
+    } cases[] = {{"samples/Sample", "Sample.vbp"}, {"shared/vbproject/tests/data/nested", "Nested.vbp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = source(QString::fromLatin1(c.folder));
+        auto project = Project::open(folder + QLatin1Char('/') + QString::fromLatin1(c.project));
+        EXPECT_TRUE(project->messages().isEmpty()) << project->messages().value(0).toString().toStdString();
+        QTemporaryDir out;
+        project->saveAs(out.filePath(QString::fromLatin1(c.project)));
+        QMap<QString, QByteArray> written = tree(out.path());
+        QMap<QString, QByteArray> original = tree(folder);
+        // The written tree names files as the project file does.
+        for (const QString& key : written.keys()) {
+            const auto match = std::find_if(original.keyBegin(), original.keyEnd(), [&](const QString& k) {
+                return k.compare(key, Qt::CaseInsensitive) == 0;
+            });
+            ASSERT_NE(match, original.keyEnd()) << key.toStdString();
+            EXPECT_EQ(written.value(key), original.value(*match)) << key.toStdString();
+        }
+        EXPECT_EQ(written.size(), original.size());
+        EXPECT_FALSE(project->isDirty());
+    }
+}
+
+TEST(RoundTrip, ComponentsAreFoundAndReadWhateverTheirLineEnds) {
+    auto project = Project::open(fixture(QStringLiteral("nested/Nested.vbp")));
+    ASSERT_EQ(project->components().size(), 3);
+    const Component* form = project->components()[0];
+    EXPECT_EQ(form->fileEntry(), QStringLiteral("Forms\\MAIN.FRM"));
+    EXPECT_TRUE(form->path().endsWith(QStringLiteral("/forms/Main.frm")));
+    EXPECT_TRUE(form->companionPath().endsWith(QStringLiteral("/forms/Main.frx")));
+    EXPECT_EQ(form->code(),
+              QStringLiteral("Option Explicit\r\n\r\n' Closes the window.\r\nPrivate Sub cmdOK_Click()\r\n"
+                             "    Unload Me\r\nEnd Sub\r\n"));
+    const Component* module = project->component(QStringLiteral("MODTEXT"));
+    ASSERT_TRUE(module);
+    EXPECT_TRUE(module->code().contains(QStringLiteral("\"Bienvenue à bord\"\r\n")));
+    EXPECT_TRUE(module->code().endsWith(QStringLiteral("End Function")));
+    const Component* cls = project->components()[2];
+    EXPECT_EQ(cls->name(), QStringLiteral("clsOld"));
+    EXPECT_TRUE(cls->code().startsWith(QStringLiteral("Option Explicit\r\n\r\nPublic Property Get Age()")));
+    EXPECT_EQ(project->name(), QStringLiteral("Nested"));
+    EXPECT_EQ(project->type(), QStringLiteral("Exe"));
+}
+
+// Only what changed is written: an edited component is rewritten with CR LF, its neighbours and
+// the project file keep their bytes.
+TEST(RoundTrip, AnEditedComponentIsWrittenAloneAndTheRestKeepsItsBytes) {
+    QTemporaryDir temp;
+    const QString folder = copyOf(fixture(QStringLiteral("nested")), temp);
+    const QMap<QString, QByteArray> before = tree(folder);
+    auto project = Project::open(folder + QStringLiteral("/Nested.vbp"));
+    Component* module = project->component(QStringLiteral("modText"));
+    module->setCode(module->code() + QStringLiteral("\r\n' Done.\r\n"));
+    project->save();
+    const QMap<QString, QByteArray> after = tree(folder);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (it.key() != QLatin1String("Text.bas"))
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+    QByteArray expected = before.value(QStringLiteral("Text.bas"));
+    expected.replace("\n", "\r\n");
+    expected += "\r\n' Done.\r\n";
+    EXPECT_EQ(after.value(QStringLiteral("Text.bas")), expected);
+}
+
+// A design property put through the binding changes its own line; every other line of the form
+// file stays as read.
+TEST(RoundTrip, ADesignChangeRewritesOnlyItsLines) {
+    QTemporaryDir temp;
+    const QString folder = copyOf(fixture(QStringLiteral("nested")), temp);
+    auto project = Project::open(folder + QStringLiteral("/Nested.vbp"));
+    auto* form = dynamic_cast<Designer*>(project->component(QStringLiteral("frmMain")));
+    ASSERT_TRUE(form);
+    Control* check = form->control(QStringLiteral("chkVerbose"));
+    ASSERT_TRUE(check);
+    check->SetProperty(QStringLiteral("Caption"), QStringLiteral("Très bavard"));
+    form->control(QStringLiteral("optMode"), 0)->SetProperty(QStringLiteral("Font.Bold"), true);
+    project->save();
+    QByteArray expected = bytesOf(fixture(QStringLiteral("nested/forms/Main.frm")));
+    expected.replace("\"Bavard\"", "\"Tr\xE8s bavard\"");
+    // A new font block goes where the files put it: among the properties by name.
+    expected.replace("         Caption         =   \"Lent\"\r\n",
+                     "         Caption         =   \"Lent\"\r\n"
+                     "         BeginProperty Font \r\n"
+                     "            name            =   \"MS Sans Serif\"\r\n"
+                     "            charset         =   0\r\n"
+                     "            weight          =   700\r\n"
+                     "            size            =   8.25\r\n"
+                     "            underline       =   0   'False\r\n"
+                     "            italic          =   0   'False\r\n"
+                     "            strikethrough   =   0   'False\r\n"
+                     "         EndProperty\r\n");
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("/forms/Main.frm")), expected);
+
+    // Read back, the tree and the font are what was put.
+    auto again = Project::open(folder + QStringLiteral("/Nested.vbp"));
+    auto* reread = dynamic_cast<Designer*>(again->component(QStringLiteral("frmMain")));
+    EXPECT_EQ(reread->control(QStringLiteral("chkVerbose"))->Property(QStringLiteral("Caption")).toString(),
+              QStringLiteral("Très bavard"));
+    EXPECT_EQ(reread->control(QStringLiteral("optMode"), 0)->Property(QStringLiteral("Font.Bold")), QVariant(true));
+    EXPECT_EQ(reread->Property(QStringLiteral("Font.Name")).toString(), QStringLiteral("Tahoma"));
+}
+
+// A VB 5/6 form gives only its client area: the size follows from it and the border, and a new
+// size is kept in those lines.
+TEST(DesignProperties, ModernFormsKeepTheirSizeInTheClientArea) {
+    QTemporaryDir temp;
+    const QString folder = copyOf(fixture(QStringLiteral("nested")), temp);
+    auto project = Project::open(folder + QStringLiteral("/Nested.vbp"));
+    auto* form = dynamic_cast<Designer*>(project->component(QStringLiteral("frmMain")));
+    EXPECT_EQ(form->Property(QStringLiteral("Width")).toInt(), 4680 + 90); // fixed dialog
+    EXPECT_EQ(form->Property(QStringLiteral("Height")).toInt(), 3195 + 375);
+    EXPECT_EQ(form->Property(QStringLiteral("ScaleWidth")).toInt(), 4680);
+    form->SetProperty(QStringLiteral("Width"), 6090);
+    EXPECT_EQ(form->Property(QStringLiteral("ScaleWidth")).toInt(), 6000);
+    project->save();
+    const QString text = QString::fromLatin1(bytesOf(folder + QStringLiteral("/forms/Main.frm")));
+    EXPECT_TRUE(text.contains(QStringLiteral("   ClientWidth     =   6000\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("   ScaleWidth      =   6000\r\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("\r\n   Width ")));
+}
+
+TEST(RoundTrip, TextTheCodePageCannotHoldIsRefusedAndNothingIsWritten) {
+    QTemporaryDir temp;
+    const QString folder = copyOf(fixture(QStringLiteral("nested")), temp);
+    auto project = Project::open(folder + QStringLiteral("/Nested.vbp"));
+    project->component(QStringLiteral("modText"))->setCode(QStringLiteral("' Ωmega\r\n"));
+    try {
+        project->save();
+        ADD_FAILURE() << "saved";
+    } catch (const vb::VbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("\"Ω\" (U+03A9)"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("/Text.bas")), bytesOf(fixture(QStringLiteral("nested/Text.bas"))));
+}
+
+// ---- Damage ------------------------------------------------------------------------------------------
+
+TEST(Damage, MissingAndDamagedFilesOpenAsFarAsTheyCanWithMessages) {
+    QTemporaryDir temp;
+    const QString folder = copyOf(fixture(QStringLiteral("damaged")), temp);
+    const QMap<QString, QByteArray> before = tree(folder);
+    auto project = Project::open(folder + QStringLiteral("/Damaged.vbp"));
+    QStringList messages;
+    for (const Message& m : project->messages())
+        messages << m.toString();
+    EXPECT_EQ(messages, QStringList({
+                            QStringLiteral("broken.frm:8: BeginProperty Font without EndProperty"),
+                            QStringLiteral("broken.frm:2: Begin VB.Form frmBroken without End"),
+                            QStringLiteral("broken.frm:7: Begin VB.Frame fraCut without End"),
+                            QStringLiteral("Damaged.vbp:3: File not found: gone.bas"),
+                        }));
+    EXPECT_EQ(describe(*project), QStringLiteral("Damaged Exe\n"
+                                                 "Form frmBroken broken.frm\n"
+                                                 "  VB.Label lblOne\n"
+                                                 "  VB.Frame fraCut\n"
+                                                 "Module modGone gone.bas\n"
+                                                 "Module modFine fine.bas\n"));
+    EXPECT_FALSE(project->component(QStringLiteral("modGone"))->isLoaded());
+    // Nothing was written, and saving an unchanged project writes nothing either.
+    project->save();
+    EXPECT_EQ(tree(folder), before);
+}
+
+TEST(Damage, AnUnreadableProjectFileRaisesTheFileError) {
+    EXPECT_EQ(errorNumber([] { Project::open(fixture(QStringLiteral("nowhere.vbp"))); }), 53);
+    EXPECT_EQ(errorNumber([] { Project::open(fixture(QStringLiteral("nested"))); }), 75);
+}
+
+// ---- Command line ------------------------------------------------------------------------------------
+
+TEST(CommandLine, DescribeListsComponentsAndNestedControls) {
+    auto sample = Project::open(source(QStringLiteral("samples/Sample/Sample.vbp")));
+    EXPECT_EQ(describe(*sample), QStringLiteral("Sample\n"
+                                                "Form frmMain frmMain.frm\n"
+                                                "  VB.Frame fraCount\n"
+                                                "    VB.Label lblCount\n"
+                                                "    VB.CommandButton cmdStep(0)\n"
+                                                "    VB.CommandButton cmdStep(1)\n"
+                                                "  VB.CommandButton cmdAdd\n"
+                                                "Module modUtil modUtil.bas\n"
+                                                "Class clsCounter clsCounter.cls\n"));
+    auto nested = Project::open(fixture(QStringLiteral("nested/Nested.vbp")));
+    EXPECT_EQ(describe(*nested), QStringLiteral("Nested Exe\n"
+                                                "Form frmMain Forms\\MAIN.FRM\n"
+                                                "  VB.Frame fraOptions\n"
+                                                "    VB.Frame fraInner\n"
+                                                "      VB.CheckBox chkVerbose\n"
+                                                "    VB.OptionButton optMode(1)\n"
+                                                "    VB.OptionButton optMode(0)\n"
+                                                "  MSComctlLib.ProgressBar prgWork\n"
+                                                "  VB.CommandButton cmdOK\n"
+                                                "Module modText Text.bas\n"
+                                                "Class clsOld OLD.CLS\n"));
+}
+
+TEST(CommandLine, ResaveWritesIntoANewOrEmptyFolderOnly) {
+    QTemporaryDir temp;
+    const QString path = fixture(QStringLiteral("nested/Nested.vbp"));
+    FILE* err = std::tmpfile();
+    EXPECT_EQ(resaveProject(path, temp.filePath(QStringLiteral("new/out")), err), 0);
+    EXPECT_EQ(bytesOf(temp.filePath(QStringLiteral("new/out/forms/Main.frx"))),
+              bytesOf(fixture(QStringLiteral("nested/forms/Main.frx"))));
+
+    QDir().mkpath(temp.filePath(QStringLiteral("full")));
+    QFile keep(temp.filePath(QStringLiteral("full/keep.txt")));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    EXPECT_EQ(resaveProject(path, temp.filePath(QStringLiteral("full")), err), 1);
+    EXPECT_EQ(QDir(temp.filePath(QStringLiteral("full"))).entryList(QDir::Files), QStringList{"keep.txt"});
+
+    // A damaged project is saved as far as it goes and reported.
+    EXPECT_EQ(resaveProject(fixture(QStringLiteral("damaged/Damaged.vbp")), temp.filePath(QStringLiteral("dmg")), err), 1);
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath(QStringLiteral("dmg/fine.bas"))));
+    std::fclose(err);
+}
+
+// ---- Components --------------------------------------------------------------------------------------
+
+TEST(Components, AddedFormsAndFilesAreListedAndSavedBesideTheProject) {
+    QTemporaryDir temp;
+    const QString folder = copyOf(source(QStringLiteral("samples/Sample")), temp);
+    auto project = Project::open(folder + QStringLiteral("/Sample.vbp"));
+    Designer* form = project->addForm();
+    EXPECT_EQ(form->name(), QStringLiteral("Form1"));
+    form->SetProperty(QStringLiteral("Name"), QStringLiteral("frmAbout"));
+    form->ControlTemplates()->Add(QStringLiteral("Label"))->SetProperty(QStringLiteral("Caption"), QStringLiteral("Hi"));
+    const QString code = temp.filePath(QStringLiteral("code.txt"));
+    vb::writeFileAtomically(code, "Sub Main()\r\nEnd Sub\r\n");
+    form->InsertFile(code);
+
+    const QString extra = temp.filePath(QStringLiteral("Extra.bas"));
+    vb::writeFileAtomically(extra, "Attribute VB_Name = \"modExtra\"\r\nSub X()\r\nEnd Sub\r\n");
+    project->addFile(extra);
+    project->remove(project->component(QStringLiteral("clsCounter")));
+    EXPECT_EQ(errorNumber([&] { project->addFile(extra); }), 380); // the name is taken
+    EXPECT_TRUE(project->isDirty());
+    project->save();
+
+    auto again = Project::open(folder + QStringLiteral("/Sample.vbp"));
+    EXPECT_EQ(describe(*again), QStringLiteral("Sample\n"
+                                               "Form frmMain frmMain.frm\n"
+                                               "  VB.Frame fraCount\n"
+                                               "    VB.Label lblCount\n"
+                                               "    VB.CommandButton cmdStep(0)\n"
+                                               "    VB.CommandButton cmdStep(1)\n"
+                                               "  VB.CommandButton cmdAdd\n"
+                                               "Module modUtil modUtil.bas\n"
+                                               "Form frmAbout frmAbout.frm\n"
+                                               "  VB.Label Label1\n"
+                                               "Module modExtra ..\\Extra.bas\n"));
+    EXPECT_EQ(again->messages().size(), 0);
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("/modUtil.bas")), bytesOf(source(QStringLiteral("samples/Sample/modUtil.bas"))));
+    EXPECT_TRUE(again->component(QStringLiteral("frmAbout"))->code().contains(QStringLiteral("Sub Main()")));
+}
+
+// InsertCode and InsertFile put their text at the end of the declarations section: before the
+// first procedure and the comment lines right above it, on lines of their own.
+TEST(Components, CodeIsInsertedAtTheEndOfTheDeclarations) {
+    const struct {
+        const char* code;
+        const char* inserted;
+        const char* expected;
+    } cases[] = {
+        {"", "Dim x", "Dim x\r\n"},
+        {"Dim y", "Dim x\r\n", "Dim y\r\nDim x\r\n"},
+        {"Option Explicit\r\n\r\nPrivate Sub A()\r\nEnd Sub\r\n", "Dim x\nDim z",
+         "Option Explicit\r\n\r\nDim x\r\nDim z\r\nPrivate Sub A()\r\nEnd Sub\r\n"},
+        {"Option Explicit\r\n' Does A\r\n' twice\r\nSub A()\r\nEnd Sub\r\n", "Dim x\r\n",
+         "Option Explicit\r\nDim x\r\n' Does A\r\n' twice\r\nSub A()\r\nEnd Sub\r\n"},
+        {"Public Declare Function F Lib \"k\" () As Long\r\nPublic Function G()\r\nEnd Function\r\n", "Dim x\r\n",
+         "Public Declare Function F Lib \"k\" () As Long\r\nDim x\r\nPublic Function G()\r\nEnd Function\r\n"},
+        {"Dim a As String, _\r\n    Sub_ As Long\r\nFriend Property Get P()\r\nEnd Property\r\n", "Dim x\r\n",
+         "Dim a As String, _\r\n    Sub_ As Long\r\nDim x\r\nFriend Property Get P()\r\nEnd Property\r\n"},
+        {"Static Sub S()\r\nEnd Sub\r\n", "Dim x\r\n", "Dim x\r\nStatic Sub S()\r\nEnd Sub\r\n"},
+    };
+    Project project;
+    Component* module = project.addComponent(QStringLiteral("Module"), QStringLiteral("Module1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        module->setCode(QString::fromLatin1(c.code));
+        insertCode(&project, module, QString::fromLatin1(c.inserted));
+        EXPECT_EQ(module->code(), QString::fromLatin1(c.expected));
+    }
+    EXPECT_EQ(module->insertions().size(), qsizetype(std::size(cases)));
+
+    Project other;
+    try {
+        insertCode(&other, module, QStringLiteral("x"));
+        ADD_FAILURE();
+    } catch (const host::HostError& e) {
+        EXPECT_EQ(e.number(), 5);
+    }
+}
+
+} // namespace
