@@ -1,6 +1,7 @@
 #include "sorrelbin/core/commandline.h"
 
 #include "platform/core/codec.h"
+#include "platform/core/paths.h"
 #include "platform/core/ports.h"
 #include "platform/core/stdoutput.h"
 #include "platform/core/userfile.h"
@@ -206,7 +207,8 @@ int runSnippetCommand(const CommandLine& command, std::FILE* in, std::FILE* out,
             s.ProgramFolder = FolderWithoutSeparator(command.folder);
         }
     } catch (const vb::VbError& e) {
-        return fail(err, ErrorText(e.number()));
+        return fail(err, vb::dataFolder(QStringLiteral("sorrelbin")) + QStringLiteral(": ") +
+                             ErrorText(e.number()));
     }
     s.PickerFolder = FolderWithSeparator(s.ProgramFolder);
 
