@@ -2,6 +2,7 @@
 
 #include "platform/core/paths.h"
 #include "platform/core/textfile.h"
+#include "platform/core/userfile.h"
 #include "sorrelbin/core/snippets.h"
 
 #include <QFileInfo>
@@ -19,10 +20,16 @@ QByteArray crlf(const char* text) {
     return out;
 }
 
+// Programs starting together on a fresh home seed the same texts: under the file's lock only the
+// first writes, and none fails because another was quicker.
 void seedOne(const QString& folder, const QString& name, const QByteArray& text) {
     const QString path = vb::joinPath(folder, name);
     if (QFileInfo::exists(path))
         return;
+    const vb::FileLock lock(path);
+    if (QFileInfo::exists(path))
+        return;
+    vb::removeRewriteLeftovers(path);
     vb::writeFileAtomically(path, text);
 }
 } // namespace

@@ -3,12 +3,14 @@
 #include "platform/core/codec.h"
 #include "platform/core/ports.h"
 #include "platform/core/textfile.h"
+#include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <new>
 
 namespace sorrelbin {
 
@@ -21,6 +23,13 @@ void refuseWildCards(const QString& path) {
     const QString name = FileNameOf(path);
     if (name.contains(u'*') || name.contains(u'?'))
         vb::raise(vb::errBadFileName);
+}
+
+// True when a save to `path` would replace something there: also a file that cannot be read,
+// as nothing the user did not agree to may be lost.
+bool somethingAt(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
 }
 
 // Line 1 and 2 are one line each: a line break in them would shift the code.
@@ -82,28 +91,41 @@ void Snippets::ReportFileError(int number) {
 
 void Snippets::ReadSnippet() {
     LastFileError = 0;
+    LastErrorDescription.clear();
     try {
         refuseWildCards(SnippetPath);
         vb::LineReader reader(SnippetPath);
         // No line limit: a long snippet is read whole.
         qint64 line = 0;
+        QString name;
+        QString description;
         QString code;
         QByteArray raw;
         while (reader.readRawLine(raw)) {
             ++line;
             if (line == 1) {
-                SnippetName = vb::fromAnsi(raw);
+                name = vb::fromAnsi(raw);
             } else if (line == 2) {
-                SnippetDescription = vb::fromAnsi(raw);
+                description = vb::fromAnsi(raw);
             } else if (line >= 4) {
                 code += vb::fromAnsi(raw);
                 code += kCrLf;
             }
         }
+        // Lines the file does not have leave their values as they were.
+        if (line >= 1)
+            SnippetName = name;
+        if (line >= 2)
+            SnippetDescription = description;
         SnippetCode = code;
         SnippetLoaded = 1;
     } catch (const vb::VbError& e) {
+        LastErrorDescription = e.description();
         ReportFileError(e.number());
+    } catch (const std::bad_alloc&) {
+        // A snippet larger than memory: the run-time's error, and what was shown stays.
+        LastErrorDescription = vb::errorDescription(vb::errOutOfMemory);
+        ReportFileError(vb::errOutOfMemory);
     }
 }
 
@@ -115,43 +137,55 @@ QString CodeAsWritten(const QString& code) {
 
 void Snippets::WriteSnippet() {
     LastFileError = 0;
+    LastErrorDescription.clear();
     try {
         refuseWildCards(SnippetPath);
-        // A file that is there but cannot be read is asked about too: the save replaces it
-        // whole, and nothing the user did not agree to may be lost.
-        bool exists = false;
-        try {
-            vb::LineReader probe(SnippetPath);
-            exists = true;
-        } catch (const vb::VbError&) {
-            const QFileInfo info(SnippetPath);
-            exists = info.exists() && !info.isDir();
-        }
-        if (exists) {
-            const QString question = SnippetPath + u'\r' + QStringLiteral("This file already exists.") +
-                                     u'\r' + u'\r' + QStringLiteral("Replace existing file?");
-            const int answer = vb::MsgBox(question, vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2,
-                                          QStringLiteral("Overwrite Existing File?"));
-            if (answer != vb::vbYes) {
-                LastFileError = 1;
-                return;
-            }
-        }
-        QByteArray bytes = vb::toAnsi(oneLine(SnippetName));
+        vb::requireRegularFile(SnippetPath); // a folder or FIFO is refused before any question
+        // Text the code page cannot hold is refused before anything is asked or written.
+        QByteArray bytes = vb::toAnsiStrict(oneLine(SnippetName));
         bytes += "\r\n";
-        bytes += vb::toAnsi(oneLine(SnippetDescription));
+        bytes += vb::toAnsiStrict(oneLine(SnippetDescription));
         bytes += "\r\n\r\n";
-        bytes += vb::toAnsi(CodeAsWritten(SnippetCode));
-        // A new file beside the old one, renamed over it: a failed save never leaves half a snippet.
-        vb::writeFileAtomically(SnippetPath, bytes);
+        bytes += vb::toAnsiStrict(CodeAsWritten(SnippetCode));
+        bool agreed = false;
+        for (;;) {
+            if (!agreed && somethingAt(SnippetPath)) {
+                const QString question = SnippetPath + u'\r' + QStringLiteral("This file already exists.") +
+                                         u'\r' + u'\r' + QStringLiteral("Replace existing file?");
+                const int answer = vb::MsgBox(question, vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2,
+                                              QStringLiteral("Overwrite Existing File?"));
+                if (answer != vb::vbYes) {
+                    LastFileError = 1;
+                    return;
+                }
+                agreed = true;
+            }
+            // The question is asked outside the lock, so no dialog keeps other programs waiting;
+            // under it, a file that another save made meanwhile is asked about first.
+            const vb::FileLock lock(SnippetPath);
+            if (!agreed && somethingAt(SnippetPath))
+                continue;
+            vb::removeRewriteLeftovers(SnippetPath);
+            // A new file beside the old one, renamed over it: a failed save never leaves half a
+            // snippet, and a read-only snippet is refused rather than replaced.
+            vb::FileRewrite out(SnippetPath);
+            out.write(bytes);
+            out.commit();
+            break;
+        }
         vb::MsgBox(QStringLiteral("File '") + FileNameOf(SnippetPath) +
                        QStringLiteral("' saved successfully"),
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("File Saved"));
     } catch (const vb::VbError& e) {
+        LastErrorDescription = e.description();
         ReportFileError(e.number());
         // A save that failed must say so even where the table has no message (disk full, no access).
         if (FileErrorMessage(e.number()).isEmpty())
             vb::MsgBox(e.description(), vb::vbOKOnly, QStringLiteral("Error"));
+    } catch (const std::bad_alloc&) {
+        LastErrorDescription = vb::errorDescription(vb::errOutOfMemory);
+        ReportFileError(vb::errOutOfMemory);
+        vb::MsgBox(LastErrorDescription, vb::vbOKOnly, QStringLiteral("Error"));
     }
 }
 

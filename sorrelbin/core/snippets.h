@@ -30,6 +30,9 @@ public:
     QString SnippetPath;
     std::int16_t SnippetLoaded = 0;
     std::int16_t LastFileError = 0;
+    // The description of the error behind LastFileError (it may say more than the number's
+    // message: which character the code page cannot hold, what a path is instead of a file).
+    QString LastErrorDescription;
     QString ProgramFolder;       // without a closing separator
     QString PickerFolder;        // with a closing separator
     std::int16_t PickerMode = 0; // 0 the picker opens a snippet, 1 it saves one
@@ -39,7 +42,9 @@ public:
     // Reads SnippetPath into name, description and code; SnippetLoaded 1 on success.
     void ReadSnippet();
     // Writes name, description, an empty line and the code to SnippetPath, asking before an
-    // existing file is replaced.
+    // existing file is replaced. The check that the file is new and the write happen under the
+    // file's lock, so of two saves of one new name without agreement to replace, one is refused.
+    // Text the code page cannot hold is refused (5), naming its first such character.
     void WriteSnippet();
     // Clipboard, status bar panels 1 and 2, code pane.
     void ShowSnippet();

@@ -1,6 +1,7 @@
 // Snippet files, the Quick Open list, the error table, the program folder, the instance lock and
 // the command-line parser.
 #include "platform/core/textfile.h"
+#include "platform/tests/core_child_process.h"
 #include "platform/core/vberror.h"
 #include "platform/testing/scripted_ports.h"
 #include "sorrelbin/core/commandline.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace sorrelbin;
@@ -329,7 +332,9 @@ TEST_F(SnippetTest, FailedSavesSayWhyAndKeepWhatWasThere) {
         {path("afile/x.txt"), 76, QStringLiteral("That path doesn't exist.")},
         {path("*.txt"), 52, QStringLiteral("That file name is illegal.")},
         // Not in the table, but a save that failed must not pass in silence.
-        {path("folder.txt"), 75, vb::errorDescription(75)},
+        {path("folder.txt"), 75,
+         vb::errorDescription(75) + QStringLiteral(": '") + path("folder.txt") +
+             QStringLiteral("' is a folder, not a regular file")},
     };
     for (const auto& c : cases) {
         ports.messageBox.shown.clear();
@@ -344,6 +349,122 @@ TEST_F(SnippetTest, FailedSavesSayWhyAndKeepWhatWasThere) {
     }
     EXPECT_TRUE(QFileInfo(path("folder.txt")).isDir());
     EXPECT_EQ(fileBytes(path("afile")), QByteArray("not a folder"));
+}
+
+// Eight saves of one new name at once, as eight "sorrelbin --save New" would run: without leave
+// to replace, exactly one is saved and the others are refused; with it, all succeed and the file
+// is whole, one of theirs. No temporary file is left either way.
+TEST_F(SnippetTest, SavesOfOneNewNameAtOnceNeverBothCreateIt) {
+    constexpr int kSaves = 8;
+    for (const bool replace : {false, true}) {
+        QFile::remove(path("New.txt"));
+        const std::vector<int> statuses = vbtest::runTogether(kSaves, [&](int i) {
+            for (int k = 0; replace && k < 4; ++k)
+                ports.messageBox.answer(vb::vbYes);
+            save(QStringLiteral("New"), QStringLiteral("saver %1").arg(i), QString(20000, QChar(u'a' + i)));
+            return int(s.LastFileError);
+        });
+        const QByteArray saved = fileBytes(path("New.txt"));
+        const int winner = saved.size() > 30 ? saved.at(saved.size() - 3) - 'a' : -1;
+        ASSERT_TRUE(winner >= 0 && winner < kSaves) << saved.left(40).toStdString();
+        EXPECT_EQ(saved, "New\r\nsaver " + QByteArray::number(winner) + "\r\n\r\n" +
+                             QByteArray(20000, char('a' + winner)) + "\r\n");
+        if (replace) {
+            EXPECT_EQ(statuses, std::vector<int>(kSaves, 0));
+        } else {
+            EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
+            EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 1), kSaves - 1);
+            EXPECT_EQ(statuses[size_t(winner)], 0);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("New.txt")});
+    }
+}
+
+TEST_F(SnippetTest, AReadOnlySnippetIsNotReplacedEvenWhenAgreed) {
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777); // another user may write the folder
+    writeBytes(path("mine.txt"), "mine\r\n\r\n\r\nold\r\n");
+    ::chmod(QFile::encodeName(path("mine.txt")).constData(), 0444);
+    const int status = vbtest::runInChild([&] {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            return 99;
+        ports.messageBox.answer(vb::vbYes);
+        save(QStringLiteral("mine"), QString(), QStringLiteral("new"));
+        return int(s.LastFileError);
+    });
+    EXPECT_EQ(status, vb::errPermissionDenied);
+    EXPECT_EQ(fileBytes(path("mine.txt")), QByteArray("mine\r\n\r\n\r\nold\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mine.txt")});
+}
+
+TEST_F(SnippetTest, TextOutsideTheCodePageIsRefusedBeforeAnythingIsWritten) {
+    const struct {
+        QString name, description, code, named;
+    } cases[] = {
+        {QString::fromUtf8("\u65e5\u672c"), QString(), QStringLiteral("x"), QString::fromUtf8("'\u65e5' (U+65E5)")},
+        {QStringLiteral("d"), QString::fromUtf8("\u2190 back"), QStringLiteral("x"), QString::fromUtf8("'\u2190' (U+2190)")},
+        {QStringLiteral("c"), QString(), QString::fromUtf8("s = \"caf\u00e9 \u4e2d\""), QString::fromUtf8("'\u4e2d' (U+4E2D)")},
+    };
+    for (const auto& c : cases) {
+        ports.messageBox.shown.clear();
+        s.SnippetPath = path("text.txt");
+        s.SnippetName = c.name;
+        s.SnippetDescription = c.description;
+        s.SnippetCode = c.code;
+        s.WriteSnippet();
+        EXPECT_EQ(s.LastFileError, vb::errInvalidCall);
+        const QString description =
+            QStringLiteral("Text contains a character that the code page cannot hold: ") + c.named;
+        EXPECT_EQ(s.LastErrorDescription, description);
+        ASSERT_EQ(ports.messageBox.shown.size(), 1);
+        EXPECT_EQ(ports.messageBox.shown[0].text, description);
+        EXPECT_FALSE(QFile::exists(path("text.txt")));
+    }
+}
+
+TEST_F(SnippetTest, AFifoIsNeitherReadNorReplaced) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+    for (const bool saving : {false, true}) {
+        const int status = vbtest::runInChild([&] {
+            ports.messageBox.answer(vb::vbYes);
+            if (saving)
+                save(QStringLiteral("pipe"), QString(), QStringLiteral("code"));
+            else
+                read(QStringLiteral("pipe.txt"));
+            return int(s.LastFileError);
+        });
+        EXPECT_EQ(status, vb::errPathFileAccess) << saving;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("pipe.txt")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(SnippetTest, ASnippetLargerThanMemoryIsOutOfMemory) {
+    {
+        QFile f(path("huge.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("huge\r\n\r\n\r\n");
+        ASSERT_TRUE(f.resize(qint64(2) << 30)); // sparse: code of 2 GB
+    }
+    const int status = vbtest::runInChild([&] {
+        // Room for some 64 MB more than the process holds already.
+        QFile self(QStringLiteral("/proc/self/status"));
+        if (!self.open(QIODevice::ReadOnly))
+            return 99;
+        const QByteArray info = self.readAll();
+        const qsizetype at = info.indexOf("VmSize:");
+        const rlim_t kb = info.mid(at + 7, info.indexOf('\n', at) - at - 7).trimmed().split(' ').value(0).toULongLong();
+        const rlimit limit{(kb << 10) + (rlim_t(64) << 20), (kb << 10) + (rlim_t(64) << 20)};
+        if (at < 0 || kb == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            return 99;
+        s.SnippetCode = QStringLiteral("before");
+        read(QStringLiteral("huge.txt"));
+        return s.LastFileError == vb::errOutOfMemory && s.SnippetLoaded == 0 &&
+                       s.SnippetCode == QStringLiteral("before") && s.LastErrorDescription == "Out of memory"
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST(QuickOpenList, LeavesOutTheReservedNamesExactly) {
@@ -490,6 +611,21 @@ TEST(ProgramFolder, CreatedAndSeededOnceWithoutReplacingTexts) {
     EXPECT_EQ(fileBytes(folder + QStringLiteral("/help.txt")), QByteArray("edited by the user"));
     EXPECT_EQ(fileBytes(folder + QStringLiteral("/readme.txt")), ReadmeText());
     EXPECT_TRUE(FillQuickOpen(ListFiles(folder, QStringLiteral("*.txt"))).isEmpty());
+}
+
+TEST(ProgramFolder, ProgramsStartingTogetherOnAFreshHomeAllSucceed) {
+    QTemporaryDir home;
+    qputenv("VBSUITE_HOME", home.path().toLocal8Bit());
+    const std::vector<int> statuses = vbtest::runTogether(8, [](int) {
+        const QString folder = PrepareProgramFolder();
+        return ListFiles(folder, QStringLiteral("*.txt")).size() == 2 ? 0 : 1;
+    });
+    EXPECT_EQ(statuses, std::vector<int>(8, 0));
+    const QString folder = home.path() + QStringLiteral("/data/sorrelbin");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("help.txt"), QStringLiteral("readme.txt")}));
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("/help.txt")), HelpText());
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("/readme.txt")), ReadmeText());
 }
 
 TEST(InstanceLockTest, OnlyOneHolderAtATime) {
