@@ -189,8 +189,19 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
                           (boolProp(c, "WordWrap", false) ? Qt::TextWordWrap : 0);
         QString caption = textProp(c, "Caption");
         caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        p.setClipRect(r);
-        p.drawText(r, flags, caption);
+        // A label that sizes itself does so to the font it is shown in, which is wider than the
+        // font model its twips were counted with: its text is shown whole.
+        QRect box = r;
+        if (boolProp(c, "AutoSize", false)) {
+            const QRect needed = QFontMetrics(font).boundingRect(r, flags, caption);
+            box.setWidth(qMax(r.width(), needed.width()));
+            box.setHeight(qMax(r.height(), needed.height()));
+            if (flags & Qt::AlignRight)
+                box.moveRight(r.right());
+        } else {
+            p.setClipRect(r);
+        }
+        p.drawText(box, flags, caption);
     } else if (cls == QLatin1String("CommandButton")) {
         QStyleOptionButton option;
         option.initFrom(this);

@@ -325,18 +325,25 @@ void IdeMainWindow::buildToolbar() {
 
 void IdeMainWindow::placeWindows() {
     // The layout of its time: the main strip across the top, the toolbox at the left under it,
-    // the project window over the properties window in the right-hand quarter.
+    // the project window over the properties window in the right-hand quarter. Positions are the
+    // frames' (move), sizes the client areas'; the desktop adds its frames around them.
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 740);
-    const int mainHeight = qMax(sizeHint().height(), 90);
-    setGeometry(area.left(), area.top(), area.width(), mainHeight);
-    const int below = area.top() + mainHeight + 30;
-    const int rest = area.bottom() - below;
-    toolbox_->setGeometry(area.left(), below, 64, qMin(rest, 420));
+    const int titleBar = 30; // room for a frame's title bar before the desktop tells its size
+    const int mainHeight = sizeHint().height();
+    move(area.topLeft());
+    resize(area.width(), mainHeight);
+    const int below = area.top() + mainHeight + titleBar + 2;
+    const int rest = area.bottom() - below - titleBar;
+    toolbox_->move(area.left(), below);
+    toolbox_->resize(toolbox_->sizeHint().width(), qMin(rest, toolbox_->sizeHint().height()));
     const int rightWidth = area.width() / 4;
     const int rightX = area.right() - rightWidth + 1;
-    projectWindow_->setGeometry(rightX, below, rightWidth, rest * 3 / 10);
-    propertiesWindow_->setGeometry(rightX, below + rest * 3 / 10 + 30, rightWidth, rest - rest * 3 / 10 - 30);
+    const int upper = rest * 3 / 10;
+    projectWindow_->move(rightX, below);
+    projectWindow_->resize(rightWidth, upper);
+    propertiesWindow_->move(rightX, below + upper + titleBar + 2);
+    propertiesWindow_->resize(rightWidth, rest - upper - titleBar - 2);
 }
 
 void IdeMainWindow::showAll() {

@@ -1,0 +1,136 @@
+// The wizard add-in pendrel10.so loaded for real: registered through its DllRegisterServer,
+// connected from VB.INI's entry, its menu built in the real Add-Ins menu (a true separator), its
+// About wizard run against the open project, and disconnected. On a real display
+// ($IDE_SCREENSHOT_DIR set) the generated form is shown and the screen saved as a PNG.
+#include "ide/tests/ide_test_support.h"
+#include "ide/windows/form_window.h"
+#include "ide/windows/ide_menus.h"
+#include "ide/windows/project_window.h"
+#include "platform/core/textfile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <dlfcn.h>
+
+using namespace ide;
+using ide::testing::IdeWindowTest;
+
+namespace {
+
+const QString kPendrel = QStringLiteral("Pendrel.clsMain1");
+
+QString pendrelLibrary() {
+    return qEnvironmentVariable("VBSUITE_BIN_DIR") + QStringLiteral("/pendrel10.so");
+}
+
+// What the set-up does for an in-process add-in: load the library once and let it register.
+bool registerPendrel() {
+    void* lib = dlopen(QFile::encodeName(pendrelLibrary()).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
+        return false;
+    auto reg = reinterpret_cast<int (*)()>(dlsym(lib, "DllRegisterServer"));
+    const bool ok = reg && reg() == 0;
+    dlclose(lib);
+    return ok;
+}
+
+void settle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QTest::qWait(20);
+}
+
+class PendrelTest : public IdeWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(registerPendrel()) << dlerror();
+        IdeWindowTest::SetUp();
+        // Screens of a real display are filled for the look, not for the checks.
+        main->showAll();
+    }
+};
+
+} // namespace
+
+TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {
+    // The copy of the sample project this test may write into.
+    ide::testing::copyTree(qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample"),
+                           work.filePath(QStringLiteral("Sample")));
+    ASSERT_TRUE(main->openProject(work.filePath(QStringLiteral("Sample/Sample.vbp"))));
+
+    ASSERT_TRUE(main->addIns()->connect(kPendrel)) << (ports.messageBox.shown.isEmpty()
+                                                           ? std::string()
+                                                           : ports.messageBox.shown.last().text.toStdString());
+    // Seven lines, the fifth a true separator made through the window menu functions.
+    const QString dump = host().menus().dump();
+    EXPECT_TRUE(dump.startsWith(QStringLiteral("Pendrel >\n"))) << dump.toStdString();
+    EXPECT_EQ(dump.count(QLatin1Char('\n')), 8) << dump.toStdString();
+    EXPECT_EQ(dump.section(QLatin1Char('\n'), 5, 5), QStringLiteral("  ----"));
+    auto* sub = static_cast<IdeSubMenu*>(host().AddInMenu()->MenuItems()->Item(0));
+    EXPECT_TRUE(sub->menu()->actions().value(4)->isSeparator());
+    EXPECT_FALSE(main->progressBar()->isVisible());
+
+    // The About wizard: the user fills it in and creates the form.
+    modal.then([](QDialog* dialog) {
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("frmAbout"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtTitre"))->setText(QStringLiteral("Sample"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtCopy"))->setText(QStringLiteral("Example Works"));
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtRem"))->setPlainText(QStringLiteral("A sample project."));
+        dialog->findChild<QPushButton*>(QStringLiteral("btn(0)"))->click();
+        return int(QDialog::Accepted);
+    });
+    auto* first = static_cast<IdeMenuLine*>(sub->MenuItems()->Item(0));
+    first->action()->trigger();
+    EXPECT_EQ(modal.titles.size(), 1);
+    for (const vb::MessageRequest& m : ports.messageBox.shown)
+        ADD_FAILURE() << "message: " << m.text.toStdString();
+
+    vbproject::Designer* about = nullptr;
+    for (vbproject::Component* c : main->project()->components())
+        if (c->name().startsWith(QStringLiteral("FrmApropos")))
+            about = dynamic_cast<vbproject::Designer*>(c);
+    ASSERT_NE(about, nullptr);
+    EXPECT_GT(about->controls().size(), 3);
+    EXPECT_FALSE(about->code().isEmpty());
+    FormWindow* window = main->openFormWindow(about);
+    ASSERT_NE(window, nullptr);
+
+    const QString shots = qEnvironmentVariable("IDE_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        main->openCodeWindow(main->project()->component(QStringLiteral("frmMain")));
+        main->openFormWindow(dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmMain"))));
+        settle(500); // the desktop maps the new windows on top first
+        window = main->openFormWindow(about);
+        settle(1500);
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        EXPECT_TRUE(screen.save(shots + QStringLiteral("/vbide-about-form.png")));
+        EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/about-form-window.png")));
+        main->addInsMenu()->popup(main->mapToGlobal(QPoint(300, 20)));
+        sub->menu()->popup(main->mapToGlobal(QPoint(500, 40)));
+        settle(800);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/vbide-addins-menu.png")));
+        sub->menu()->hide();
+        main->addInsMenu()->hide();
+    }
+
+    // Saved beside the project and listed in it.
+    ports.fileDialog.choose(work.filePath(QStringLiteral("Sample/Sample.vbp")));
+    ASSERT_TRUE(main->saveProject());
+    const QString vbp = QString::fromLatin1(vb::readWholeFile(work.filePath(QStringLiteral("Sample/Sample.vbp"))));
+    EXPECT_TRUE(vbp.contains(QStringLiteral("Form=") + about->name())) << vbp.toStdString();
+
+    // Unchecking disconnects: the menu goes, and the library when it allows.
+    EXPECT_TRUE(main->addIns()->disconnect(kPendrel, host::vbext_dm_UserShutdown));
+    EXPECT_EQ(host().menus().dump(), QString());
+}
