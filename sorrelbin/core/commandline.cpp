@@ -90,13 +90,6 @@ QByteArray readAll(std::FILE* in) {
         data.append(buffer, qsizetype(n));
     return data;
 }
-// Standard input is UTF-8 text; bytes that are not (a snippet file fed in as it stands) are
-// taken in the code page of the snippet files, so that nothing turns into replacement marks.
-QString textOf(const QByteArray& bytes) {
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
-    return vb::fromAnsi(bytes);
-}
 } // namespace
 
 QString Usage() {
@@ -244,7 +237,17 @@ int runSnippetCommand(const CommandLine& command, std::FILE* in, std::FILE* out,
             return 1;
         s.SnippetName = command.name;
         s.SnippetDescription = command.description;
-        s.SnippetCode = vb::toCrLf(textOf(readAll(in)));
+        // Standard input that is not UTF-8 (a snippet file fed in as it stands) is taken in the
+        // code page of the snippet files, so that nothing turns into replacement marks.
+        s.SnippetCode = vb::toCrLf(vb::fromUtf8OrAnsi(readAll(in)));
+        // Text the snippet file cannot hold is refused naming its first such character, never
+        // saved as '?'.
+        try {
+            for (const QString* text : {&s.SnippetName, &s.SnippetDescription, &s.SnippetCode})
+                vb::toAnsiStrict(*text);
+        } catch (const vb::VbError& e) {
+            return fail(err, s.SnippetPath + QStringLiteral(": ") + e.description());
+        }
         s.WriteSnippet();
         if (s.LastFileError == 1)
             return fail(err, s.SnippetPath + QStringLiteral(" already exists (--replace replaces it)"));

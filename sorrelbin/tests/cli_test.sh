@@ -61,6 +61,12 @@ expect_bytes "$work/out" 'MsgBox "D\303\251j\303\240 vu"\r\n' "UTF-8 output"
 printf 'MsgBox "D\351j\340 vu"\r\n' | expect_status 0 "save ANSI input" "$bin" --folder "$lib" --save ansi
 expect_bytes "$lib/ansi.txt" 'ansi\r\n\r\n\r\nMsgBox "D\351j\340 vu"\r\n' "ANSI input kept"
 rm "$lib/ansi.txt"
+# Text the code page cannot hold is refused, naming its first such character; nothing is saved.
+printf 'x = "\346\227\245\346\234\254"\n' | expect_status 1 "save text outside the code page" "$bin" --folder "$lib" --save nihon
+grep -q "U+65E5" "$work/err" || fail "the first character is named: $(cat "$work/err")"
+printf 'x' | expect_status 1 "save a description outside the code page" "$bin" --folder "$lib" --save nihon \
+    --description "$(printf '\344\270\255')"
+[ -e "$lib/nihon.txt" ] && fail "text outside the code page was saved"
 
 # --list: the *.txt files sorted by name, reserved names (exact case) left out, LF after each.
 for f in help.txt readme.txt Help.txt README.TXT b.txt A.txt notes.doc; do printf 'x\r\n' > "$lib/$f"; done
