@@ -1,31 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the main job: the host with its add-ins on the
-# sample project. Until the host exists, the newest program that does is started instead.
+# The main job: installs what is missing, builds, registers every add-in, and starts the host
+# vbide on the sample project with pendrel10 connected. Without a display it runs under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/deps.sh"
 # A build folder of its own, without the tests, so that running and testing never rebuild each other.
 export VBSUITE_BUILD_DIR=${VBSUITE_RUN_BUILD_DIR:-$root/build-run}
-VBSUITE_BUILD_TYPE=${VBSUITE_BUILD_TYPE:-RelWithDebInfo} "$root/tools/build.sh" -DVBSUITE_BUILD_TESTS=OFF
 bin=$VBSUITE_BUILD_DIR/bin
-launch() {
+
+if [ "${VBSUITE_RUN_STAGE:-}" != "start" ]; then
+  "$root/tools/deps.sh"
+  VBSUITE_BUILD_TYPE=${VBSUITE_BUILD_TYPE:-RelWithDebInfo} "$root/tools/build.sh" -DVBSUITE_BUILD_TESTS=OFF
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: running under Xvfb."
-    exec xvfb-run -a "$@"
+    VBSUITE_RUN_STAGE=start exec xvfb-run -a "$0" "$@"
   fi
-  exec "$@"
-}
-if [ -x "$bin/vbide" ]; then
-  launch "$bin/vbide" "$root/samples/Sample/Sample.vbp"
 fi
-# The stand-in order: the newest window program first.
-if [ -x "$bin/fern32" ]; then
-  echo "The host application is not built yet; starting fern32 on the sample module instead."
-  launch "$bin/fern32" --browse "$root/samples/Sample/modUtil.bas"
+
+# Every add-in registers itself when it starts (the class, and its VB.INI entry when missing).
+for program in fern32 tallowick32; do
+  if [ -x "$bin/$program" ]; then
+    "$bin/$program" </dev/null >/dev/null 2>&1 || echo "$program could not register itself."
+  fi
+done
+if [ -x "$bin/scriv1" ]; then
+  echo "scriv1 registers after its disclaimer: start $bin/scriv1 once to offer it in the Add-In Manager."
 fi
-if [ -x "$bin/sorrelbin" ]; then
-  echo "The host application is not built yet; starting sorrelbin instead."
-  launch "$bin/sorrelbin"
-fi
-echo "Nothing to run yet: no program has been built."
-exit 1
+# The in-process one through its DllRegisterServer, and connected when the host starts.
+"$bin/vbregsvr" --connect-at-start "$bin/pendrel10.so" Pendrel.clsMain1
+
+exec "$bin/vbide" "$root/samples/Sample/Sample.vbp"

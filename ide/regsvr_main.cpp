@@ -1,0 +1,58 @@
+// vbregsvr: registers in-process add-in libraries, as their installer would.
+//   vbregsvr [--connect-at-start] LIBRARY PROGID...
+// Loads LIBRARY, calls its DllRegisterServer (the class registration), then creates one object of
+// each PROGID and releases it, which runs the library's start-up (its VB.INI entry). With
+// --connect-at-start the entries are set to "1", so the host connects them when it starts.
+#include "ide/core/inproc.h"
+#include "platform/core/profile.h"
+#include "shared/host/host.h"
+#include "shared/host/registration.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <dlfcn.h>
+
+namespace {
+int fail(const QString& text) {
+    std::fprintf(stderr, "vbregsvr: %s\n", text.toUtf8().constData());
+    return 1;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool atStart = args.removeAll(QStringLiteral("--connect-at-start")) > 0;
+    if (args.size() < 2 || args.first().startsWith(QLatin1Char('-'))) {
+        std::fputs("Usage: vbregsvr [--connect-at-start] LIBRARY PROGID...\n", stderr);
+        return 2;
+    }
+    const QString path = QFileInfo(args.takeFirst()).absoluteFilePath();
+    void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
+        return fail(QString::fromLocal8Bit(dlerror()));
+    auto reg = reinterpret_cast<InProcRegisterServer>(dlsym(lib, "DllRegisterServer"));
+    auto create = reinterpret_cast<InProcGetClassObject>(dlsym(lib, "DllGetClassObject"));
+    if (!reg || !create)
+        return fail(path + QStringLiteral(": not an add-in library"));
+    if (reg() != ide::kInProcOk)
+        return fail(path + QStringLiteral(": DllRegisterServer failed"));
+    int status = 0;
+    for (const QString& progId : args) {
+        void* object = nullptr;
+        const QByteArray id = progId.toUtf8();
+        if (create(id.constData(), nullptr, &object) != ide::kInProcOk || !object) {
+            status = fail(progId + QStringLiteral(": the library does not serve it"));
+            continue;
+        }
+        delete static_cast<host::AddIn*>(object);
+        if (atStart)
+            vb::WritePrivateProfileString(QString::fromLatin1(host::kAddInsSection), progId, QStringLiteral("1"),
+                                          QString::fromLatin1(host::kHostIniFile));
+        std::printf("%s registered\n", id.constData());
+    }
+    // The library stays loaded until the end: objects of its own may still be going away.
+    return status;
+}
