@@ -123,7 +123,7 @@ QString Help() {
                "\n"
                "NAME is a file name in the folder: \".txt\" is added unless it ends in \".txt\" (any\n"
                "case); \"/\", \"*\", \"?\" and control characters are refused. Snippet files are in the\n"
-               "ANSI code page; output is UTF-8.\n"
+               "ANSI code page (a name, description or code it cannot hold is refused); output is UTF-8.\n"
                "\n"
                "Exit status: 0 done, 1 an error (its message on standard error), 2 a wrong argument.\n");
 }
