@@ -41,13 +41,13 @@ const char* kindOf(mode_t mode) {
         return "a block device";
     if (S_ISSOCK(mode))
         return "a socket";
-    return "not a regular file";
+    return "a special file";
 }
 
-[[noreturn]] void raiseNotRegular(const QString& path, mode_t mode) {
-    raise(errPathFileAccess, errorDescription(errPathFileAccess) + QStringLiteral(": '") + path +
-                                 QStringLiteral("' is ") + QLatin1String(kindOf(mode)) +
-                                 QStringLiteral(", not a regular file"));
+// The caller names the path in its message; the description says what is wrong with it.
+[[noreturn]] void raiseNotRegular(mode_t mode) {
+    raise(errPathFileAccess, errorDescription(errPathFileAccess) + QStringLiteral(": not a regular file (") +
+                                 QLatin1String(kindOf(mode)) + u')');
 }
 
 // A link to an existing file is changed where it points, so the link stays a link.
@@ -142,7 +142,7 @@ void requireRegularFile(const QString& path) {
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return;
     if (!S_ISREG(st.st_mode))
-        raiseNotRegular(path, st.st_mode);
+        raiseNotRegular(st.st_mode);
 }
 
 // ---- FileLock ------------------------------------------------------------------------------
@@ -158,7 +158,7 @@ FileLock::FileLock(const QString& path) {
             if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
                 const mode_t mode = st.st_mode;
                 ::close(fd);
-                raiseNotRegular(path, mode);
+                raiseNotRegular(mode);
             }
             if (const int at = findHeld(st); at >= 0) {
                 ::close(fd);

@@ -9,9 +9,9 @@
 
 namespace vb {
 
-// Raises 75 ("Path/File access error", with a description saying what `path` is) when `path`
-// exists and is not a regular file: a FIFO, a device, a folder. Does nothing when it does not
-// exist. Never opens the file, so a FIFO is never waited on.
+// Raises 75 when `path` exists and is not a regular file: a FIFO, a device, a folder, with the
+// description "Path/File access error: not a regular file (a FIFO)". Does nothing when it does
+// not exist. Never opens the file, so a FIFO is never waited on.
 void requireRegularFile(const QString& path);
 
 // An exclusive advisory lock for one read-check-write of the file at `path`, whether or not the

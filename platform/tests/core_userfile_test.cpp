@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <functional>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,14 +72,16 @@ TEST(UserFile, FifoDeviceAndFolderAreRefusedWithoutWaiting) {
         {"FileLock", [](const QString& p) { FileLock lock(p); }},
     };
     // Each opening runs in a child so that a wait on the FIFO ends in a failure, not a hang.
-    for (const QString& path : {fifo, QStringLiteral("/dev/null"), dir.path()}) {
+    const std::pair<QString, const char*> paths[] = {
+        {fifo, "a FIFO"}, {QStringLiteral("/dev/null"), "a character device"}, {dir.path(), "a folder"}};
+    for (const auto& [path, kind] : paths) {
         for (const Case& c : cases) {
             const int status = runInChild([&] {
                 try {
                     c.open(path);
                 } catch (const VbError& e) {
-                    const bool named = e.description().contains(path) && e.description().contains("not a regular file");
-                    return e.number() == errPathFileAccess && named ? 0 : 1;
+                    const QString expected = QStringLiteral("Path/File access error: not a regular file (%1)").arg(kind);
+                    return e.number() == errPathFileAccess && e.description() == expected ? 0 : 1;
                 }
                 return 2;
             });

@@ -332,9 +332,7 @@ TEST_F(SnippetTest, FailedSavesSayWhyAndKeepWhatWasThere) {
         {path("afile/x.txt"), 76, QStringLiteral("That path doesn't exist.")},
         {path("*.txt"), 52, QStringLiteral("That file name is illegal.")},
         // Not in the table, but a save that failed must not pass in silence.
-        {path("folder.txt"), 75,
-         vb::errorDescription(75) + QStringLiteral(": '") + path("folder.txt") +
-             QStringLiteral("' is a folder, not a regular file")},
+        {path("folder.txt"), 75, QStringLiteral("Path/File access error: not a regular file (a folder)")},
     };
     for (const auto& c : cases) {
         ports.messageBox.shown.clear();
