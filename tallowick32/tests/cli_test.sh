@@ -140,6 +140,13 @@ if ! head -c 120000000 /dev/zero | tr '\000' '\n' |
 else
     echo "FAIL a flood of empty lines was built"; failures=$((failures + 1))
 fi
+# Input that does not fit the memory the program may take: "Out of memory", not an abort.
+head -c 90000000 /dev/zero | tr '\000' x |
+    (ulimit -v 200000; "$prog" --block --feed 0 --blank 0 --length 3 --no-stay >"$work/out" 2>"$work/err")
+status=$?
+if [ "$status" -ne 1 ] || ! grep -q '^tallowick32: Out of memory$' "$work/err"; then
+    echo "FAIL out of memory: status $status: $(cat "$work/err")"; failures=$((failures + 1))
+fi
 
 # Options left out take the stored settings.
 mkdir -p "$VBSUITE_HOME/config/settings"
