@@ -1,6 +1,9 @@
 #include "scriv1/library/command_line.h"
 
+#include "platform/core/codec.h"
 #include "platform/core/ports.h"
+#include "platform/core/stdoutput.h"
+#include "platform/core/vbconv.h"
 #include "platform/core/vberror.h"
 #include "scriv1/library/library_file.h"
 #include "scriv1/library/session.h"
@@ -8,6 +11,9 @@
 #include "scriv1/shell/report.h"
 
 #include <QFileInfo>
+
+#include <new>
+#include <unistd.h>
 
 #include <optional>
 
@@ -53,27 +59,6 @@ private:
     std::FILE* err_;
 };
 
-// The copy command's library choice: the --to path once, then a cancel.
-class GivenFile final : public vb::FileDialogPort {
-public:
-    explicit GivenFile(QString path) : path_(std::move(path)) {}
-    vb::FileDialogResult show(const vb::FileDialogRequest&) override {
-        if (used_)
-            vb::raise(vb::errCancel);
-        used_ = true;
-        return {path_, QFileInfo(path_).fileName(), 1, 0};
-    }
-
-private:
-    QString path_;
-    bool used_ = false;
-};
-
-void put(std::FILE* out, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
-}
-
 QByteArray readAll(std::FILE* in) {
     QByteArray data;
     char buf[65536];
@@ -84,6 +69,8 @@ QByteArray readAll(std::FILE* in) {
         if (n < sizeof buf)
             break;
     }
+    if (std::ferror(in))
+        vb::raise(vb::errDeviceIO);
     return data;
 }
 
@@ -106,6 +93,10 @@ std::optional<Options> parse(const QStringList& args, QString* error) {
         o.command = c;
         return true;
     };
+    if (args.contains(QLatin1String("--help"))) {
+        o.command = QStringLiteral("--help");
+        return o;
+    }
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--library")) {
@@ -147,98 +138,176 @@ std::optional<Options> parse(const QStringList& args, QString* error) {
     return o;
 }
 
-int run(const Options& o, std::FILE* out, std::FILE* in, const ConsoleMessages& messages) {
-    Session session;
-    if (!o.library.isNull())
-        session.setLibraryPath(o.library);
-    else
-        createSettingsKeys(); // as the main window does before it reads the current library
-    const QString path = session.libraryPath();
-    auto status = [&] { return messages.count > 0 ? 1 : 0; };
-    if (path.isEmpty()) {
-        ShowMessage(QStringLiteral("There is no file open."));
+const char kUsage[] = "usage: scriv1 [--library PATH] (--new | --list | --retrieve TITLE | --preview TITLE |"
+                      " --store TITLE [--description TEXT] | --delete TITLE |"
+                      " --copy TITLE --to PATH [--move])\n";
+
+const char kHelp[] =
+    "Keeps code fragments in a library file (.svl) without opening a window.\n"
+    "\n"
+    "  --library PATH       the library to work on; without it, the current library (the one\n"
+    "                       last opened or created, also by the windows)\n"
+    "\n"
+    "Commands (give one):\n"
+    "  --new                create the library, holding its header alone; it becomes the\n"
+    "                       current library\n"
+    "  --list               print the titles, sorted without regard to letter case\n"
+    "  --retrieve TITLE     print the fragment's code\n"
+    "  --preview TITLE      print the title, description, date saved and code as stored\n"
+    "  --store TITLE        store a fragment; its code is read from standard input\n"
+    "    [--description TEXT]   (UTF-8, or the ANSI code page when it is not valid UTF-8;\n"
+    "                       a terminal is refused: redirect a file or pipe the code in)\n"
+    "  --delete TITLE       remove the fragment\n"
+    "  --copy TITLE --to PATH [--move]\n"
+    "                       copy the fragment to another library, keeping its date;\n"
+    "                       --move then removes it from this one\n"
+    "  --help               print this text\n"
+    "\n"
+    "Only --store reads standard input. Output is UTF-8. Titles, descriptions and code must\n"
+    "fit the ANSI code page. Messages go to standard error.\n"
+    "Exit status: 0 done, 1 refused or failed, 2 wrong arguments.\n";
+
+const char kTerminalHint[] =
+    "scriv1: --store reads the fragment's code from standard input, which is a terminal here;\n"
+    "redirect a file or pipe the code in, for example: scriv1 --store TITLE < code.bas\n";
+
+struct OutputLost {
+    QString cause;
+};
+
+// Says on standard error what went wrong: a message of the commands as it stands, or a failure
+// as "scriv1: subject: cause". Every one makes the exit status 1.
+class Console {
+public:
+    Console(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+    int message(const QString& text) {
+        put(err_, text + u'\n');
         return 1;
     }
+    int fail(const QString& subject, const QString& cause) {
+        put(err_, QStringLiteral("scriv1: ") + subject + QStringLiteral(": ") + cause + u'\n');
+        return 1;
+    }
+    // Output that cannot be written (a full disk, /dev/full) raises OutputLost, so it is never
+    // taken for a success.
+    void print(const QString& text) {
+        try {
+            vb::writeOutput(out_, text.toUtf8());
+        } catch (const vb::VbError& e) {
+            throw OutputLost{e.description()};
+        }
+    }
+
+private:
+    static void put(std::FILE* f, const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+        std::fflush(f);
+    }
+    std::FILE* out_;
+    std::FILE* err_;
+};
+
+// A file that is no library is refused before any command reads or changes it, as the window's
+// open does; an empty file is none either.
+bool isLibrary(const QString& path) {
+    try {
+        return isLibraryFile(path);
+    } catch (const vb::VbError& e) {
+        if (e.number() == vb::errInputPastEnd)
+            return false;
+        throw;
+    }
+}
+
+int runCommand(const Options& o, Console& console, std::FILE* in, QString& path) {
+    if (!o.library.isNull()) {
+        path = o.library;
+    } else {
+        createSettingsKeys(); // as the main window does before it reads the current library
+        path = Code();
+    }
+    if (path.isEmpty())
+        return console.message(QStringLiteral("There is no file open."));
 
     if (o.command == QLatin1String("--new")) {
-        return guarded(QStringLiteral("Sub NewLib"), [&] {
-            if (QFileInfo::exists(path)) {
-                ShowMessage(QStringLiteral("This file already exists."));
-                return 1;
-            }
-            setCurrentLibrary(QFileInfo(path).absoluteFilePath());
-            createLibrary(path);
-            return 0;
-        });
+        if (QFileInfo::exists(path))
+            return console.message(QStringLiteral("This file already exists."));
+        setCurrentLibrary(QFileInfo(path).absoluteFilePath());
+        createLibrary(path);
+        return 0;
     }
+    if (!isLibrary(path))
+        return console.fail(path, QStringLiteral("This is not a Scrivane Library"));
+
     if (o.command == QLatin1String("--list")) {
-        const QStringList titles = guarded(QStringLiteral("Sub FillList"), [&] {
-            QStringList t = readTitles(path);
-            sortTitles(t);
-            return t;
-        });
+        QStringList titles = readTitles(path);
+        sortTitles(titles);
         QString text;
         for (const QString& t : titles) {
             text += t;
             text += u'\n';
         }
-        put(out, text);
+        console.print(text);
         return 0;
     }
     if (o.command == QLatin1String("--retrieve")) {
-        return guarded(QStringLiteral("Sub Retrieve"), [&] {
-            if (o.title.isEmpty()) {
-                ShowMessage(QStringLiteral("You must select an item to retrieve."));
-                return 1;
-            }
-            const FindResult found = findFragment(path, o.title);
-            if (!found.found)
-                ReportError(QStringLiteral("Sub Retrieve"), QStringLiteral("Can't find selected code."));
-            put(out, found.fragment.code);
-            return 0;
-        });
+        if (o.title.isEmpty())
+            return console.message(QStringLiteral("You must select an item to retrieve."));
+        const FindResult found = findFragment(path, o.title);
+        if (!found.found)
+            return console.fail(path, QStringLiteral("Can't find selected code."));
+        console.print(found.fragment.code);
+        return 0;
     }
     if (o.command == QLatin1String("--preview")) {
-        return guarded(QStringLiteral("Sub Preview"), [&] {
-            if (o.title.isEmpty()) {
-                ShowMessage(QStringLiteral("You must select an item to preview."));
-                return 1;
-            }
-            const PreviewBlock b = readPreview(path, o.title);
-            if (!b.found)
-                ReportError(QStringLiteral("While finding the code Scrivane"),
-                            QStringLiteral("End of file reached."));
-            put(out, b.title + u'\n' + b.description + u'\n' + b.date + u'\n' + b.code + u'\n');
-            return 0;
-        });
+        if (o.title.isEmpty())
+            return console.message(QStringLiteral("You must select an item to preview."));
+        const PreviewBlock b = readPreview(path, o.title);
+        if (!b.found)
+            return console.fail(path, QStringLiteral("End of file reached."));
+        console.print(b.title + u'\n' + b.description + u'\n' + b.date + u'\n' + b.code + u'\n');
+        return 0;
     }
     if (o.command == QLatin1String("--store")) {
-        session.store.caption = kStoreCaption;
-        session.store.title = o.title;
-        session.store.description = o.description;
-        session.store.code = vb::toCrLf(QString::fromUtf8(readAll(in)));
-        return session.cmdOK() ? status() : 1;
+        QString code;
+        try {
+            code = vb::toCrLf(vb::fromUtf8OrAnsi(readAll(in)));
+        } catch (const vb::VbError& e) {
+            return console.fail(QStringLiteral("standard input"), e.description());
+        } catch (const std::bad_alloc&) {
+            return console.fail(QStringLiteral("standard input"), vb::errorDescription(vb::errOutOfMemory));
+        }
+        const QString title = trimBlanks(o.title);
+        const QString refusal = storeRefusal(title, o.description, code);
+        if (!refusal.isEmpty())
+            return console.message(refusal);
+        if (!appendFragment(path, title, o.description, QStringLiteral("Time=") + vb::Now(), code,
+                            IfTitleUsed::Refuse))
+            return console.message(titleUsedMessage(title));
+        return 0;
     }
     if (o.command == QLatin1String("--delete")) {
-        return guarded(QStringLiteral("Sub Delete"), [&] {
-            if (!o.title.isEmpty())
-                removeFragment(path, o.title);
-            else
-                (void)titleUsed(QString(), path);
-            return status();
-        });
+        if (o.title.isEmpty() || !removeFragment(path, o.title))
+            return console.message(QStringLiteral("Can't find selected code."));
+        return 0;
     }
     // --copy
-    GivenFile chooser(o.to);
-    const vb::Ports previous =
-        vb::installPorts(vb::Ports{nullptr, &chooser, nullptr, nullptr, nullptr, nullptr});
-    struct Restore {
-        vb::Ports p;
-        ~Restore() { vb::installPorts(p); }
-    } restore{previous};
-    session.selectTitle(o.title);
-    session.Copy(o.move);
-    return status();
+    if (o.title.isEmpty())
+        return console.message(QStringLiteral("You must select an item to copy."));
+    if (!isLibrary(o.to))
+        return console.message(QStringLiteral("This file isn't a Scrivane library. Select another flie."));
+    switch (copyFragment(path, o.to, o.title)) {
+    case CopyOutcome::NotFound:
+        return console.message(QStringLiteral("Can't find selected code."));
+    case CopyOutcome::AlreadyThere:
+        return console.message(QStringLiteral("The code already exists in this file."));
+    case CopyOutcome::Copied:
+        break;
+    }
+    if (o.move)
+        removeFragment(path, o.title);
+    return 0;
 }
 
 } // namespace
@@ -255,24 +324,43 @@ bool isCommandLine(const QStringList& args) {
 int runCommandLine(const QStringList& args, std::FILE* out, std::FILE* err, std::FILE* in) {
     QString error;
     const std::optional<Options> options = parse(args, &error);
+    Console console(out, err);
     if (!options) {
-        put(err, QStringLiteral("scriv1: ") + error + u'\n');
-        put(err, QStringLiteral(
-                     "usage: scriv1 [--library PATH] (--new | --list | --retrieve TITLE | --preview TITLE |"
-                     " --store TITLE [--description TEXT] | --delete TITLE |"
-                     " --copy TITLE --to PATH [--move])\n"));
-        return 1;
+        console.message(QStringLiteral("scriv1: ") + error + u'\n' + QLatin1String(kUsage) +
+                        QStringLiteral("Try 'scriv1 --help' for more information."));
+        return 2;
     }
+    if (options->command == QLatin1String("--help")) {
+        try {
+            console.print(QLatin1String(kUsage) + u'\n' + QLatin1String(kHelp));
+        } catch (const OutputLost& e) {
+            return console.fail(QStringLiteral("standard output"), e.cause);
+        }
+        return 0;
+    }
+    if (options->command == QLatin1String("--store") && ::isatty(::fileno(in))) {
+        std::fputs(kTerminalHint, err);
+        return 2;
+    }
+    // Messages of the registry stand-in (a damaged registry file) are shown on standard error.
     ConsoleMessages messages(err);
     const vb::Ports previous =
         vb::installPorts(vb::Ports{&messages, nullptr, nullptr, nullptr, nullptr, nullptr});
     int rc = 1;
+    QString path;
     try {
-        rc = run(*options, out, in, messages);
+        rc = runCommand(*options, console, in, path);
     } catch (const vb::ProgramEnded&) {
         rc = 1;
+    } catch (const LibraryFileError& e) {
+        rc = console.fail(e.path(), e.description());
+    } catch (const OutputLost& e) {
+        rc = console.fail(QStringLiteral("standard output"), e.cause);
+    } catch (const vb::VbError& e) {
+        rc = console.fail(path, e.description());
+    } catch (const std::bad_alloc&) {
+        rc = console.fail(path, vb::errorDescription(vb::errOutOfMemory));
     }
-    std::fflush(out);
     vb::installPorts(previous);
     return rc;
 }

@@ -2,9 +2,9 @@
 
 #include "platform/core/codec.h"
 #include "platform/core/textfile.h"
+#include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 #include "scriv1/library/line_scanner.h"
-#include "scriv1/library/safe_rewrite.h"
 #include "scriv1/shell/report.h"
 
 #include <QFile>
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <numeric>
 #include <string_view>
 #include <sys/stat.h>
@@ -44,11 +45,52 @@ QByteArrayView trimTrailingBytes(QByteArrayView s) {
     return s.first(e);
 }
 
+// Text for the file in the code page; text that the page cannot hold is refused (5), naming its
+// first such character, so that two titles never meet as "?".
+QByteArray ansi(QStringView text) {
+    return vb::toAnsiStrict(text);
+}
+
+// A title that the code page cannot hold is in no library: looking it up finds nothing.
+bool inCodePage(const QString& title) {
+    try {
+        (void)ansi(title);
+        return true;
+    } catch (const vb::VbError&) {
+        return false;
+    }
+}
+
+// The lines that start and end a block of `title` (a title in the code page).
 QByteArray startKey(const QString& title) {
-    return vb::toAnsi(QString(QStringLiteral("Start=") + title));
+    return "Start=" + ansi(title);
 }
 QByteArray endKey(const QString& title) {
-    return vb::toAnsi(QString(QStringLiteral("End=") + title));
+    return "End=" + ansi(title);
+}
+
+// Runs `body`, giving a run-time error the path of the file it concerns.
+template <class F> decltype(auto) onFile(const QString& path, F&& body) {
+    try {
+        return std::forward<F>(body)();
+    } catch (const LibraryFileError&) {
+        throw;
+    } catch (const vb::VbError& e) {
+        throw LibraryFileError(e, path);
+    }
+}
+
+// One read-check-write of a library under its lock, after the leftovers of a killed rewrite
+// are cleared away.
+template <class F> decltype(auto) changeLibrary(const QString& path, F&& change) {
+    return onFile(path, [&]() -> decltype(auto) {
+        if (path.isEmpty())
+            vb::raise(vb::errBadFileName);
+        vb::requireRegularFile(path);
+        vb::FileLock lock(path);
+        vb::removeRewriteLeftovers(path);
+        return std::forward<F>(change)();
+    });
 }
 
 // Walks the lines of a block after its "Start=" line up to its end line; `onCode` receives each
@@ -71,97 +113,139 @@ void readBlockBody(LineScanner& r, const QByteArray& endLine, QByteArray* descri
     }
 }
 
-// Opens for appending, creating the file (with its header) when it does not exist.
-int openForAppend(const QString& path, bool* created) {
-    const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    *created = false;
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        *created = fd >= 0;
-    }
-    if (fd < 0)
-        vb::raiseFileError(errno, path);
-    return fd;
-}
+void skipNothing(QByteArrayView) {}
 
-void writeAll(int fd, const QByteArray& bytes, const QString& path) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            vb::raiseFileError(errno, path);
-        }
-        p += n;
-        left -= n;
-    }
-}
+// A span of the file's bytes, [from, to).
+struct Range {
+    qint64 from;
+    qint64 to;
+};
 
-// True when the file is not empty and its last byte ends no line.
-bool lacksFinalLineEnd(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
-        return false;
-    if (!f.seek(f.size() - 1))
-        return false;
-    char c = 0;
-    if (!f.getChar(&c))
-        return false;
-    return c != '\n' && c != '\r';
-}
-
-// Copies the library to `out` without the blocks of `title`, every other byte as it was.
-// Returns whether a block was dropped; `endsWithLineEnd` tells whether the copy ends a line.
-bool copyWithout(LineScanner& r, const QString& title, SafeRewrite& out, bool* endsWithLineEnd) {
+// Where the blocks of `title` lie in the file, in order. A block ends at its end line; one
+// without it (a crash of an older program, a hand edit) runs from its title line to the next
+// line that begins with "Start=", or to the end of the file, so that it can still be removed.
+std::vector<Range> blockRanges(const QString& path, const QString& title) {
+    std::vector<Range> ranges;
+    if (!inCodePage(title))
+        return ranges;
     const QByteArray start = startKey(title);
     const QByteArray end = endKey(title);
-    bool removed = false;
-    bool lineEnded = true;
-    auto keep = [&](QByteArrayView bytes) {
-        if (bytes.isEmpty())
-            return;
-        out.write(bytes);
-        lineEnded = bytes.back() == '\n' || bytes.back() == '\r';
-    };
+    const auto isStart = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
+    const auto isEnd = [&](QByteArrayView l, qsizetype at) { return at == 0 && trimTrailingBytes(l) == end; };
+    const auto atLineStart = [](QByteArrayView, qsizetype at) { return at == 0; };
+    auto r = std::make_unique<LineScanner>(path);
     QByteArrayView line, raw;
-    while (r.seek(
-        start, [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; }, keep, line, raw)) {
-        readBlockBody(r, end, nullptr, nullptr, [](QByteArrayView) {});
-        removed = true;
+    while (r->seek(start, isStart, skipNothing, line, raw)) {
+        const qint64 from = r->position() - raw.size();
+        const qint64 body = r->position();
+        // Lines 2 and 3 are taken by position; the end is looked for from line 4 on.
+        if (r->next(line) && r->next(line) && r->seek(end, isEnd, skipNothing, line, raw)) {
+            ranges.push_back({from, r->position()});
+            continue;
+        }
+        r = std::make_unique<LineScanner>(path, body);
+        const qint64 to = r->seek("Start=", atLineStart, skipNothing, line, raw) ? r->position() - raw.size()
+                                                                                 : r->position();
+        ranges.push_back({from, to});
+        r = std::make_unique<LineScanner>(path, to);
     }
-    if (endsWithLineEnd)
-        *endsWithLineEnd = lineEnded;
-    return removed;
+    return ranges;
 }
 
-void skipNothing(QByteArrayView) {}
+// Writes the library's bytes, but those of `drop`, to `out`, every kept byte as it was. Returns
+// whether what was written ends a line (true when nothing was), so that an appended block never
+// runs on from a hand-edited last line.
+bool copyExcept(const QString& path, const std::vector<Range>& drop, vb::FileRewrite& out) {
+    const int fd = openLibraryForReading(path);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 pos = 0;
+    size_t k = 0;
+    char last = '\n';
+    try {
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                vb::raiseFileError(errno, path);
+            }
+            if (n == 0)
+                break;
+            const qint64 stop = pos + n;
+            qint64 cur = pos;
+            while (cur < stop) {
+                while (k < drop.size() && drop[k].to <= cur)
+                    ++k;
+                if (k < drop.size() && drop[k].from <= cur) {
+                    cur = std::min(stop, drop[k].to);
+                    continue;
+                }
+                const qint64 keepTo = k < drop.size() ? std::min(stop, drop[k].from) : stop;
+                out.write(QByteArrayView(buffer.constData() + (cur - pos), keepTo - cur));
+                last = buffer[qsizetype(keepTo - pos - 1)];
+                cur = keepTo;
+            }
+            pos = stop;
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return last == '\n' || last == '\r';
+}
+
+bool exists(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Rewrites the library without `drop` and with `block` at its end; a missing library is made
+// with its header.
+void rewrite(const QString& path, const std::vector<Range>& drop, const QByteArray& block) {
+    vb::FileRewrite out(path);
+    bool lineEnded = true;
+    if (exists(path))
+        lineEnded = copyExcept(path, drop, out);
+    else
+        out.write(ansi(kLibraryHeader) + kCrLf);
+    if (!block.isEmpty() && !lineEnded)
+        out.write(kCrLf);
+    out.write(block);
+    out.commit();
+}
 
 } // namespace
 
 bool isLibraryFile(const QString& path) {
-    LineScanner r(path);
-    return trimBlanks(vb::fromAnsi(r.require())) == kLibraryHeader;
+    return onFile(path, [&] {
+        LineScanner r(path);
+        return trimBlanks(vb::fromAnsi(r.require())) == kLibraryHeader;
+    });
 }
 
 bool titleUsed(const QString& title, const QString& path) {
-    LineScanner r(path);
-    const QByteArray start = startKey(title);
-    QByteArrayView line, raw;
-    return r.seek(
-        start, [&](QByteArrayView l, qsizetype) { return l == start; }, skipNothing, line, raw);
+    return onFile(path, [&] {
+        LineScanner r(path); // a missing library is reported, also for a title it cannot hold
+        if (!inCodePage(title))
+            return false;
+        const QByteArray start = startKey(title);
+        QByteArrayView line, raw;
+        return r.seek(
+            start, [&](QByteArrayView l, qsizetype) { return l == start; }, skipNothing, line, raw);
+    });
 }
 
 QStringList readTitles(const QString& path) {
-    LineScanner r(path);
-    QStringList titles;
-    QByteArrayView line, raw;
-    const auto atLineStart = [](QByteArrayView, qsizetype offset) { return offset == 0; };
-    while (r.seek("Start=", atLineStart, skipNothing, line, raw))
-        titles.append(vb::fromAnsi(trimTrailingBytes(line).sliced(6)));
-    return titles;
+    return onFile(path, [&] {
+        LineScanner r(path);
+        QStringList titles;
+        QByteArrayView line, raw;
+        const auto atLineStart = [](QByteArrayView, qsizetype offset) { return offset == 0; };
+        while (r.seek("Start=", atLineStart, skipNothing, line, raw))
+            titles.append(vb::fromAnsi(trimTrailingBytes(line).sliced(6)));
+        return titles;
+    });
 }
 
 namespace {
@@ -299,136 +383,143 @@ void sortTitles(QStringList& titles) {
 }
 
 FindResult findFragment(const QString& path, const QString& title) {
-    FindResult result;
-    result.fragment.title = title;
-    LineScanner r(path);
-    const QByteArray start = startKey(title);
-    const QByteArray end = endKey(title);
-    QByteArray description, timeLine, code;
-    QByteArrayView line, raw;
-    const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
-    while (r.seek(start, matches, skipNothing, line, raw)) {
-        readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
-            code += trimTrailingBytes(l);
-            code += kCrLf;
-        });
-        result.found = true;
-    }
-    if (result.found) {
-        result.fragment.description = vb::fromAnsi(description);
-        result.fragment.timeLine = vb::fromAnsi(timeLine);
-        result.fragment.code = vb::fromAnsi(code);
-    }
-    return result;
+    return onFile(path, [&] {
+        FindResult result;
+        result.fragment.title = title;
+        LineScanner r(path);
+        if (!inCodePage(title))
+            return result;
+        const QByteArray start = startKey(title);
+        const QByteArray end = endKey(title);
+        QByteArray description, timeLine, code;
+        QByteArrayView line, raw;
+        const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
+        while (r.seek(start, matches, skipNothing, line, raw)) {
+            readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
+                code += trimTrailingBytes(l);
+                code += kCrLf;
+            });
+            result.found = true;
+        }
+        if (result.found) {
+            result.fragment.description = vb::fromAnsi(description);
+            result.fragment.timeLine = vb::fromAnsi(timeLine);
+            result.fragment.code = vb::fromAnsi(code);
+        }
+        return result;
+    });
 }
 
 PreviewBlock readPreview(const QString& path, const QString& title) {
-    PreviewBlock block;
-    LineScanner r(path);
-    const QByteArray start = startKey(title);
-    const QByteArray end = endKey(title);
-    QByteArray description, timeLine, code;
-    QByteArrayView line, raw;
-    const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
-    while (r.seek(start, matches, skipNothing, line, raw)) {
-        readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
-            code += l;
-            code += kCrLf;
-        });
-        block.found = true;
-        block.title = title;
-        block.description = vb::fromAnsi(description);
-        block.date = vb::fromAnsi(timeLine).mid(5);
-        block.code = vb::fromAnsi(code);
-        break;
-    }
-    return block;
+    return onFile(path, [&] {
+        PreviewBlock block;
+        LineScanner r(path);
+        if (!inCodePage(title))
+            return block;
+        const QByteArray start = startKey(title);
+        const QByteArray end = endKey(title);
+        QByteArray description, timeLine, code;
+        QByteArrayView line, raw;
+        const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
+        if (r.seek(start, matches, skipNothing, line, raw)) {
+            readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
+                code += l;
+                code += kCrLf;
+            });
+            block.found = true;
+            block.title = title;
+            block.description = vb::fromAnsi(description);
+            block.date = vb::fromAnsi(timeLine).mid(5);
+            block.code = vb::fromAnsi(code);
+        }
+        return block;
+    });
 }
 
 QByteArray blockBytes(const QString& title, const QString& description, const QString& timeLine,
                       const QString& code) {
     QByteArray out;
-    const QByteArray codeBytes = vb::toAnsi(vb::toCrLf(code));
+    const QByteArray codeBytes = ansi(vb::toCrLf(code));
     out.reserve(codeBytes.size() + title.size() * 2 + description.size() + timeLine.size() + 32);
-    out += vb::toAnsi(QString(QStringLiteral("Start=") + title));
+    out += startKey(title);
     out += kCrLf;
-    out += vb::toAnsi(description);
+    out += ansi(description);
     out += kCrLf;
-    out += vb::toAnsi(timeLine);
+    out += ansi(timeLine);
     out += kCrLf;
     out += codeBytes;
     if (!codeBytes.endsWith(kCrLf))
         out += kCrLf;
-    out += vb::toAnsi(QString(QStringLiteral("End=") + title));
+    out += endKey(title);
     out += kCrLf;
     return out;
 }
 
-void appendFragment(const QString& path, const QString& title, const QString& description,
-                    const QString& timeLine, const QString& code) {
-    QByteArray bytes = blockBytes(title, description, timeLine, code);
-    if (lacksFinalLineEnd(path))
-        bytes.prepend(kCrLf); // a hand-edited last line must not swallow the new "Start=" line
-    bool created = false;
-    const int fd = openForAppend(path, &created);
-    if (created)
-        bytes.prepend(vb::toAnsi(kLibraryHeader) + kCrLf);
-    struct stat st {};
-    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
-    try {
-        writeAll(fd, bytes, path);
-        if (::fsync(fd) != 0 && errno != EINVAL)
-            vb::raiseFileError(errno, path);
-    } catch (...) {
-        // Take back a half-written block, so that the library never ends in a block without its end.
-        if (before >= 0 && ::ftruncate(fd, before) != 0) {
-        }
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0)
-        vb::raiseFileError(errno, path);
+// The whole file is written anew rather than appended to: an append cut short by a kill or a
+// file-size limit would leave a block without its end line, which no truncation can take back
+// after a kill.
+bool appendFragment(const QString& path, const QString& title, const QString& description,
+                    const QString& timeLine, const QString& code, IfTitleUsed ifUsed) {
+    const QByteArray block = blockBytes(title, description, timeLine, code);
+    return changeLibrary(path, [&] {
+        if (ifUsed == IfTitleUsed::Refuse && exists(path) && titleUsed(title, path))
+            return false;
+        rewrite(path, {}, block);
+        return true;
+    });
 }
 
 bool removeFragment(const QString& path, const QString& title) {
-    LineScanner r(path); // a missing library is reported as such, before anything is made
-    SafeRewrite out(path);
-    if (!copyWithout(r, title, out, nullptr)) {
-        out.discard();
-        return false;
-    }
-    out.commit();
-    return true;
+    return changeLibrary(path, [&] {
+        const std::vector<Range> blocks = blockRanges(path, title); // a missing library is reported
+        if (blocks.empty())
+            return false;
+        rewrite(path, blocks, {});
+        return true;
+    });
 }
 
-void replaceFragment(const QString& path, const QString& oldTitle, const QString& title,
+bool replaceFragment(const QString& path, const QString& oldTitle, const QString& title,
                      const QString& description, const QString& timeLine, const QString& code) {
-    LineScanner r(path);
-    SafeRewrite out(path);
-    bool lineEnded = true;
-    copyWithout(r, oldTitle, out, &lineEnded);
-    if (!lineEnded)
-        out.write(kCrLf);
-    out.write(blockBytes(title, description, timeLine, code));
-    out.commit();
+    const QByteArray block = blockBytes(title, description, timeLine, code);
+    return changeLibrary(path, [&] {
+        const std::vector<Range> blocks = blockRanges(path, oldTitle);
+        if (title != oldTitle && titleUsed(title, path))
+            return false;
+        rewrite(path, blocks, block);
+        return true;
+    });
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    if (!fa.exists() || !fb.exists())
+        return fa.absoluteFilePath() == fb.absoluteFilePath();
+    return fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+CopyOutcome copyFragment(const QString& from, const QString& to, const QString& title) {
+    const FindResult found = findFragment(from, title);
+    if (!found.found)
+        return CopyOutcome::NotFound;
+    // The current library itself always counts as holding the fragment, also when its start
+    // line carries blanks that the exact test would miss.
+    if (sameFile(to, from))
+        return CopyOutcome::AlreadyThere;
+    const Fragment& f = found.fragment;
+    return appendFragment(to, title, f.description, f.timeLine, f.code, IfTitleUsed::Refuse)
+               ? CopyOutcome::Copied
+               : CopyOutcome::AlreadyThere;
 }
 
 void createLibrary(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST)
+    changeLibrary(path, [&] {
+        if (exists(path))
             vb::raise(vb::errFileExists);
-        vb::raiseFileError(errno, path);
-    }
-    try {
-        writeAll(fd, vb::toAnsi(kLibraryHeader) + kCrLf, path);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    if (::close(fd) != 0)
-        vb::raiseFileError(errno, path);
+        vb::FileRewrite out(path); // nothing is left behind when the header cannot be written
+        out.write(ansi(kLibraryHeader) + kCrLf);
+        out.commit();
+    });
 }
 
 bool SeeIfSVL(const QString& path) {

@@ -1,5 +1,6 @@
 #include "scriv1/library/line_scanner.h"
 
+#include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace scriv1 {
@@ -20,12 +22,33 @@ void LineScanner::setReadSize(qsizetype bytes) {
     g_chunk = std::max<qsizetype>(1, bytes);
 }
 
-LineScanner::LineScanner(const QString& path) : path_(path) {
+int openLibraryForReading(const QString& path) {
     if (path.isEmpty())
         vb::raise(vb::errBadFileName);
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
+    vb::requireRegularFile(path);
+    // Non-blocking, so that a FIFO put in the file's place since the test is not waited on either.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         vb::raiseFileError(errno, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        vb::requireRegularFile(path);
+        vb::raise(vb::errPathFileAccess);
+    }
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+LineScanner::LineScanner(const QString& path, qint64 from) : path_(path) {
+    fd_ = openLibraryForReading(path);
+    if (from > 0 && ::lseek(fd_, from, SEEK_SET) < 0) {
+        const int e = errno;
+        ::close(fd_);
+        fd_ = -1;
+        vb::raiseFileError(e, path);
+    }
+    base_ = from;
     buffer_.resize(g_chunk);
 }
 
@@ -40,6 +63,7 @@ bool LineScanner::fill() {
     // Keep the unread tail at the front; grow when a single line fills the buffer.
     if (start_ > 0) {
         std::memmove(buffer_.data(), buffer_.constData() + start_, size_t(end_ - start_));
+        base_ += start_;
         end_ -= start_;
         start_ = 0;
     }

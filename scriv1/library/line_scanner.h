@@ -12,10 +12,15 @@
 
 namespace scriv1 {
 
+// Opens a library for reading: only a regular file, so that a FIFO or a device is refused (75)
+// instead of waited on. Returns the descriptor; raises the run-time's file errors.
+int openLibraryForReading(const QString& path);
+
 class LineScanner {
 public:
-    // Opens `path`; raises the run-time's file errors (53, 76, 70 ...).
-    explicit LineScanner(const QString& path);
+    // Opens `path` and reads from byte `from` on, which must start a line; raises the run-time's
+    // file errors (53, 76, 70 ..., 75 for anything but a regular file, never waited on).
+    explicit LineScanner(const QString& path, qint64 from = 0);
     // The size of each read (tests make it tiny so that lines cross reads everywhere).
     static void setReadSize(qsizetype bytes);
     ~LineScanner();
@@ -30,6 +35,8 @@ public:
     }
     // As next(), but raises 62 (input past end of file) at the end.
     QByteArrayView require();
+    // The byte offset in the file of the next line to be read.
+    qint64 position() const { return base_ + start_; }
 
     // Moves on to the next line that holds `needle` and passes `accept(line, offsetOfNeedle)`,
     // reading it as next() does. The bytes of the lines passed over go to `skipped` in spans, as
@@ -45,6 +52,7 @@ private:
     QString path_;
     int fd_ = -1;
     QByteArray buffer_;
+    qint64 base_ = 0;     // file offset of buffer_[0]
     qsizetype start_ = 0; // first unread byte
     qsizetype end_ = 0;   // one past the last byte read
     bool eof_ = false;

@@ -1,5 +1,6 @@
 #include "scriv1/library/session.h"
 
+#include "platform/core/codec.h"
 #include "platform/core/paths.h"
 #include "platform/core/vbconv.h"
 #include "platform/core/vberror.h"
@@ -27,13 +28,6 @@ vb::FileDialogRequest libraryDialog(const QString& title, long flags) {
 
 bool isCancel(const vb::VbError& e) {
     return e.number() == vb::errCancel;
-}
-
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (!fa.exists() || !fb.exists())
-        return fa.absoluteFilePath() == fb.absoluteFilePath();
-    return fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
 } // namespace
@@ -166,36 +160,52 @@ void Session::Edit() {
     });
 }
 
+QString storeRefusal(const QString& title, const QString& description, const QString& code) {
+    if (title.isEmpty())
+        return QStringLiteral("You must enter a title");
+    if (title.contains(u'\r') || title.contains(u'\n') || description.contains(u'\r') ||
+        description.contains(u'\n'))
+        return QStringLiteral("A title or description must be a single line.");
+    try {
+        for (const QString* text : {&title, &description, &code})
+            (void)vb::toAnsiStrict(*text);
+    } catch (const vb::VbError& e) {
+        return e.description();
+    }
+    return {};
+}
+
+QString titleUsedMessage(const QString& title) {
+    return QStringLiteral("'") + title + QStringLiteral("' has already been used. Try another title.");
+}
+
 bool Session::cmdOK() {
     return guarded(QStringLiteral("Sub cmdOK_Click"), [&] {
         const bool editing = store.caption == kEditCaption;
         const QString title = trimBlanks(store.title);
-        if (title.isEmpty()) {
-            ShowMessage(QStringLiteral("You must enter a title"));
-            return false;
-        }
-        if (title.contains(u'\r') || title.contains(u'\n') || store.description.contains(u'\r') ||
-            store.description.contains(u'\n')) {
-            ShowMessage(QStringLiteral("A title or description must be a single line."));
+        const QString refusal = storeRefusal(title, store.description, store.code);
+        if (!refusal.isEmpty()) {
+            ShowMessage(refusal);
             return false;
         }
         const QString path = libraryPath();
         // The edited fragment keeps its block until the new one is written: an unchanged title
         // is accepted, one held by another fragment refused, and the file replaced in one step.
+        // The title is tested under the library's lock, so two stores of one title give one block.
         const QString oldTitle = editing ? listText() : QString();
-        const bool keepsTitle = editing && !oldTitle.isEmpty() && title == oldTitle;
-        if (!keepsTitle && SeeIfUsed(title, path)) {
-            ShowMessage(QStringLiteral("'") + title +
-                        QStringLiteral("' has already been used. Try another title."));
+        const QString timeLine = QStringLiteral("Time=") + vb::Now();
+        const bool replacing = editing && !oldTitle.isEmpty();
+        const bool stored =
+            replacing
+                ? replaceFragment(path, oldTitle, title, store.description, timeLine, store.code)
+                : appendFragment(path, title, store.description, timeLine, store.code, IfTitleUsed::Refuse);
+        if (!stored) {
+            ShowMessage(titleUsedMessage(title));
             return false;
         }
-        const QString timeLine = QStringLiteral("Time=") + vb::Now();
-        if (editing && !oldTitle.isEmpty()) {
-            replaceFragment(path, oldTitle, title, store.description, timeLine, store.code);
+        if (replacing) {
             statusText = kTitle;
             ui_->statusChanged();
-        } else {
-            appendFragment(path, title, store.description, timeLine, store.code);
         }
         ui_->hideStore();
         store.caption = kStoreCaption;
@@ -277,20 +287,16 @@ void Session::Copy(bool move) {
                 return;
             throw;
         }
-        const QString path = libraryPath();
-        const FindResult found = findFragment(path, title);
-        if (!found.found) {
+        switch (copyFragment(libraryPath(), target, title)) {
+        case CopyOutcome::NotFound:
             ShowMessage(QStringLiteral("Can't find selected code."));
             return;
-        }
-        // The current library itself always counts as holding the fragment, also when its
-        // start line carries blanks that the exact test would miss.
-        if (sameFile(target, path) || SeeIfUsed(title, target)) {
+        case CopyOutcome::AlreadyThere:
             ShowMessage(QStringLiteral("The code already exists in this file."));
             return;
+        case CopyOutcome::Copied:
+            break;
         }
-        appendFragment(target, title, found.fragment.description, found.fragment.timeLine,
-                       found.fragment.code);
         ui_->showMain();
         if (move)
             Delete();

@@ -104,6 +104,13 @@ template <class Placement> void Session::mainLoad(Placement&& placement) {
     mainLoadBody(std::function<void()>(std::forward<Placement>(placement)));
 }
 
+// The message that refuses the store window's fields (the title with its blanks removed), or the
+// empty text when they can be stored: an empty title, a line break in the title or description,
+// or text that the code page cannot hold (the message names its first such character).
+QString storeRefusal(const QString& title, const QString& description, const QString& code);
+// "'title' has already been used. Try another title."
+QString titleUsedMessage(const QString& title);
+
 // The library choice dialogs' settings.
 vb::FileDialogRequest openLibraryDialog();
 vb::FileDialogRequest newLibraryDialog();

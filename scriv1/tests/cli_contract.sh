@@ -45,8 +45,17 @@ tail -c 29 "$work/out" > "$work/tail"
 printf 'Dim a As Integer   \r\na = 1\r\n\n' > "$work/exp"; check "preview code" "$work/exp" "$work/tail"
 
 "$bin" --library "$L" --retrieve nothing 2>"$work/err" >"$work/out"; status "retrieve missing" 1 $?
-printf "Sub Retrieve has returned the following error message: Can't find selected code.. Please record this error message along with what you were doing when it happened and report it.\n" > "$work/exp"
-check "retrieve missing report" "$work/exp" "$work/err"
+printf "scriv1: %s: Can't find selected code.\n" "$L" > "$work/exp"
+check "retrieve missing message" "$work/exp" "$work/err"
+"$bin" --library "$L" --delete nothing 2>"$work/err"; status "delete missing" 1 $?
+printf "Can't find selected code.\n" > "$work/exp"; check "delete missing message" "$work/exp" "$work/err"
+"$bin" --library "$work/none/x.svl" --list 2>"$work/err"; status "missing folder" 1 $?
+printf 'scriv1: %s: Path not found\n' "$work/none/x.svl" > "$work/exp"; check "missing folder message" "$work/exp" "$work/err"
+"$bin" --library "$L" --list > /dev/full 2>"$work/err"; status "list to /dev/full" 1 $?
+printf 'scriv1: standard output: Disk full\n' > "$work/exp"; check "/dev/full message" "$work/exp" "$work/err"
+"$bin" --help > "$work/out"; status help 0 $?
+"$bin" --bogus 2>"$work/err" >"$work/out"; status "wrong argument" 2 $?
+head -n 1 "$work/err" > "$work/head"; printf 'scriv1: unknown argument: --bogus\n' > "$work/exp"; check "wrong argument" "$work/exp" "$work/head"
 
 "$bin" --library "$L2" --new
 "$bin" --library "$L" --copy zeta --to "$L2"; status copy 0 $?

@@ -91,8 +91,8 @@ TEST(ReadTitles, SortIgnoresCaseAndKeepsDuplicatesInFileOrder) {
                                  QStringLiteral("\u0101b")}));
     // Titles sharing a long start, differing past their first eight bytes, or ending where another
     // goes on (a shared start is skipped when comparing, so these must still order by what follows).
-    QStringList shared{"Fragment 00012345 b", "fragment 00012345 A", "Fragment", "FRAGMENT 00012345 a",
-                       "Fragment 00012345", "fragment 0001234"};
+    QStringList shared{"Fragment 00012345 b", "fragment 00012345 A", "Fragment",
+                       "FRAGMENT 00012345 a", "Fragment 00012345",   "fragment 0001234"};
     sortTitles(shared);
     EXPECT_EQ(shared, (QStringList{"Fragment", "fragment 0001234", "Fragment 00012345", "fragment 00012345 A",
                                    "FRAGMENT 00012345 a", "Fragment 00012345 b"}));
@@ -106,14 +106,20 @@ TEST(ReadTitles, SortOfManyTitlesMatchesAPlainCaseFoldedSort) {
     // Many titles: duplicates, case variants, accents, and differences both inside and past the
     // first eight bytes, so that every ordering path of the sort is taken.
     QStringList titles;
-    const QString stems[] = {"a", "Ab", "ab ", QStringLiteral("\u00c9cole"), QStringLiteral("\u00e9COLE"),
-                             "Loop over the rows", "loop over the ROWS", "Loop over the rows 2", ""};
+    const QString stems[] = {"a",
+                             "Ab",
+                             "ab ",
+                             QStringLiteral("\u00c9cole"),
+                             QStringLiteral("\u00e9COLE"),
+                             "Loop over the rows",
+                             "loop over the ROWS",
+                             "Loop over the rows 2",
+                             ""};
     for (int i = 0; i < 600; ++i)
         titles.append(stems[(i * 7) % 9] + QString::number((i * 37) % 50));
     QStringList expected = titles;
-    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
-        return a.toCaseFolded() < b.toCaseFolded();
-    });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return a.toCaseFolded() < b.toCaseFolded(); });
     sortTitles(titles);
     EXPECT_EQ(titles, expected);
 }
@@ -224,13 +230,39 @@ TEST(AppendFragment, KeepsTheLastLineOfAFileWithoutFinalBreakAndCreatesMissingFi
     EXPECT_EQ(readTitles(dir.path("new.svl")), QStringList{"C"});
 }
 
-TEST(AppendFragment, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+TEST(AppendFragment, TextOutsideTheCodePageIsRefusedNamingItsFirstCharacter) {
     TempFolder dir;
-    writeBytes(dir.path("l.svl"), kHeader);
-    appendFragment(dir.path("l.svl"), QStringLiteral("caf\u00e9 \u4e2d"), {}, kTime,
-                   QStringLiteral("\u20ac"));
-    EXPECT_EQ(readTitles(dir.path("l.svl")), QStringList{QStringLiteral("caf\u00e9 ?")});
-    EXPECT_TRUE(readBytes(dir.path("l.svl")).contains("\r\n\x80\r\n"));
+    const QString lib = dir.path("l.svl");
+    writeBytes(lib, kHeader);
+    const struct {
+        QString title, description, code;
+        QString named; // the character the refusal names
+    } cases[] = {
+        {QStringLiteral("\u65e5\u672c"), {}, QStringLiteral("x"), QStringLiteral("\u65e5")},
+        {QStringLiteral("caf\u00e9"), QStringLiteral("a \u2192 b"), QStringLiteral("x"),
+         QStringLiteral("\u2192")},
+        {QStringLiteral("T"), {}, QStringLiteral("ok\r\n\U0001F600 \u4e2d"), QStringLiteral("\U0001F600")},
+    };
+    for (const auto& c : cases) {
+        try {
+            appendFragment(lib, c.title, c.description, kTime, c.code);
+            ADD_FAILURE() << "stored " << c.title.toStdString();
+        } catch (const vb::VbError& e) {
+            EXPECT_TRUE(e.description().contains(c.named)) << e.description().toStdString();
+        }
+        EXPECT_EQ(readBytes(lib), kHeader);
+    }
+    // What the page holds is written in it.
+    appendFragment(lib, QStringLiteral("caf\u00e9 \u20ac"), {}, kTime, QStringLiteral("\u00ab\u00bb"));
+    EXPECT_TRUE(readBytes(lib).contains("Start=caf\xe9 \x80\r\n"));
+    EXPECT_TRUE(readBytes(lib).contains("\r\n\xab\xbb\r\n"));
+    // A title the page cannot hold is in no library, even where "?" stands for it.
+    writeBytes(lib, kHeader + "Start=??\r\n\r\nTime=t\r\nother\r\nEnd=??\r\n");
+    const QString china = QStringLiteral("\u4e2d\u56fd");
+    EXPECT_FALSE(titleUsed(china, lib));
+    EXPECT_FALSE(findFragment(lib, china).found);
+    EXPECT_FALSE(readPreview(lib, china).found);
+    EXPECT_FALSE(removeFragment(lib, china));
 }
 
 TEST(RemoveFragment, RemovesEveryBlockOfTheTitleAndNothingElse) {
@@ -265,22 +297,34 @@ TEST(RemoveFragment, LastFragmentLeavesTheHeader) {
     EXPECT_EQ(readBytes(dir.path("l.svl")), kHeader);
 }
 
-TEST(RemoveFragment, BlockWithoutEndRefusesAndLeavesTheFileWhole) {
+TEST(RemoveFragment, ABlockWithoutItsEndRunsToTheNextTitleOrTheEnd) {
+    // What a crash of an older program or a hand edit leaves: the block can still be removed.
+    const QByteArray whole = "Start=W\r\nd\r\nTime=t\r\nw\r\nEnd=W\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes, after;
+    } cases[] = {
+        {"cut at the end", kHeader + whole + "Start=B\r\nd\r\nTime=t\r\ncode li", kHeader + whole},
+        {"cut in its title line", kHeader + whole + "Start=B", kHeader + whole},
+        {"cut, then more stored", kHeader + "Start=B\r\nd\r\nTi\r\n" + whole, kHeader + whole},
+        {"cut, with a code line that begins a title",
+         kHeader + "Start=B\r\nd\r\nTime=t\r\nStart=B2\r\n" + whole, kHeader + "Start=B2\r\n" + whole},
+        {"a whole block and a cut one",
+         kHeader + "Start=B\r\n\r\nTime=t\r\nc\r\nEnd=B\r\n" + whole + "Start=B\r\n", kHeader + whole},
+    };
     TempFolder dir;
-    const QString lib = dir.copyOf(QStringLiteral("damaged.svl"));
-    const QByteArray before = readBytes(lib);
-    for (const char* title : {"Broken", "Alpha"}) { // Alpha's removal must not cut Broken's tail either
-        try {
-            removeFragment(lib, QString::fromUtf8(title));
-            if (QByteArray(title) == "Broken")
-                FAIL() << "no error";
-        } catch (const vb::VbError& e) {
-            EXPECT_EQ(e.number(), vb::errInputPastEnd);
-        }
+    const QString lib = dir.path("l.svl");
+    for (const auto& c : cases) {
+        writeBytes(lib, c.bytes);
+        EXPECT_TRUE(removeFragment(lib, QStringLiteral("B"))) << c.name;
+        EXPECT_EQ(readBytes(lib), c.after) << c.name;
+        EXPECT_EQ(dir.entries(), QStringList{"l.svl"});
     }
-    // Alpha could be removed (its block is whole); Broken's lines are all still there.
-    EXPECT_TRUE(readBytes(lib).endsWith(before.mid(before.indexOf("Start=Broken"))));
-    EXPECT_EQ(dir.entries(), QStringList{"damaged.svl"});
+    // Removing another title keeps the cut block's bytes as they were.
+    const QString damaged = dir.copyOf(QStringLiteral("damaged.svl"));
+    const QByteArray before = readBytes(damaged);
+    EXPECT_TRUE(removeFragment(damaged, QStringLiteral("Alpha")));
+    EXPECT_EQ(readBytes(damaged), kHeader + before.mid(before.indexOf("Start=Broken")));
 }
 
 TEST(RemoveFragment, LargeLibrariesAndPermissionsAreKept) {

@@ -62,7 +62,7 @@ std::optional<qsizetype> blockEnd(const QList<Line>& lines, qsizetype i, const Q
 struct Model {
     QStringList titles;
     bool found = false;
-    bool damaged = false;
+    bool damaged = false; // a block of the title lacks its end line
     QByteArray code;
     QByteArray afterRemove;
     bool removed = false;
@@ -81,8 +81,13 @@ Model model(const QByteArray& bytes, const QByteArray& title) {
         }
         const auto e = blockEnd(lines, i, title);
         if (!e) {
-            m.damaged = true;
-            return m;
+            // Removed up to the next line that begins with "Start=", or to the end.
+            m.damaged = m.removed = true;
+            qsizetype k = i + 1;
+            while (k < lines.size() && !lines[k].text.startsWith("Start="))
+                ++k;
+            i = k - 1;
+            continue;
         }
         for (qsizetype k = i + 3; k < *e; ++k)
             m.code += rtrimmed(lines[k].text) + "\r\n";
@@ -122,13 +127,11 @@ TEST(ScannerModel, RandomLibrariesReadInTinyPieces) {
             EXPECT_EQ(titleUsed(QString::fromLatin1(title), path), used) << where;
             if (m.damaged) {
                 EXPECT_THROW(findFragment(path, QString::fromLatin1(title)), vb::VbError) << where;
-                EXPECT_THROW(removeFragment(path, QString::fromLatin1(title)), vb::VbError) << where;
-                EXPECT_EQ(readBytes(path), bytes) << where;
-                continue;
+            } else {
+                const FindResult f = findFragment(path, QString::fromLatin1(title));
+                EXPECT_EQ(f.found, m.found) << where;
+                EXPECT_EQ(f.fragment.code, QString::fromLatin1(m.code)) << where;
             }
-            const FindResult f = findFragment(path, QString::fromLatin1(title));
-            EXPECT_EQ(f.found, m.found) << where;
-            EXPECT_EQ(f.fragment.code, QString::fromLatin1(m.code)) << where;
             EXPECT_EQ(removeFragment(path, QString::fromLatin1(title)), m.removed) << where;
             EXPECT_EQ(readBytes(path), m.removed ? m.afterRemove : bytes) << where;
         }

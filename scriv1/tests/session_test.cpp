@@ -284,15 +284,14 @@ TEST_F(Commands, DeleteWithNothingSelectedChangesNothing) {
     EXPECT_EQ(session.titles().size(), 2);
 }
 
-TEST_F(Commands, DeleteOfABlockWithoutEndRefusesWithTheReport) {
+TEST_F(Commands, DeleteRemovesABlockWithoutItsEndUpToTheNextTitle) {
     select("Sort");
-    const QByteArray damaged =
-        kHeader + "Start=Sort\r\nd\r\nTime=t\r\ncode\r\nStart=Empty\r\n\r\nTime=u\r\n\r\n";
-    writeBytes(lib, damaged);
-    EXPECT_THROW(session.Delete(), vb::ProgramEnded);
-    EXPECT_EQ(texts(), QStringList{errorReportText("Sub Delete", vb::errorDescription(vb::errInputPastEnd))});
-    EXPECT_EQ(readBytes(lib), damaged);
-    EXPECT_EQ(dir.entries(), QStringList{"code.svl"});
+    writeBytes(
+        lib, kHeader + "Start=Sort\r\nd\r\nTime=t\r\ncode\r\nStart=Empty\r\n\r\nTime=u\r\n\r\nEnd=Empty\r\n");
+    session.Delete();
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(readBytes(lib), kHeader + "Start=Empty\r\n\r\nTime=u\r\n\r\nEnd=Empty\r\n");
+    EXPECT_EQ(session.titles(), QStringList{"Empty"});
 }
 
 class CopyCommand : public Commands {
