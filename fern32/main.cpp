@@ -33,8 +33,7 @@ const char kUsage[] =
     "  --help                show this text\n"
     "\n"
     "Output is UTF-8. On an error its description goes to standard error and the exit status\n"
-    "is 1; --show still prints what the pane holds when a view stops on an error.\n"
-    "A wrong argument gives exit status 2.\n";
+    "is 1; --show still prints what the pane holds when a view stops on an error.\n";
 
 void writeError(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);

@@ -38,8 +38,6 @@ expect "list all kinds" 0 \
     "$FERN" --list "$DATA/class1.cls" --all-kinds
 expect "list in UTF-8" 0 'Declarations\nSub Caf\303\251()\n' '' -- "$FERN" --list "$DATA/cp1252.bas"
 expect "list missing file" 1 '' "fern32: $WORK/missing.bas: File not found\\n" -- "$FERN" --list "$WORK/missing.bas"
-expect "list a folder" 1 '' "fern32: $WORK: Path/File access error: '$WORK' is a folder, not a regular file\\n" -- \
-    "$FERN" --list "$WORK"
 
 # ---- --show -------------------------------------------------------------------------------
 expect "show declarations in any case" 0 'Option Explicit\r\nDim Counter As Integer\r\n\r\n' '' -- \
@@ -74,7 +72,7 @@ done
 # ---- Usage --------------------------------------------------------------------------------
 "$FERN" --help >"$WORK/out" 2>"$WORK/err" || fail "--help exit status"
 [ -s "$WORK/err" ] && fail "--help writes to standard error"
-for word in --list --show --browse --quit-after --all-kinds -Embedding Declarations "exit status 2"; do
+for word in --list --show --browse --quit-after --all-kinds -Embedding Declarations; do
     grep -q -- "$word" "$WORK/out" || fail "--help does not mention $word"
 done
 # A wrong argument: the hint, exit status 2.
@@ -104,6 +102,7 @@ done <<TABLE
 FIFO listed|^fern32: $WORK/fifo.bas: .*not a regular file|--list $WORK/fifo.bas
 FIFO shown|^fern32: $WORK/fifo.bas: .*not a regular file|--show $WORK/fifo.bas Declarations
 device listed|^fern32: /dev/zero: .*not a regular file|--list /dev/zero
+folder listed|^fern32: $WORK: Path/File access error.*folder|--list $WORK
 folder shown|^fern32: $WORK/folder.bas: Path/File access error.*folder|--show $WORK/folder.bas Declarations
 image listed|^fern32: $WORK/picture.bas: Not a text file (a Basic module, class or form is expected)$|--list $WORK/picture.bas
 image shown|^fern32: $WORK/picture.bas: Not a text file (a Basic module, class or form is expected)$|--show $WORK/picture.bas Declarations
