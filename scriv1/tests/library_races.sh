@@ -90,6 +90,19 @@ while [ $n -lt $runs ]; do
 done
 echo "kills during a store: old library $old, new library $new"
 
+# A file-size limit stands for a full disk: --new leaves no file, --store the library as it was.
+mkdir "$work/limited"
+N="$work/limited/new.svl"
+out=$( (trap '' XFSZ; ulimit -f 0; "$bin" --library "$N" --new 2>&1; echo "status $?") )
+case "$out" in "scriv1: $N: "*"status 1") ;; *) say "new on a full disk: $out" ;; esac
+[ -z "$(ls -A "$work/limited")" ] || say "new on a full disk left: $(ls -A "$work/limited")"
+"$bin" --library "$N" --new || say "new after a full disk"
+cp "$work/orig.svl" "$work/limited/b.svl"
+out=$( (trap '' XFSZ; ulimit -f 1000; echo x | "$bin" --library "$work/limited/b.svl" --store X 2>&1; echo "status $?") )
+case "$out" in *"status 1") ;; *) say "store on a full disk: $out" ;; esac
+cmp -s "$work/limited/b.svl" "$work/orig.svl" || say "store on a full disk changed the library"
+[ "$(ls -A "$work/limited" | tr '\n' ' ')" = "b.svl new.svl " ] || say "store on a full disk left: $(ls -A "$work/limited")"
+
 # Input too large for the memory allowed: a clear error, nothing written.
 cp "$work/orig.svl" "$B"
 (ulimit -v 400000; head -c 500000000 /dev/zero | "$bin" --library "$B" --store Huge 2>"$work/err")

@@ -184,6 +184,34 @@ TEST_F(Commands, EditingToATitleOfAnotherFragmentIsRefusedAndCancelLosesNothing)
               (QStringList{"'Empty' has already been used. Try another title.", "You must enter a title"}));
 }
 
+TEST_F(Commands, OkRefusesTextOutsideTheCodePageAndTheWindowStaysOpen) {
+    const QByteArray before = readBytes(lib);
+    const struct {
+        bool editing;
+        QString title, description, code;
+        QString named;
+    } cases[] = {
+        {false, QStringLiteral("\u65e5\u672c"), {}, "x", QStringLiteral("\u65e5")},
+        {false, "T", QStringLiteral("\u2192"), "x", QStringLiteral("\u2192")},
+        {true, "Sort", {}, QStringLiteral("line \u4e2d"), QStringLiteral("\u4e2d")},
+    };
+    for (const auto& c : cases) {
+        select("Sort");
+        if (c.editing)
+            session.Edit();
+        session.store.title = c.title;
+        session.store.description = c.description;
+        session.store.code = c.code;
+        ui.calls.clear();
+        EXPECT_FALSE(session.cmdOK());
+        ASSERT_FALSE(texts().isEmpty());
+        EXPECT_TRUE(texts().last().contains(c.named)) << texts().last().toStdString();
+        EXPECT_TRUE(ui.calls.isEmpty()) << "the window stays open";
+        session.cmdCancel();
+    }
+    EXPECT_EQ(readBytes(lib), before);
+}
+
 TEST_F(Commands, EditingUnderANewTitleRenames) {
     select("Sort");
     session.Edit();
