@@ -389,6 +389,7 @@ struct Root {
     std::unique_ptr<Key> tree;
     FileStamp stamp;
     qint64 stampedAtNs = 0; // when the stamp was taken
+    QByteArray bytes;       // the file as it was read or written last
     QString path;
 };
 
@@ -430,20 +431,33 @@ Root& rootState(HKEY rootKey) {
     const QString path = registryFile(rootKey);
     const qint64 at = clockNs();
     const FileStamp now = stampOf(path);
-    if (r.loaded && r.path == path && r.stamp == now && settled(r.stamp, r.stampedAtNs))
+    const bool sameStamp = r.loaded && r.path == path && r.stamp == now;
+    if (sameStamp && settled(r.stamp, r.stampedAtNs))
         return r;
+    QByteArray bytes;
+    bool readable = true;
+    if (now.exists) {
+        try {
+            bytes = readWholeFile(path);
+        } catch (const VbError&) {
+            readable = false;
+        }
+    }
+    // A recent stamp proves nothing, but the same bytes do: no parse of a large root again.
+    if (sameStamp && readable && r.status == ERROR_SUCCESS && bytes == r.bytes) {
+        r.stampedAtNs = at;
+        return r;
+    }
     r.loaded = true;
     r.path = path;
     r.stamp = now;
     r.stampedAtNs = at;
     r.status = ERROR_SUCCESS;
     r.tree = std::make_unique<Key>();
+    r.bytes.clear();
     if (!now.exists)
         return r;
-    QByteArray bytes;
-    try {
-        bytes = readWholeFile(path);
-    } catch (const VbError&) {
+    if (!readable) {
         r.status = ERROR_CANTREAD;
         return r;
     }
@@ -455,6 +469,7 @@ Root& rootState(HKEY rootKey) {
         return r;
     }
     r.tree = std::move(p.root);
+    r.bytes = std::move(bytes);
     return r;
 }
 
@@ -463,7 +478,9 @@ Root& rootState(HKEY rootKey) {
 long persist(HKEY rootKey, Root& r) {
     try {
         removeRewriteLeftovers(r.path);
-        writeFileAtomically(r.path, serialise(*r.tree, rootKey));
+        QByteArray bytes = serialise(*r.tree, rootKey);
+        writeFileAtomically(r.path, bytes);
+        r.bytes = std::move(bytes);
     } catch (const VbError&) {
         r.loaded = false;
         return ERROR_CANTWRITE;
