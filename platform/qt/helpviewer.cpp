@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -22,7 +23,8 @@ constexpr int kTopicRole = Qt::UserRole + 1;
 
 QString topicHtml(const HelpTopic& t) {
     QString html =
-        QStringLiteral("<h2>%1</h2><div style=\"white-space: pre-wrap\">").arg(t.title.toHtmlEscaped());
+        // Help text is wrapped by its author: each line is kept as written, never re-wrapped.
+        QStringLiteral("<h2>%1</h2><div style=\"white-space: pre\">").arg(t.title.toHtmlEscaped());
     const QString text = t.plainText();
     qsizetype pos = 0;
     for (const HelpLink& l : t.links()) {
@@ -112,6 +114,24 @@ void HelpViewer::setHelpFile(HelpFile file) {
     history_.clear();
     backAction_->setEnabled(false);
     current_ = -1;
+    fitWidthToText();
+}
+
+void HelpViewer::fitWidthToText() {
+    // Wide enough for the longest line of the file, so the author's lines need no scrolling,
+    // within the screen.
+    const QFontMetrics fm(browser_->font());
+    int widest = 0;
+    for (const HelpTopic& t : file_.topics())
+        for (const QString& line : t.plainText().split(u'\n'))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+    const int chrome = 2 * int(browser_->document()->documentMargin()) + 2 * browser_->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    int wanted = widest + chrome + (tabs_->isVisibleTo(this) ? tabs_->sizeHint().width() : 0);
+    if (const QScreen* s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width() * 9 / 10);
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void HelpViewer::fillContents() {
@@ -174,7 +194,10 @@ void HelpViewer::setContentsTopic(long n) {
 }
 
 void HelpViewer::showTab(int tab) {
-    tabs_->show();
+    if (!tabs_->isVisibleTo(this)) {
+        tabs_->show();
+        fitWidthToText();
+    }
     tabs_->setCurrentIndex(tab == SearchTab ? SearchTab : ContentsTab);
 }
 

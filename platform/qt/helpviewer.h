@@ -55,6 +55,7 @@ signals:
 
 private:
     void fillContents();
+    void fitWidthToText();
     void fillSearch(const QString& key);
     void render(const HelpTopic* topic, long number);
     void openLink(const QUrl& url);

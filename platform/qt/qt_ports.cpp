@@ -5,6 +5,7 @@
 #include "platform/core/vberror.h"
 #include "platform/qt/helpviewer.h"
 #include "platform/qt/modal.h"
+#include "platform/qt/suite_look.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -449,6 +450,16 @@ bool QtHelp::showPopup(const QString& file, long topic) {
     return true;
 }
 
+namespace {
+// The window that asked for help: the owner's window, else the active one.
+const QWidget* requester(WindowHandle owner) {
+    if (owner)
+        if (const QWidget* w = QWidget::find(WId(owner)))
+            return w->window();
+    return QApplication::activeWindow();
+}
+} // namespace
+
 bool QtHelp::winHelp(const HelpRequest& r) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
@@ -470,6 +481,8 @@ bool QtHelp::winHelp(const HelpRequest& r) {
         if (!helpOnHelp_)
             helpOnHelp_ = new HelpViewer(helpOnHelpFile());
         helpOnHelp_->showContents();
+        if (!helpOnHelp_->isVisible())
+            centreOn(helpOnHelp_, requester(r.owner));
         helpOnHelp_->show();
         helpOnHelp_->raise();
         helpOnHelp_->activateWindow();
@@ -523,6 +536,8 @@ bool QtHelp::winHelp(const HelpRequest& r) {
         v->showContents();
         break;
     }
+    if (!v->isVisible())
+        centreOn(v, requester(r.owner));
     v->show();
     v->raise();
     v->activateWindow();
@@ -695,6 +710,7 @@ Ports installQtPorts() {
     static QtHelp help;
     static QtKeySender keys;
     static QtSystem system;
+    applySuiteLook();
     return installPorts(Ports{&messageBox, &fileDialog, &clipboard, &help, &keys, &system});
 }
 

@@ -12,7 +12,12 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -166,6 +171,42 @@ TEST_F(HelpEngineTest, PopupShowsTheTopicTextAndClosesOnEscOrClick) {
     QTest::mouseClick(p.data(), Qt::LeftButton);
     deliverDeletes();
     EXPECT_FALSE(p);
+}
+
+TEST_F(HelpEngineTest, TopicsKeepTheirLineBreaksAndOpenOverTheAskingWindow) {
+    // Lines wrapped by hand at 76 columns, as the suite's help files are.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wrapped.hlp"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray line = QByteArray("Scrivane keeps libraries of code fragments: pieces of Basic code that you ");
+    f.write("@topic 1 Contents\n" + line + "\n" + line + "\n\n" + line + "\nshort\n");
+    f.close();
+
+    QWidget owner;
+    owner.setGeometry(0, 0, 300, 200);
+    owner.show();
+    ASSERT_TRUE(help.winHelp(HelpRequest{WindowHandle(owner.winId()), file, HELP_CONTENTS, 0, {}}));
+    HelpViewer* v = help.viewerFor(file);
+    ASSERT_TRUE(v);
+    QApplication::processEvents();
+
+    // Each line of the file is one line on screen: none is wrapped again.
+    QTextDocument* doc = v->browser()->document();
+    doc->adjustSize();
+    int shownLines = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        ASSERT_TRUE(b.layout());
+        EXPECT_EQ(b.layout()->lineCount(), b.text().count(QChar::LineSeparator) + 1) << qPrintable(b.text());
+        shownLines += b.layout()->lineCount();
+    }
+    EXPECT_GE(shownLines, 6); // the title and the five lines of the body
+    EXPECT_EQ(v->browser()->horizontalScrollBar()->maximum(), 0) << "the window is wide enough for a line";
+
+    // Nearer the window that asked than the middle of the screen.
+    const QPoint asked = owner.frameGeometry().center();
+    const QPoint middle = v->screen()->availableGeometry().center();
+    EXPECT_LT((v->frameGeometry().center() - asked).manhattanLength(), (middle - asked).manhattanLength());
 }
 
 TEST_F(HelpEngineTest, HelpOnHelpNeedsNoFile) {
