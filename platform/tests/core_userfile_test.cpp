@@ -245,4 +245,5 @@ TEST(UserFile, OutputThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(othersIn(dir, {"library.txt", "out.txt"}), QStringList());
     // A device is no place for a user's file: refused before a byte is written.
     EXPECT_EQ(errorOf([] { LineWriter w(QStringLiteral("/dev/full")); }), errPathFileAccess);
+    EXPECT_EQ(errorOf([] { writeFileAtomically(QStringLiteral("/dev/full"), "x"); }), errPathFileAccess);
 }
