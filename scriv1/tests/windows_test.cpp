@@ -1,5 +1,6 @@
 // The windows, offscreen, with scripted dialogs: what they show and which commands they run.
 #include "platform/qt/modal.h"
+#include "platform/testing/qt_test_app.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
 #include "scriv1/library/settings.h"
@@ -23,18 +24,11 @@ using namespace scriv1::testing;
 
 namespace {
 
-void ensureApp() {
-    static int argc = 1;
-    static char name[] = "scriv1_windows_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)app;
-}
+VBSUITE_QT_TEST_APPLICATION("scriv1_windows_tests");
 
 class WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensureApp();
         createSettingsKeys();
         lib = dir.path("code.svl");
         writeBytes(lib, kHeader + "Start=zeta\r\nz\r\nTime=1/1/96\r\nz = 1   \r\nEnd=zeta\r\n"
@@ -229,6 +223,26 @@ TEST_F(WindowsTest, EditCancelLosesNothingAndUnloads) {
     EXPECT_EQ(readBytes(lib), before);
     QApplication::processEvents();
     EXPECT_FALSE(w.store()) << "Cancel unloads the store window";
+}
+
+TEST_F(WindowsTest, TabLeavesTheCodeBoxAndWalksTheStoreWindow) {
+    Windows w;
+    frmStore* s = w.loadStore();
+    s->txtCode->setPlainText("x = 1");
+    s->show();
+    QApplication::setActiveWindow(s);
+    s->txtCode->setFocus();
+    QApplication::processEvents();
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"txtCode", "txtTitle", "txtDescription", "cmdOK", "cmdCancel", "txtCode"}));
+    EXPECT_EQ(s->txtCode->toPlainText(), "x = 1") << "Tab typed into the code";
+    QTest::keyClick(s->txtCode, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), s->cmdCancel);
+    s->hide();
 }
 
 TEST_F(WindowsTest, PreviewShowsAmpersandsAndHidesOnOk) {

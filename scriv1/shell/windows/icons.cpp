@@ -1,5 +1,5 @@
 // The toolbar's twelve pictures, drawn at run time in a plain style of our own.
-#include "scriv1/shell/windows/forms.h"
+#include "scriv1/shell/windows/widgets.h"
 
 #include <QIcon>
 #include <QPainter>
