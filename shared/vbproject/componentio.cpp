@@ -34,23 +34,11 @@ QString crlf(const QString& text) {
 }
 
 QByteArray encodeAnsi(const QString& text, const QString& fileName) {
-    const vb::AnsiCodec& codec = vb::AnsiCodec::system();
-    QByteArray bytes = codec.encode(text);
-    const QString back = codec.decode(bytes);
-    if (back != text) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (back[i] != text[i]) {
-                const char32_t ch = text[i].isHighSurrogate() && i + 1 < text.size()
-                                        ? QChar::surrogateToUcs4(text[i], text[i + 1])
-                                        : text[i].unicode();
-                const QString code = QString::number(quint32(ch), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-                throw vb::VbError(vb::errInvalidCall,
-                                  QStringLiteral("%1: the ANSI code page cannot hold \"%2\" (U+%3)")
-                                      .arg(fileName, QString::fromUcs4(&ch, 1), code));
-            }
-        }
+    try {
+        return vb::toAnsiStrict(text);
+    } catch (const vb::VbError& e) {
+        throw vb::VbError(e.number(), QStringLiteral("%1: %2").arg(fileName, e.description()));
     }
-    return bytes;
 }
 
 namespace {

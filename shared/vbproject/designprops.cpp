@@ -246,10 +246,26 @@ QVariant normalise(const QString& name, const QVariant& value) {
     return value;
 }
 
+// A form file has no way to write a line break inside a quoted text (the designer keeps such
+// texts in its binary companion): they are written as a Basic expression, "a" & vbCrLf & "b",
+// which this reader takes back.
 QString quote(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
+    QString out = QStringLiteral("\"");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            out += QStringLiteral("\"\"");
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            const bool pair = c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n');
+            out += pair ? QStringLiteral("\" & vbCrLf & \"")
+                        : c == QLatin1Char('\r') ? QStringLiteral("\" & vbCr & \"") : QStringLiteral("\" & vbLf & \"");
+            if (pair)
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out + QLatin1Char('"');
 }
 
 QString unquote(const QString& text) {
@@ -257,21 +273,52 @@ QString unquote(const QString& text) {
     if (!t.startsWith(QLatin1Char('"')))
         return t;
     QString out;
-    qsizetype i = 1;
-    for (; i < t.size(); ++i) {
-        if (t[i] == QLatin1Char('"')) {
-            if (i + 1 < t.size() && t[i + 1] == QLatin1Char('"')) {
-                out += QLatin1Char('"');
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < t.size() && t[i] == QLatin1Char(' '))
+            ++i;
+    };
+    // One quoted text at i; false when there is none.
+    auto quoted = [&]() {
+        if (i >= t.size() || t[i] != QLatin1Char('"'))
+            return false;
+        for (++i; i < t.size(); ++i) {
+            if (t[i] == QLatin1Char('"')) {
+                if (i + 1 < t.size() && t[i + 1] == QLatin1Char('"')) {
+                    out += QLatin1Char('"');
+                    ++i;
+                    continue;
+                }
                 ++i;
-                continue;
+                return true;
             }
+            out += t[i];
+        }
+        return true;
+    };
+    quoted();
+    // A reference into the binary companion ("Form1.frx":0000) stays as written: its text is there.
+    if (i < t.size() && t[i] == QLatin1Char(':'))
+        return t;
+    static const QRegularExpression join(QStringLiteral("\\s*&\\s*(vbCrLf|vbNewLine|vbCr|vbLf)\\s*&\\s*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (;;) {
+        const auto m = join.match(t, i, QRegularExpression::NormalMatch,
+                                  QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch())
+            break;
+        const QString name = m.captured(1).toLower();
+        const qsizetype before = i;
+        const qsizetype length = out.size();
+        out += name == QLatin1String("vbcr") ? QStringLiteral("\r") : name == QLatin1String("vblf") ? QStringLiteral("\n") : QStringLiteral("\r\n");
+        i += m.capturedLength(0);
+        skipBlanks();
+        if (!quoted()) {
+            out.truncate(length);
+            i = before;
             break;
         }
-        out += t[i];
     }
-    // A reference into the binary companion ("Form1.frx":0000) stays as written: its text is there.
-    if (i + 1 < t.size() && t[i + 1] == QLatin1Char(':'))
-        return t;
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/codec.h"
 #include "platform/core/textfile.h"
+#include "platform/core/userfile.h"
 #include "shared/vbproject/componentio.h"
 #include "shared/vbproject/designprops.h"
 
@@ -492,7 +493,10 @@ QStringList Project::projectLines() const {
 
 void Project::writeComponent(Component* c, const QString& path) {
     const QByteArray bytes = c->dirty_ ? encodeAnsi(ComponentIo::text(*c), QFileInfo(path).fileName()) : c->raw_;
-    vb::writeFileAtomically(path, bytes);
+    {
+        const vb::FileLock lock(path);
+        vb::writeFileAtomically(path, bytes);
+    }
     c->raw_ = bytes;
     c->path_ = path;
     c->dirty_ = false;
@@ -549,7 +553,10 @@ void Project::save() {
             texts.append(line.text);
         }
         const QByteArray bytes = projectBytes(raws, texts, QFileInfo(filePath_).fileName());
-        vb::writeFileAtomically(filePath_, bytes);
+        {
+            const vb::FileLock lock(filePath_);
+            vb::writeFileAtomically(filePath_, bytes);
+        }
         projectRaw_ = bytes;
         projectDirty_ = false;
     }
@@ -594,8 +601,10 @@ void Project::saveAs(const QString& projectPath) {
         writeComponent(c.get(), path);
         if (!companion.isEmpty()) {
             const QString copy = QDir(QFileInfo(path).absolutePath()).filePath(QFileInfo(companion).fileName());
-            if (QFileInfo(copy).absoluteFilePath() != QFileInfo(companion).absoluteFilePath())
+            if (QFileInfo(copy).absoluteFilePath() != QFileInfo(companion).absoluteFilePath()) {
+                const vb::FileLock lock(copy);
                 vb::writeFileAtomically(copy, vb::readWholeFile(companion));
+            }
             c->companionPath_ = copy;
         }
     }

@@ -204,7 +204,8 @@ TEST(RoundTrip, TextTheCodePageCannotHoldIsRefusedAndNothingIsWritten) {
         project->save();
         ADD_FAILURE() << "saved";
     } catch (const vb::VbError& e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("\"Ω\" (U+03A9)"))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Text.bas: "))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("(U+03A9)"))) << e.description().toStdString();
     }
     EXPECT_EQ(bytesOf(folder + QStringLiteral("/Text.bas")), bytesOf(fixture(QStringLiteral("nested/Text.bas"))));
 }
@@ -299,7 +300,9 @@ TEST(Components, AddedFormsAndFilesAreListedAndSavedBesideTheProject) {
     Designer* form = project->addForm();
     EXPECT_EQ(form->name(), QStringLiteral("Form1"));
     form->SetProperty(QStringLiteral("Name"), QStringLiteral("frmAbout"));
-    form->ControlTemplates()->Add(QStringLiteral("Label"))->SetProperty(QStringLiteral("Caption"), QStringLiteral("Hi"));
+    // A caption on two lines cannot be one quoted text in a form file: it is kept as an expression.
+    const QString caption = QStringLiteral("Hi \"you\"\r\nthere");
+    form->ControlTemplates()->Add(QStringLiteral("Label"))->SetProperty(QStringLiteral("Caption"), caption);
     const QString code = temp.filePath(QStringLiteral("code.txt"));
     vb::writeFileAtomically(code, "Sub Main()\r\nEnd Sub\r\n");
     form->InsertFile(code);
@@ -326,7 +329,11 @@ TEST(Components, AddedFormsAndFilesAreListedAndSavedBesideTheProject) {
                                                "Module modExtra ..\\Extra.bas\n"));
     EXPECT_EQ(again->messages().size(), 0);
     EXPECT_EQ(bytesOf(folder + QStringLiteral("/modUtil.bas")), bytesOf(source(QStringLiteral("samples/Sample/modUtil.bas"))));
-    EXPECT_TRUE(again->component(QStringLiteral("frmAbout"))->code().contains(QStringLiteral("Sub Main()")));
+    auto* about = dynamic_cast<Designer*>(again->component(QStringLiteral("frmAbout")));
+    EXPECT_TRUE(about->code().contains(QStringLiteral("Sub Main()")));
+    EXPECT_EQ(about->control(QStringLiteral("Label1"))->valueText(QStringLiteral("Caption")),
+              QStringLiteral("\"Hi \"\"you\"\"\" & vbCrLf & \"there\""));
+    EXPECT_EQ(about->control(QStringLiteral("Label1"))->Property(QStringLiteral("Caption")).toString(), caption);
 }
 
 // InsertCode and InsertFile put their text at the end of the declarations section: before the

@@ -1,0 +1,37 @@
+// The binding conformance suite on the test host.
+#include "shared/host/simulated/simulated_host.h"
+#include "shared/host/tests/conformance/binding_conformance.h"
+
+namespace {
+
+using namespace host;
+using conformance::BindingConformance;
+
+class SimulatedUnderTest final : public conformance::HostUnderTest {
+public:
+    HostInstance* instance() override { return &host_; }
+    void newProject() override { host_.openProject(); }
+    void openProject(const QString& path) override { host_.loadProject(path); }
+    void activate(HostComponent* component) override {
+        host_.setCurrent(dynamic_cast<vbproject::Component*>(component)->name());
+    }
+    void click(HostMenuLine* line) override { host_.click(line); }
+    void addFile(const QString& path) override {
+        host_.project()->addFile(path);
+        host_.addFile(path);
+    }
+    bool closeProject() override {
+        host_.closeProject();
+        return true;
+    }
+
+private:
+    SimulatedHost host_;
+};
+
+INSTANTIATE_TEST_SUITE_P(SimulatedHost, BindingConformance,
+                         ::testing::Values(conformance::HostFactory{
+                             "SimulatedHost", [] { return std::make_unique<SimulatedUnderTest>(); }}),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
