@@ -148,6 +148,8 @@ void requireRegularFile(const QString& path) {
 // ---- FileLock ------------------------------------------------------------------------------
 
 FileLock::FileLock(const QString& path) {
+    if (path.isEmpty())
+        return; // names no file; the change itself reports the bad name
     requireRegularFile(path);
     const QString target = resolvedTarget(path);
     const QByteArray native = QFile::encodeName(target);
