@@ -19,6 +19,9 @@ best() { # best of three
     for _ in 1 2 3; do t=$(ms "$@"); [ "$t" -lt "$b" ] && b=$t; done
     echo "$b"
 }
+median() { # median of five
+    for _ in 1 2 3 4 5; do ms "$@"; done | sort -n | sed -n 3p
+}
 report() { # name ours reference limit-factor (x10)
     echo "$1: scriv1 $2 ms, reference $3 ms, limit $(( $3 * $4 / 10 )) ms $( [ "$2" -le $(( $3 * $4 / 10 )) ] && echo ok || echo SLOW)"
 }
@@ -32,6 +35,21 @@ report "--delete" "$ours" "$(best cp "$lib" "$work/copy2.svl")" 20
 # reference for that part.
 copy_sync() { cp "$lib" "$work/copy3.svl" && sync "$work/copy3.svl"; }
 report "--delete (against a synced copy)" "$ours" "$(best copy_sync)" 20
+# A store rewrites the whole library under its lock (so a kill never leaves a part-written
+# block): it is measured against a durable copy, and against what a bare append costs (the title
+# scan and an appended block made durable), the form it replaced.
+printf 'Public Sub Stored()\r\n    Debug.Print "stored"\r\nEnd Sub\r\n' > "$work/code.bas"
+n=0
+store_once() { n=$((n + 1)); "$bin" --library "$work/copy.svl" --store "Stored $n" < "$work/code.bas"; }
+append_ref() {
+    grep -c "^Start=Stored by hand" "$work/copy2.svl" > /dev/null || true
+    printf 'Start=Stored by hand\r\n\r\nTime=t\r\ncode\r\nEnd=Stored by hand\r\n' |
+        dd of="$work/copy2.svl" oflag=append conv=notrunc,fsync status=none
+}
+echo "--store (median of 5): scriv1 $(median store_once) ms, synced copy $(median copy_sync) ms, bare append $(median append_ref) ms"
+d=0
+delete_once() { d=$((d + 1)); "$bin" --library "$work/copy.svl" --delete "Stored $d"; }
+echo "--delete (median of 5): scriv1 $(median delete_once) ms"
 fill="$(dirname "$bin")/scriv1_window_fill_bench"
 if [ -x "$fill" ]; then
     QT_QPA_PLATFORM=offscreen "$fill" "$lib"
