@@ -129,9 +129,11 @@ TEST(RoundTrip, AnEditedComponentIsWrittenAloneAndTheRestKeepsItsBytes) {
     module->setCode(module->code() + QStringLiteral("\r\n' Done.\r\n"));
     project->save();
     const QMap<QString, QByteArray> after = tree(folder);
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (it.key() != QLatin1String("Text.bas"))
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() != QLatin1String("Text.bas")) {
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
     QByteArray expected = before.value(QStringLiteral("Text.bas"));
     expected.replace("\n", "\r\n");
     expected += "\r\n' Done.\r\n";
