@@ -87,6 +87,28 @@ TEST_F(IdeWindowTest, UnsavedChangesAskBeforeClosing) {
     EXPECT_TRUE(saved.contains(QStringLiteral("End Sub\r\n\r\n' edited"))) << saved.toStdString();
 }
 
+// Damaged input opens as far as it can, says so, and writes nothing; an unreadable project file
+// leaves the open project as it was.
+TEST_F(IdeWindowTest, DamagedProjectsAreReportedAndNothingIsLost) {
+    const QString nested = openNested();
+    ports.messageBox.shown.clear();
+    EXPECT_FALSE(main->openProject(work.filePath(QStringLiteral("missing.vbp"))));
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.startsWith(QStringLiteral("Could not open the project")));
+    EXPECT_EQ(host().ActiveProject()->ProjectFileName(), nested);
+
+    const QString damaged = work.filePath(QStringLiteral("Damaged.vbp"));
+    const QByteArray text = "Type=Exe\r\nModule=Gone; gone.bas\r\nClass=clsThing; nested/clsThing.cls\r\nName=\"Damaged\"\r\n";
+    vb::writeFileAtomically(damaged, text);
+    ports.messageBox.shown.clear();
+    ASSERT_TRUE(main->openProject(damaged));
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("gone.bas"))) << ports.messageBox.shown[0].text.toStdString();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Damaged - Microsoft Visual Basic [design]"));
+    EXPECT_EQ(host().ActiveProject()->AllComponents()->Count(), 2);
+    EXPECT_EQ(vb::readWholeFile(damaged), text);
+}
+
 // ---- Code windows and keystrokes ---------------------------------------------------------------
 
 TEST_F(IdeWindowTest, CodeWindowBoxesJumpToAProcedure) {
