@@ -191,10 +191,15 @@ bool Session::cmdOK() {
         const QString path = libraryPath();
         // The edited fragment keeps its block until the new one is written: an unchanged title
         // is accepted, one held by another fragment refused, and the file replaced in one step.
-        // The title is tested under the library's lock, so two stores of one title give one block.
         const QString oldTitle = editing ? listText() : QString();
-        const QString timeLine = QStringLiteral("Time=") + vb::Now();
         const bool replacing = editing && !oldTitle.isEmpty();
+        // Tested first as the window always did (a missing library is reported here), and again
+        // under the lock, where a store of another process in between is seen.
+        if (!(replacing && title == oldTitle) && SeeIfUsed(title, path)) {
+            ShowMessage(titleUsedMessage(title));
+            return false;
+        }
+        const QString timeLine = QStringLiteral("Time=") + vb::Now();
         const bool stored =
             replacing
                 ? replaceFragment(path, oldTitle, title, store.description, timeLine, store.code)
