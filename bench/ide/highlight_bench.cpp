@@ -1,0 +1,67 @@
+// What one typed key costs in a 20,000-line code window: the edit and the highlighting of the
+// lines it touches (the highlighter runs as part of the change).
+#include "ide/core/basic_syntax.h"
+#include "ide/windows/code_window.h"
+
+#include <QApplication>
+#include <QTextBlock>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString bigModule(int lines) {
+    QString text;
+    text.reserve(lines * 48);
+    for (int i = 0; i < lines; ++i) {
+        switch (i % 8) {
+        case 0: text += QStringLiteral("Public Sub Proc%1(ByVal n As Long)\n").arg(i); break;
+        case 1: text += QStringLiteral("    Dim s As String ' a comment\n"); break;
+        case 2: text += QStringLiteral("    s = \"text \"\"quoted\"\" here\" & CStr(n)\n"); break;
+        case 3: text += QStringLiteral("    If n > 0 Then Debug.Print s Else Exit Sub\n"); break;
+        case 4: text += QStringLiteral("    For n = 1 To 10: s = s & n: Next n\n"); break;
+        case 5: text += QStringLiteral("    Rem an old style comment\n"); break;
+        case 6: text += QStringLiteral("    Call Other(s, n)\n"); break;
+        default: text += QStringLiteral("End Sub\n"); break;
+        }
+    }
+    return text;
+}
+
+void BM_KeyInLargeWindow(benchmark::State& state) {
+    ide::CodeEditor editor;
+    ide::BasicHighlighter highlighter(editor.document());
+    editor.setPlainText(bigModule(int(state.range(0))));
+    QTextCursor cursor(editor.document()->findBlockByNumber(int(state.range(0)) / 2 + 2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor.setTextCursor(cursor);
+    bool insert = true;
+    for (auto _ : state) {
+        QTextCursor c = editor.textCursor();
+        if (insert)
+            c.insertText(QStringLiteral("x"));
+        else
+            c.deletePreviousChar();
+        editor.setTextCursor(c);
+        insert = !insert;
+    }
+}
+BENCHMARK(BM_KeyInLargeWindow)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanLine(benchmark::State& state) {
+    const QString line = QStringLiteral("    s = \"text \"\"quoted\"\" here\" & CStr(n) ' and If Then Else a comment");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ide::scanLine(line));
+}
+BENCHMARK(BM_ScanLine);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
