@@ -69,6 +69,7 @@ frmFern::frmFern(const ParserOptions& options, QWidget* parent) : QMainWindow(pa
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setReadOnly(true);
+    Text1->setTabChangesFocus(true);
 
     Brows = button(client, "Brows", "&Open", 7200, 120);
     Copy = button(client, "Copy", "&Copy", 7200, 480);

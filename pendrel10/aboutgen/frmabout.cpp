@@ -51,16 +51,22 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     auto* cadTab = place(new QWidget(this), QStringLiteral("cadTab"), 240, 480, 4935, 4950);
     cadTab->setProperty("vbClass", QStringLiteral("PictureBox"));
 
-    place(new QLabel(QStringLiteral("103"), cadTab), QStringLiteral("zlbl(3)"), 120, 240);
+    auto* zlbl3 = place(new QLabel(QStringLiteral("103"), cadTab), QStringLiteral("zlbl(3)"), 120, 240);
     txtTitre_ =
         place(new QLineEdit(QStringLiteral("117"), cadTab), QStringLiteral("txtTitre"), 120, 480, 4695, 285);
-    place(new QLabel(QStringLiteral("104"), cadTab), QStringLiteral("zlbl(0)"), 120, 840);
+    auto* zlbl0 = place(new QLabel(QStringLiteral("104"), cadTab), QStringLiteral("zlbl(0)"), 120, 840);
     txtCopy_ =
         place(new QLineEdit(QStringLiteral("118"), cadTab), QStringLiteral("txtCopy"), 120, 1080, 4695, 285);
-    place(new QLabel(QStringLiteral("105"), cadTab), QStringLiteral("zlbl(1)"), 120, 1440);
+    auto* zlbl1 = place(new QLabel(QStringLiteral("105"), cadTab), QStringLiteral("zlbl(1)"), 120, 1440);
     txtRem_ = place(new QPlainTextEdit(QStringLiteral("123"), cadTab), QStringLiteral("txtRem"), 120, 1680,
                     4695, 795);
     txtRem_->installEventFilter(this);
+    txtRem_->setTabChangesFocus(true);
+    // A label's access key marks its letter (the "&" is not shown) and moves the focus to the field
+    // after it.
+    zlbl3->setBuddy(txtTitre_);
+    zlbl0->setBuddy(txtCopy_);
+    zlbl1->setBuddy(txtRem_);
     place(new QLabel(QStringLiteral("Options"), cadTab), QStringLiteral("zlbl(2)"), 120, 3120);
     chkBold_ = checkBox(cadTab, QStringLiteral("chkBold"), "112", 1680, 3120);
     chk3D_ = checkBox(cadTab, QStringLiteral("chk3D"), "114", 3120, 3120);

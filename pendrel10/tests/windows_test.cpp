@@ -5,6 +5,7 @@
 #include "pendrel10/core/state.h"
 #include "pendrel10/core/strings.h"
 #include "pendrel10/tests/test_support.h"
+#include "platform/testing/qt_test_app.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
 #include "shared/host/simulated/simulated_host.h"
@@ -26,20 +27,7 @@ using namespace pendrel;
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "pendrel10_windows_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+VBSUITE_QT_TEST_APPLICATION("pendrel10_windows_tests");
 
 template <typename W> W* child(QWidget* w, const char* name) {
     W* c = w->findChild<W*>(QString::fromLatin1(name));
@@ -161,6 +149,38 @@ TEST_F(WindowsTest, WizardLoadsLocalisedAndComputesItsOptions) {
     QTest::keyClick(rem, Qt::Key_Enter);
     QTest::keyClick(rem, Qt::Key_C);
     EXPECT_EQ(rem->toPlainText(), QStringLiteral("abc"));
+}
+
+TEST_F(WindowsTest, WizardLabelsMarkTheirAccessKeysAndLeadToTheirFields) {
+    state().instance = &host;
+    frmAbout w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    struct Case {
+        const char* label;
+        const char* field;
+        Qt::Key key;
+    };
+    for (const Case& c : {Case{"zlbl(3)", "txtTitre", Qt::Key_I}, Case{"zlbl(0)", "txtCopy", Qt::Key_A},
+                          Case{"zlbl(1)", "txtRem", Qt::Key_C}}) {
+        auto* label = child<QLabel>(&w, c.label);
+        QWidget* field = w.findChild<QWidget*>(QString::fromLatin1(c.field));
+        ASSERT_TRUE(field) << c.field;
+        // The ampersand marks the key and is not shown: the label has a field to lead to.
+        EXPECT_TRUE(label->text().contains(u'&')) << c.label;
+        EXPECT_EQ(label->buddy(), field) << c.label;
+        child<QPushButton>(&w, "btn(1)")->setFocus();
+        QTest::keyClick(&w, c.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), field) << c.label;
+    }
+    // Tab leaves the comment box instead of typing into it.
+    auto* rem = child<QPlainTextEdit>(&w, "txtRem");
+    const QString before = rem->toPlainText();
+    rem->setFocus();
+    QTest::keyClick(rem, Qt::Key_Tab);
+    EXPECT_EQ(rem->toPlainText(), before);
+    EXPECT_NE(QApplication::focusWidget(), rem);
+    w.hide();
 }
 
 // A command that fails once the host has gone (preview or create) is reported in a message box

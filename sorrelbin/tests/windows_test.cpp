@@ -1,5 +1,6 @@
 // The main window, the watcher, the picker and the about box, with scripted ports and a scripted
 // modal runner.
+#include "platform/testing/qt_test_app.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
 #include "sorrelbin/core/programfolder.h"
@@ -19,18 +20,7 @@ using namespace sorrelbin;
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "sorrelbin_windows_tests";
-        static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app; }
-    QApplication* app = nullptr;
-};
-[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+VBSUITE_QT_TEST_APPLICATION("sorrelbin_windows_tests");
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -182,6 +172,24 @@ TEST_F(WindowTest, GetCodePutsTheOpenedSnippetOnTheClipboard) {
     EXPECT_EQ(form->paneText(), QStringLiteral("For i = 1 To 3\r\nNext\r\n"));
     EXPECT_EQ(form->statusPanel(1), QStringLiteral("before")) << "Get Code leaves the status bar";
     EXPECT_EQ(s.LastFileError, 0);
+}
+
+TEST_F(WindowTest, EnterInTheFileListOpensOnlyAChosenFile) {
+    // The list getting the focus makes its first row current; that row is not chosen.
+    modal.then([this](QDialog* d) {
+        Form2* p = asPicker(d);
+        activate(p);
+        p->File1->setFocus();
+        p->File1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        enter(p->File1);
+        EXPECT_TRUE(p->isVisible()) << "Enter opened a file nobody chose";
+        p->File1->setCurrentRow(p->fileNames().indexOf(QStringLiteral("loops.txt")));
+        enter(p->File1);
+        EXPECT_FALSE(p->isVisible());
+        return d->result();
+    });
+    form->Command1_Click();
+    EXPECT_EQ(ports.clipboard.contents, QStringLiteral("For i = 1 To 3\r\nNext\r\n"));
 }
 
 TEST_F(WindowTest, CancelAndTheFrameLeaveTheClipboardAlone) {

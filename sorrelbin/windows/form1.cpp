@@ -3,6 +3,7 @@
 #include "platform/core/ports.h"
 #include "platform/core/vberror.h"
 #include "platform/qt/modal.h"
+#include "platform/qt/suite_look.h"
 #include "sorrelbin/windows/form2.h"
 #include "sorrelbin/windows/form3.h"
 #include "sorrelbin/windows/twips.h"
@@ -25,9 +26,6 @@ constexpr int kMinHeight = 4600;
 Form1::Form1(Snippets& snippets, QWidget* parent) : QMainWindow(parent), s_(snippets) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
-    QFont base = font();
-    base.setPointSize(8);
-    setFont(base);
     s_.view = this;
 
     auto* client = new QWidget(this);
@@ -40,6 +38,7 @@ Form1::Form1(Snippets& snippets, QWidget* parent) : QMainWindow(parent), s_(snip
     RichTextBox1 = new QPlainTextEdit(client);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     RichTextBox1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RichTextBox1->setTabChangesFocus(true);
     place(RichTextBox1, 120, 360, 5175, 3135);
     Label3 = new QLabel(QStringLiteral("Quick Open"), client);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -68,7 +67,8 @@ Form1::Form1(Snippets& snippets, QWidget* parent) : QMainWindow(parent), s_(snip
     bar->setSizeGripEnabled(true);
     const int widths[4] = {1000, 4300, 800, 800};
     for (int i = 0; i < 4; ++i) {
-        panels_[i] = new QLabel(bar);
+        // The name and the description are shortened with "…" when longer than their panels.
+        panels_[i] = i < 2 ? new vb::ElidingLabel(bar, Qt::ElideRight) : new QLabel(bar);
         panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panels_[i]->setFrameShape(QFrame::Panel);
         panels_[i]->setFrameShadow(QFrame::Sunken);

@@ -2,6 +2,7 @@
 
 #include "platform/core/ports.h"
 #include "platform/core/vberror.h"
+#include "platform/qt/suite_look.h"
 #include "sorrelbin/windows/twips.h"
 
 #include <QCloseEvent>
@@ -146,9 +147,6 @@ Form2::Form2(Snippets& snippets, QWidget* parent) : QDialog(parent), s_(snippets
     setObjectName(QStringLiteral("Form2"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QFont f = font();
-    f.setPointSize(8);
-    setFont(f);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
@@ -173,7 +171,10 @@ Form2::Form2(Snippets& snippets, QWidget* parent) : QDialog(parent), s_(snippets
     Text1->setObjectName(QStringLiteral("Text1"));
     place(Text1, 240, 1200, 1695, 285);
     Label3 = label("Label3", "Directory:", 2160, 960);
-    Label1 = label("Label1", "", 2160, 1200);
+    // The folder's path: shortened with "…" when longer than its box.
+    Label1 = new vb::ElidingLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    place(Label1, 2160, 1200, 2055, 255);
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
     File1->setUniformItemSizes(true);
@@ -268,7 +269,6 @@ bool Form2::chooseFolder(const QString& folder) {
 
 void Form2::Dir1_Change() {
     Label1->setText(Dir1->path());
-    Label1->adjustSize();
     // Reading and saving follow the listed folder.
     s_.PickerFolder = FolderWithSeparator(Dir1->path());
     Drive1->showDriveOf(Dir1->path());
@@ -355,9 +355,11 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
             Command3_Click();
         else if (watched == Command2)
             Command2_Click();
-        else if (watched == File1 && File1->currentItem()) {
-            File1_Click(File1->currentItem());
-            File1_DblClick(File1->currentItem());
+        else if (watched == File1 && !File1->selectedItems().isEmpty()) {
+            // The chosen file, never the row Qt made current when the list got the focus.
+            QListWidgetItem* chosen = File1->selectedItems().first();
+            File1_Click(chosen);
+            File1_DblClick(chosen);
         }
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The file picker: opens a snippet (Get Code) or saves the clipboard's text as one (Save Code),
 // with a description, a folder list, a drive list and a preview of a clicked file's description.
+#include "platform/qt/suite_look.h"
 #include "sorrelbin/core/snippets.h"
 
 #include <QComboBox>
@@ -72,7 +73,7 @@ public:
     void doubleClickFile(const QString& name);
 
     // The controls, by their names.
-    QLabel* Label1;
+    vb::ElidingLabel* Label1; // the folder's path
     QLabel* Label2;
     QLabel* Label3;
     QLabel* Label4;

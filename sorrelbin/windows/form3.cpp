@@ -12,9 +12,6 @@ Form3::Form3(QWidget* parent) : QDialog(parent) {
     // No control box: the OK button is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QFont base = font();
-    base.setPointSize(8);
-    setFont(base);
     setFixedSize(pxX(4350), pxY(4770));
 
     Label8 = new QLabel(QStringLiteral("Sorrelbin"), this);

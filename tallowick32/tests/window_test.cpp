@@ -1,5 +1,6 @@
 // The Comments window and the add-in classes, offscreen, against the simulated host.
 #include "platform/core/settings.h"
+#include "platform/testing/qt_test_app.h"
 #include "platform/testing/scripted_ports.h"
 #include "shared/host/simulated/simulated_host.h"
 #include "tallowick32/addin/connector.h"
@@ -22,6 +23,8 @@
 using tallowick::frm_Selection;
 
 namespace {
+
+VBSUITE_QT_TEST_APPLICATION("tallowick32_window_tests");
 
 const QString kApp = QStringLiteral("Tallowick95");
 const QString kSec = QStringLiteral("StartUp");
@@ -322,9 +325,3 @@ TEST_F(CommentsWindow, DisconnectionClosesEveryOneOfManyWindows) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
