@@ -1,7 +1,7 @@
 // scriv1: start-up (Main) and command-line use.
 //   scriv1                 registers the add-in in VB.INI after the disclaimer, when missing
 //   scriv1 -Embedding      started by the host: Main, then the add-in object is served
-//   scriv1 --library ...   command-line use without windows (see library/command_line.h)
+//   scriv1 --library ...   command-line use without windows (--help; see library/command_line.h)
 #include "platform/qt/qt_ports.h"
 #include "scriv1/library/command_line.h"
 #include "scriv1/shell/report.h"

@@ -13,9 +13,8 @@
 #include <QFileInfo>
 
 #include <new>
-#include <unistd.h>
-
 #include <optional>
+#include <unistd.h>
 
 namespace scriv1 {
 
@@ -30,12 +29,12 @@ struct Options {
     bool move = false;
 };
 
-// Messages go to standard error; every one shown makes the exit status 1.
+// The boxes that routines shared with the windows still show (the registry's error messages before
+// the program ends) go to standard error.
 class ConsoleMessages final : public vb::MessageBoxPort {
 public:
     explicit ConsoleMessages(std::FILE* err) : err_(err) {}
     int show(const vb::MessageRequest& request) override {
-        ++count;
         const QByteArray text = request.text.toUtf8();
         std::fwrite(text.constData(), 1, size_t(text.size()), err_);
         std::fputc('\n', err_);
@@ -53,7 +52,6 @@ public:
             return vb::vbOK;
         }
     }
-    int count = 0;
 
 private:
     std::FILE* err_;
