@@ -7,6 +7,7 @@
 #include "scriv1/library/line_scanner.h"
 #include "scriv1/shell/report.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -80,6 +81,24 @@ template <class F> decltype(auto) onFile(const QString& path, F&& body) {
     }
 }
 
+// Earlier versions of this program rewrote a library through ".<name>.XXXXXX" beside it
+// (mkostemp's six letters and digits); a kill left that hidden copy behind. Cleared as the
+// platform's own leftovers are, under the lock.
+void removeEarlierLeftovers(const QString& path) {
+    const QFileInfo info(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path);
+    const QString prefix = u'.' + info.fileName() + u'.';
+    QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        const QStringView random = QStringView(name).sliced(prefix.size());
+        if (std::all_of(random.begin(), random.end(), [](QChar c) {
+                return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+            }))
+            folder.remove(name);
+    }
+}
+
 // One read-check-write of a library under its lock, after the leftovers of a killed rewrite
 // are cleared away.
 template <class F> decltype(auto) changeLibrary(const QString& path, F&& change) {
@@ -89,6 +108,7 @@ template <class F> decltype(auto) changeLibrary(const QString& path, F&& change)
         vb::requireRegularFile(path);
         vb::FileLock lock(path);
         vb::removeRewriteLeftovers(path);
+        removeEarlierLeftovers(path);
         return std::forward<F>(change)();
     });
 }

@@ -1,5 +1,6 @@
 #!/bin/sh
-# A delete killed at any point leaves the library whole: either as it was or as it is after.
+# A delete killed at any point leaves the library whole: either as it was or as it is after; what
+# a killed rewrite left beside it is cleared by the next change.
 set -u
 bin="$VBSUITE_BIN_DIR/scriv1"
 runs=${SCRIV1_KILL_RUNS:-30}
@@ -29,7 +30,6 @@ cmp -s "$orig" "$work/expected.svl" && { echo "FAIL: delete changed nothing"; ex
 
 fail=0 old=0 new=0 n=0
 while [ $n -lt $runs ]; do
-    rm -f "$work"/.lib.svl.*
     cp "$orig" "$work/lib.svl"
     "$bin" --library "$work/lib.svl" --delete "Fragment 10" &
     pid=$!
@@ -45,4 +45,8 @@ while [ $n -lt $runs ]; do
     n=$((n + 1))
 done
 echo "old library whole: $old, new library whole: $new"
+cp "$orig" "$work/lib.svl"
+"$bin" --library "$work/lib.svl" --delete "Fragment 10" || { echo "FAIL: delete after the kills"; fail=1; }
+left=$(ls -A "$work" | grep -v -x -e orig.svl -e expected.svl -e lib.svl)
+[ -z "$left" ] || { echo "FAIL: left beside the library after a change: $left"; fail=1; }
 exit $fail

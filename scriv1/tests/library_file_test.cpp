@@ -327,6 +327,17 @@ TEST(RemoveFragment, ABlockWithoutItsEndRunsToTheNextTitleOrTheEnd) {
     EXPECT_EQ(readBytes(damaged), kHeader + before.mid(before.indexOf("Start=Broken")));
 }
 
+TEST(RemoveFragment, AChangeClearsWhatAKilledRewriteLeft) {
+    TempFolder dir;
+    const QString lib = dir.path("l.svl");
+    writeBytes(lib, kHeader + "Start=A\r\n\r\nTime=t\r\n\r\nEnd=A\r\n");
+    // A hidden copy as earlier versions left it, and files that only look alike.
+    for (const char* name : {".l.svl.Ab3xY9", ".l.svl.notes", ".l.svl.ab-cd1", ".m.svl.Ab3xY9"})
+        writeBytes(dir.path(QString::fromLatin1(name)), "Scrivane Library\r\n");
+    EXPECT_TRUE(removeFragment(lib, QStringLiteral("A")));
+    EXPECT_EQ(dir.entries(), (QStringList{".l.svl.ab-cd1", ".l.svl.notes", ".m.svl.Ab3xY9", "l.svl"}));
+}
+
 TEST(RemoveFragment, LargeLibrariesAndPermissionsAreKept) {
     TempFolder dir;
     const QString lib = dir.path("big.svl");
