@@ -104,10 +104,11 @@ TEST_F(CommandLine, MessagesGoToStandardErrorWithStatusOne) {
         const CliResult r = run(with(c.args), "code");
         EXPECT_EQ(r.status, 1) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.out, "");
-        if (c.err.isEmpty())
+        if (c.err.isEmpty()) {
             EXPECT_TRUE(r.err.contains("\xe6\x97\xa5")) << r.err.constData();
-        else
+        } else {
             EXPECT_EQ(r.err, c.err) << c.args.join(' ').toStdString();
+        }
     }
     EXPECT_EQ(readBytes(lib), before);
 }
