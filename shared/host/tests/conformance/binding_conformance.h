@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -173,8 +174,9 @@ TEST_P(BindingConformance, FileEventsReachConnectedHandlers) {
 // ---- Projects and components ---------------------------------------------------------------------------
 
 TEST_P(BindingConformance, ANewProjectIsEmptyAndNeverSaved) {
-    if (host_->closeProject())
+    if (host_->closeProject()) {
         EXPECT_EQ(errorNumber([&] { vb_->ActiveProject(); }), 91);
+    }
     host_->newProject();
     HostProject* project = vb_->ActiveProject();
     EXPECT_EQ(project->ProjectFileName(), QString());
