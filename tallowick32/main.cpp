@@ -1,5 +1,6 @@
 // tallowick32: registers its add-in with the host and serves it; also builds a comment block from
 // the command line for scripts.
+#include "platform/core/codec.h"
 #include "platform/core/stdoutput.h"
 #include "platform/core/vberror.h"
 #include "shared/host/registration.h"
@@ -28,8 +29,9 @@ constexpr const char* kHelp =
     "\n"
     "Frames a comment as a block of Basic comment lines, as the Comments window does.\n"
     "\n"
-    "  --block        read the comment text from standard input (UTF-8; a line ends at CR LF,\n"
-    "                 a lone CR or a lone LF, and a final line end closes the last line) and\n"
+    "  --block        read the comment text from standard input (UTF-8, else the ANSI code page;\n"
+    "                 a line ends at CR LF, a lone CR or a lone LF, and a final line end closes\n"
+    "                 the last line) and\n"
     "                 write the block to standard output (UTF-8, CR LF line ends, nothing added)\n"
     "  --feed TEXT    empty lines before the block (at most 10)\n"
     "  --blank TEXT   blank framed lines above and below the text (at most 10)\n"
@@ -159,11 +161,12 @@ int runBlock(const QStringList& args) {
         case ReadResult::Done:
             break;
         }
-        // Taken as it stands: a byte order mark is part of the text.
+        // Taken as it stands (a byte order mark is part of the text); input that is not UTF-8 is a
+        // file of the ANSI code page, as everywhere else in the suite.
         QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        const QString text = decode(input);
+        QString text = decode(input);
         if (decode.hasError())
-            return fail(QStringLiteral("standard input is not valid UTF-8"));
+            text = vb::fromAnsi(input);
         input = QByteArray();
 
         QByteArray out;

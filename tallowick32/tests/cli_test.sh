@@ -90,8 +90,10 @@ printf 'x' >"$work/in"
 { i=0; while [ $i -lt 10 ]; do printf '\r\n'; i=$((i + 1)); done; printf "'x%499s'" ''; } >"$work/ex7"
 check "limits" "$work/ex7" --block --feed 25 --blank 0 --length 600 --stay
 
+# Input that is not UTF-8 is read in the ANSI code page (Windows-1252 here).
 printf '\377\376' >"$work/in"
-refuse "invalid UTF-8 input" --block --feed 0 --blank 0 --length 2 --no-stay
+printf "'\303\277\303\276'\r\n" >"$work/ex8"
+check "ANSI input" "$work/ex8" --block --feed 0 --blank 0 --length 2 --no-stay
 # A wrong argument: the usage hint and exit status 2, nothing on standard output.
 printf 'x' >"$work/in"
 for args in "--block --width 3" "--block --feed" "--block --stay --no-stay" "--block --feed 1 --feed 2" \
