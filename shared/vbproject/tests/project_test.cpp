@@ -338,6 +338,55 @@ TEST(Components, AddedFormsAndFilesAreListedAndSavedBesideTheProject) {
     EXPECT_EQ(about->control(QStringLiteral("Label1"))->Property(QStringLiteral("Caption")).toString(), caption);
 }
 
+// A form built through the binding, as the About generator builds one, reads back the same from
+// the file the project writes.
+TEST(Components, AFormBuiltThroughTheBindingReadsBackTheSame) {
+    QTemporaryDir temp;
+    Project project;
+    Designer* form = project.addForm();
+    form->SetProperty(QStringLiteral("Name"), QStringLiteral("FrmAproposA"));
+    form->SetProperty(QStringLiteral("Appearance"), 0);
+    form->SetProperty(QStringLiteral("Caption"), QStringLiteral("A Propos de..."));
+    form->SetProperty(QStringLiteral("BorderStyle"), 3);
+    form->SetProperty(QStringLiteral("ControlBox"), true);
+    form->SetProperty(QStringLiteral("MaxButton"), false);
+    form->SetProperty(QStringLiteral("Height"), 2280);
+    form->SetProperty(QStringLiteral("Width"), 4425);
+    form->SetProperty(QStringLiteral("top"), 1000);
+    for (int i = 0; i < 2; ++i) {
+        host::HostControlTemplate* label = form->ControlTemplates()->Add(QStringLiteral("Label"));
+        label->SetProperty(QStringLiteral("Name"), QStringLiteral("lbltxt"));
+        label->SetProperty(QStringLiteral("BackStyle"), 0);
+        label->SetProperty(QStringLiteral("Index"), i);
+        label->SetProperty(QStringLiteral("AutoSize"), true);
+        label->SetProperty(QStringLiteral("Caption"), i ? QStringLiteral("Copyright © 2026 Prénom") : QStringLiteral("Titre"));
+        label->SetProperty(QStringLiteral("Font.Bold"), i == 0);
+    }
+    host::HostControlTemplate* ok = form->ControlTemplates()->Add(QStringLiteral("CommandButton"));
+    ok->SetProperty(QStringLiteral("Name"), QStringLiteral("cmdOk"));
+    ok->SetProperty(QStringLiteral("Default"), true);
+    project.saveAs(temp.filePath(QStringLiteral("About.vbp")));
+
+    auto again = Project::open(temp.filePath(QStringLiteral("About.vbp")));
+    EXPECT_TRUE(again->messages().isEmpty());
+    auto* read = dynamic_cast<Designer*>(again->component(QStringLiteral("FrmAproposA")));
+    ASSERT_TRUE(read);
+    for (const char* name : {"Appearance", "Caption", "BorderStyle", "ControlBox", "MaxButton", "Height", "Width",
+                             "Top", "ScaleWidth", "ScaleHeight"})
+        EXPECT_EQ(read->Property(QString::fromLatin1(name)), form->Property(QString::fromLatin1(name))) << name;
+    ASSERT_EQ(read->controls().size(), 3);
+    for (int c = 0; c < 3; ++c)
+        for (const char* name : {"Name", "Index", "Caption", "BackStyle", "AutoSize", "Width", "Height", "Font.Bold",
+                                 "Default"}) {
+            Control* before = form->controls()[c];
+            if (!before->hasProperty(QString::fromLatin1(name)) &&
+                QByteArray(name) != "Name" && QByteArray(name) != "Font.Bold")
+                continue;
+            EXPECT_EQ(read->controls()[c]->Property(QString::fromLatin1(name)), before->Property(QString::fromLatin1(name)))
+                << c << " " << name;
+        }
+}
+
 // InsertCode and InsertFile put their text at the end of the declarations section: before the
 // first procedure and the comment lines right above it, on lines of their own.
 TEST(Components, CodeIsInsertedAtTheEndOfTheDeclarations) {
