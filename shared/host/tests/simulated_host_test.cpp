@@ -187,6 +187,28 @@ TEST(SimulatedHostProject, MembersCanBeMadeToFailForErrorPaths) {
     EXPECT_EQ(module->Name(), QStringLiteral("Module1"));
 }
 
+TEST(SimulatedHostProject, ProjectsFromDiskTitleTheMainWindowAndMeetScriptedFailures) {
+    SimulatedHost host;
+    host.openProject();
+    SimulatedProject* empty = host.project();
+    // A project that cannot be read leaves the open one open.
+    EXPECT_THROW(host.loadProject(QStringLiteral("/nonexistent/None.vbp")), vb::VbError);
+    EXPECT_EQ(host.project(), empty);
+
+    const QString sample = qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample/Sample.vbp");
+    host.loadProject(sample);
+    EXPECT_EQ(host.GetWindowText(host.HostMainWindowHandle(), 260),
+              QStringLiteral("Sample - Microsoft Visual Basic [design]"));
+    SimulatedFormTemplate* form = host.form(QStringLiteral("frmMain"));
+    ASSERT_TRUE(form);
+    SimulatedControlTemplate* plus = form->control(QStringLiteral("cmdStep"), 1);
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->Property(QStringLiteral("Caption")).toString(), QStringLiteral("+"));
+    host.failMember(QStringLiteral("Property"), 7);
+    EXPECT_EQ(errorNumber([&] { plus->Property(QStringLiteral("Caption")); }), 7);
+    EXPECT_EQ(errorNumber([&] { empty->AllComponents(); }), 91); // closed by the load
+}
+
 // ---- Design properties ----------------------------------------------------------------------------
 
 TEST(SimulatedHostForms, ScaleSizeFollowsSizeAndBorderStyle) {
