@@ -80,6 +80,24 @@ TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {
     EXPECT_TRUE(sub->menu()->actions().value(4)->isSeparator());
     EXPECT_FALSE(main->progressBar()->isVisible());
 
+    // "Réorganiser les fenêtres" lays the host's four windows over the work area (once the desktop
+    // has framed them, as it has by the time a user picks the line).
+    settle(500);
+    static_cast<IdeMenuLine*>(sub->MenuItems()->Item(3))->action()->trigger();
+    settle(200);
+    const QRect area = host().WorkArea();
+    host::WindowPlacement upper, lower, mainPlace;
+    ASSERT_TRUE(host().GetWindowPlacement(host().UpperRightWindowHandle(), &upper));
+    ASSERT_TRUE(host().GetWindowPlacement(host().LowerRightWindowHandle(), &lower));
+    ASSERT_TRUE(host().GetWindowPlacement(host().HostMainWindowHandle(), &mainPlace));
+    EXPECT_EQ(mainPlace.left, 0);
+    EXPECT_EQ(mainPlace.top, 0);
+    EXPECT_EQ(mainPlace.right, area.width());
+    EXPECT_EQ(upper.left, qRound(area.width() * 0.75));
+    EXPECT_EQ(upper.top, mainPlace.bottom + 1);
+    EXPECT_EQ(lower.top, upper.bottom + 1);
+    EXPECT_EQ(lower.bottom, area.height());
+
     // The About wizard: the user fills it in and creates the form.
     modal.then([](QDialog* dialog) {
         EXPECT_EQ(dialog->objectName(), QStringLiteral("frmAbout"));

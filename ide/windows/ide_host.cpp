@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -236,10 +237,24 @@ bool IdeHost::SetWindowPos(host::WindowHandle window, host::WindowHandle insertA
         return false;
     // The binding's positions and sizes are the frame's, as the desktop's are.
     const QMargins m = frameMargins(w);
-    if (!(flags & host::SWP_NOMOVE))
+    QRect wanted = w->frameGeometry();
+    if (!(flags & host::SWP_NOMOVE)) {
         w->move(x, y);
-    if (!(flags & host::SWP_NOSIZE))
-        w->resize(qMax(0, cx - m.left() - m.right()), qMax(0, cy - m.top() - m.bottom()));
+        wanted.moveTo(x, y);
+    }
+    if (!(flags & host::SWP_NOSIZE)) {
+        const QSize client(qMax(0, cx - m.left() - m.right()), qMax(0, cy - m.top() - m.bottom()));
+        w->resize(client);
+        wanted.setSize(w->size().grownBy(m)); // within the window's own limits
+    }
+    // On a desktop the window manager moves the window a moment later; callers read the
+    // placement right after this, as they could on the original platform, so wait (a little).
+    if (w->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QElapsedTimer timer;
+        timer.start();
+        while (w->frameGeometry() != wanted && timer.elapsed() < 250)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
     if (!(flags & host::SWP_NOZORDER)) {
         if (insertAfter == 0) {
             w->raise();
