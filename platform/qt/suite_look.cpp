@@ -14,6 +14,10 @@ QFont suiteFont() {
     // Pixels rather than points: the layouts convert twips at a fixed 15 a pixel, whatever the
     // display says its density is. 8 points at 96 dots per inch round to 11 pixels, as they did.
     f.setPixelSize(11);
+    // Its letters are a little wider than those of the font the layouts were drawn with (the
+    // longest captions, such as "Number of feed lines before the comment:", overran their labels
+    // by 3 %); a slightly tighter spacing keeps the glyphs and gives the old line lengths.
+    f.setLetterSpacing(QFont::PercentageSpacing, 96);
     return f;
 }
 

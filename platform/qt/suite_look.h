@@ -9,7 +9,8 @@
 
 namespace vb {
 
-// The suite's UI font: Liberation Sans, 8 points at 96 dots per inch (11 pixels).
+// The suite's UI font: Liberation Sans, 8 points at 96 dots per inch (11 pixels), its letters set
+// 4 % closer so that lines have the lengths the layouts were drawn for.
 QFont suiteFont();
 
 // Sets the suite's UI font for the whole application. installQtPorts() calls it; a host that shows

@@ -1,0 +1,245 @@
+// Every window of the suite on a real display in the suite's UI font: each label, button, check box
+// and option button shows its whole caption. The layouts are in twips for an 8-point font; a font
+// of other metrics cuts captions, and only a look at the real windows shows it.
+//
+// With VBSUITE_SCREENSHOTS=<folder> each window is also saved there as a PNG, frame included.
+#include "fern32/windows/frmAbout.h"
+#include "fern32/windows/frmFern.h"
+#include "pendrel10/aboutgen/frmabout.h"
+#include "pendrel10/core/addin.h"
+#include "pendrel10/core/frmaproposde.h"
+#include "pendrel10/core/state.h"
+#include "platform/core/paths.h"
+#include "platform/qt/helpviewer.h"
+#include "platform/qt/suite_look.h"
+#include "platform/testing/qt_test_app.h"
+#include "platform/testing/scripted_modal.h"
+#include "platform/testing/scripted_ports.h"
+#include "scriv1/library/settings.h"
+#include "scriv1/shell/windows/forms.h"
+#include "shared/host/simulated/simulated_host.h"
+#include "sorrelbin/core/programfolder.h"
+#include "sorrelbin/windows/form1.h"
+#include "sorrelbin/windows/form2.h"
+#include "sorrelbin/windows/form3.h"
+#include "tallowick32/windows/frm_selection.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegion>
+#include <QStyle>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <functional>
+#include <memory>
+
+namespace {
+
+VBSUITE_QT_TEST_APPLICATION("gui_captions_tests");
+
+QString shownCaption(QString text, bool mnemonic) {
+    if (mnemonic) // "&&" shows one ampersand, "&x" marks x
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    return text;
+}
+
+// The captions of `window` that its controls cannot show whole, as "name: caption (needs w×h, has
+// w×h)". Controls that shorten their text on purpose (ElidingLabel) are left out.
+QStringList cutCaptions(QWidget* window) {
+    QStringList cut;
+    // The text needs `needs` placed by `alignment` in `box`; it must fit the box and lie where
+    // nothing covers it (a sibling over it, the edge of its parent).
+    auto report = [&cut](const QWidget* w, const QString& text, QSize needs, const QRect& box, int alignment) {
+        const QRect at = QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(alignment), needs, box);
+        const bool fits = needs.width() <= box.width() && needs.height() <= box.height();
+        const bool seen = QRegion(at.intersected(box)).subtracted(w->visibleRegion()).isEmpty();
+        if (!fits || !seen)
+            cut << QStringLiteral("%1: \"%2\" (needs %3x%4, has %5x%6%7)")
+                       .arg(w->objectName(), text)
+                       .arg(needs.width())
+                       .arg(needs.height())
+                       .arg(box.width())
+                       .arg(box.height())
+                       .arg(seen ? QString() : QStringLiteral(", partly covered"));
+    };
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(window) || l->text().isEmpty() || qobject_cast<vb::ElidingLabel*>(l))
+            continue;
+        const bool rich = l->textFormat() == Qt::RichText ||
+                          (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        const QRect box = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        if (rich) {
+            QTextDocument doc;
+            doc.setDefaultFont(l->font());
+            doc.setDocumentMargin(0);
+            doc.setHtml(l->text());
+            if (l->wordWrap())
+                doc.setTextWidth(box.width());
+            report(l, l->text(), doc.size().toSize(), box, int(l->alignment()));
+            continue;
+        }
+        const QString text = shownCaption(l->text(), l->buddy() != nullptr);
+        const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect needed = l->fontMetrics().boundingRect(box, flags, text);
+        report(l, text, needed.size(), box, int(l->alignment()));
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || b->text().isEmpty())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        QStyle::SubElement area;
+        if (qobject_cast<QCheckBox*>(b))
+            area = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton*>(b))
+            area = QStyle::SE_RadioButtonContents;
+        else if (qobject_cast<QPushButton*>(b))
+            area = QStyle::SE_PushButtonContents;
+        else
+            continue; // tool buttons show pictures
+        const QRect box = b->style()->subElementRect(area, &option, b);
+        const QString text = shownCaption(b->text(), true);
+        const QFontMetrics fm(b->font());
+        QSize needs(0, 0);
+        for (const QString& line : text.split(u'\n'))
+            needs.setWidth(std::max(needs.width(), fm.horizontalAdvance(line)));
+        needs.setHeight(fm.height() * int(text.count(u'\n') + 1));
+        report(b, text, needs, box, qobject_cast<QPushButton*>(b) ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    return cut;
+}
+
+// Shows the window as the user sees it, checks it and keeps a picture of it when asked to. Returns
+// the cut captions, one a line.
+std::string look(QWidget* window, const QString& name) {
+    window->show();
+    window->raise();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << qPrintable(name);
+    QTest::qWait(50); // the window manager's frame and the layouts settle
+    const QString folder = qEnvironmentVariable("VBSUITE_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        const QRect frame = window->frameGeometry();
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+    const QStringList cut = cutCaptions(window);
+    window->hide();
+    return cut.join(u'\n').toStdString();
+}
+
+class Captions : public ::testing::Test {
+protected:
+    void SetUp() override { vb::setProgramFolder(qEnvironmentVariable("VBSUITE_BIN_DIR")); }
+    vb::testing::ScriptedPorts ports;
+    vb::testing::ScriptedModal modal;
+    QTemporaryDir dir;
+};
+
+TEST_F(Captions, TheUiFontHasTheMetricsTheLayoutsWereDrawnFor) {
+    const QFont f = vb::suiteFont();
+    EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("Liberation Sans")) << "fonts-liberation is missing";
+    const QFontMetrics fm(f);
+    // 8 points at 96 dots per inch: a 13-pixel line, 5 to 6 pixels an average letter.
+    EXPECT_GE(fm.height(), 12);
+    EXPECT_LE(fm.height(), 14);
+    EXPECT_GE(vb::averageLetterWidth(f), 5.0);
+    EXPECT_LE(vb::averageLetterWidth(f), 6.5);
+    EXPECT_EQ(QApplication::font().pixelSize(), f.pixelSize()) << "set for the whole application";
+}
+
+TEST_F(Captions, Scriv1) {
+    scriv1::createSettingsKeys();
+    const QString lib = dir.filePath(QStringLiteral("code.svl"));
+    QFile f(lib);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Scrivane Library\r\nStart=Open a database\r\nOpens the sample database\r\nTime=1/2/96 10:24:00 "
+            "AM\r\nSet Db = OpenDatabase(\"biblio.mdb\")\r\nEnd=Open a database\r\n");
+    f.close();
+    scriv1::setCurrentLibrary(lib);
+    scriv1::Windows w;
+    w.loadMain();
+    scriv1::frmMain* m = w.main();
+    EXPECT_EQ(look(m, QStringLiteral("scriv1-frmMain")), "");
+    w.session().select(0);
+    w.session().preview = {};
+    EXPECT_EQ(look(w.loadStore(), QStringLiteral("scriv1-frmStore")), "");
+    scriv1::frmPreview* p = w.loadPreview();
+    w.session().preview.title = QStringLiteral("Open a database");
+    w.session().preview.description = QStringLiteral("Opens the sample database");
+    w.session().preview.date = QStringLiteral("1/2/96 10:24:00 AM");
+    p->loadFields();
+    EXPECT_EQ(look(p, QStringLiteral("scriv1-frmPreview")), "");
+    EXPECT_EQ(look(w.loadClipboard(), QStringLiteral("scriv1-frmClipboard")), "");
+    scriv1::frmAbout about;
+    EXPECT_EQ(look(&about, QStringLiteral("scriv1-frmAbout")), "");
+    scriv1::frmDisclaimer disclaimer;
+    EXPECT_EQ(look(&disclaimer, QStringLiteral("scriv1-frmDisclaimer")), "");
+}
+
+TEST_F(Captions, Sorrelbin) {
+    const QString folder = dir.filePath(QStringLiteral("Sorrelbin Snippets Folder With A Long Name"));
+    QDir().mkpath(folder);
+    sorrelbin::SeedProgramFolder(folder);
+    sorrelbin::Snippets s;
+    sorrelbin::Form1 main(s);
+    main.Start(folder);
+    main.setStatusPanel(1, QStringLiteral("Sorrelbin Help"));
+    EXPECT_EQ(look(&main, QStringLiteral("sorrelbin-Form1")), "");
+    sorrelbin::Form2 picker(s);
+    picker.chooseFolder(folder);
+    EXPECT_EQ(look(&picker, QStringLiteral("sorrelbin-Form2")), "");
+    sorrelbin::Form3 about;
+    EXPECT_EQ(look(&about, QStringLiteral("sorrelbin-Form3")), "");
+    main.hide();
+}
+
+TEST_F(Captions, Fern32) {
+    fern::frmFern browser;
+    EXPECT_EQ(look(&browser, QStringLiteral("fern32-frmFern")), "");
+    fern::frmAbout about;
+    EXPECT_EQ(look(&about, QStringLiteral("fern32-frmAbout")), "");
+}
+
+TEST_F(Captions, Tallowick32) {
+    auto* comments = new tallowick::frm_Selection();
+    comments->Chargement_Param();
+    EXPECT_EQ(look(comments, QStringLiteral("tallowick32-frm_Selection")), "");
+    tallowick::frm_Selection::unloadAll();
+}
+
+TEST_F(Captions, Pendrel10) {
+    host::SimulatedHost host;
+    pendrel::clearWindowFactories();
+    pendrel::installCoreWindows();
+    pendrel::installAboutWizard();
+    pendrel::setAddinFolder(qEnvironmentVariable("VBSUITE_BIN_DIR"));
+    pendrel::Main();
+    host.openProject(QStringLiteral("/tmp/Billing.vbp"));
+    pendrel::state().instance = &host;
+    {
+        pendrel::FrmAProposde about;
+        EXPECT_EQ(look(&about, QStringLiteral("pendrel10-FrmAProposde")), "");
+        pendrel::frmAbout wizard;
+        EXPECT_EQ(look(&wizard, QStringLiteral("pendrel10-frmAbout")), "");
+    }
+    pendrel::clearWindowFactories();
+    pendrel::state() = pendrel::AddinState();
+}
+
+TEST_F(Captions, HelpViewer) {
+    vb::HelpViewer viewer(vb::HelpFile::load(qEnvironmentVariable("VBSUITE_BIN_DIR") + QStringLiteral("/SCRIV1.HLP")));
+    viewer.showContents();
+    EXPECT_EQ(look(&viewer, QStringLiteral("platform-HelpViewer")), "");
+}
+
+} // namespace
