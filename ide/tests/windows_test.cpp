@@ -54,6 +54,32 @@ TEST_F(IdeWindowTest, TitleNamesTheProjectSavedOrNot) {
     EXPECT_EQ(host().ActiveProject()->ProjectFileName(), work.path() + QStringLiteral("/nested/Nested.vbp"));
 }
 
+// File > Open Project asks through the file dialog port, and the project joins the recent list,
+// which opens it again from the File menu.
+TEST_F(IdeWindowTest, OpenProjectThroughTheFileDialogAndTheRecentList) {
+    ide::testing::copyTree(ide::testing::testData(QStringLiteral("nested")), work.filePath(QStringLiteral("n")));
+    const QString path = work.filePath(QStringLiteral("n/Nested.vbp"));
+    ports.fileDialog.choose(path);
+    main->findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
+    ASSERT_EQ(ports.fileDialog.shown.size(), 1);
+    EXPECT_EQ(ports.fileDialog.shown[0].filter, QStringLiteral("Project Files (*.vbp)|*.vbp|All Files (*.*)|*.*"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Nested - Microsoft Visual Basic [design]"));
+    EXPECT_EQ(main->recentProjects().value(0), path);
+
+    main->newProject();
+    QAction* recent = nullptr;
+    for (QAction* a : main->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
+        if (a->text().startsWith(QStringLiteral("&1 ")))
+            recent = a;
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->text(), QStringLiteral("&1 ") + path);
+    recent->trigger();
+    EXPECT_EQ(host().ActiveProject()->ProjectFileName(), path);
+    // A cancelled dialog changes nothing.
+    main->findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
+    EXPECT_EQ(host().ActiveProject()->ProjectFileName(), path);
+}
+
 TEST_F(IdeWindowTest, ProjectWindowListsComponentsByKind) {
     openNested();
     QTreeWidget* tree = main->projectWindow()->tree();
