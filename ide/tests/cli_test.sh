@@ -83,5 +83,15 @@ expect "resave without a folder" 2 '' "vbide: --resave takes a PROJECT.vbp and a
     "$IDE" --resave "$DATA/nested/Nested.vbp"
 expect "two projects" 2 '' "vbide: only one project can be opened\nTry 'vbide --help'.\n" -- "$IDE" a.vbp b.vbp
 
+# ---- vbregsvr: what the main job does for the in-process add-in --------------------------------
+if [ -e "$VBSUITE_BIN_DIR/pendrel10.so" ]; then
+    expect "register pendrel10" 0 'Pendrel.clsMain1 registered\n' '' -- \
+        "$VBSUITE_BIN_DIR/vbregsvr" --connect-at-start "$VBSUITE_BIN_DIR/pendrel10.so" Pendrel.clsMain1
+    grep -q '^Pendrel.clsMain1=1' "$VBSUITE_WINDIR/VB.INI" || fail "vbregsvr: no VB.INI entry to connect at start"
+    expect "register a ProgID the library does not serve" 1 '' '*' -- \
+        "$VBSUITE_BIN_DIR/vbregsvr" "$VBSUITE_BIN_DIR/pendrel10.so" Nobody.Here
+fi
+expect "register a missing library" 1 '' '*' -- "$VBSUITE_BIN_DIR/vbregsvr" "$WORK/none.so" X.Y
+
 [ "$failures" = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo "all vbide command-line checks passed"
