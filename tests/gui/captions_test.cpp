@@ -205,6 +205,7 @@ TEST_F(Captions, Sorrelbin) {
 
 TEST_F(Captions, Fern32) {
     fern::frmFern browser;
+    browser.openFile(qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample/modUtil.bas"));
     EXPECT_EQ(look(&browser, QStringLiteral("fern32-frmFern")), "");
     fern::frmAbout about;
     EXPECT_EQ(look(&about, QStringLiteral("fern32-frmAbout")), "");
