@@ -151,4 +151,8 @@ TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {
     // Unchecking disconnects: the menu goes, and the library when it allows.
     EXPECT_TRUE(main->addIns()->disconnect(kPendrel, host::vbext_dm_UserShutdown));
     EXPECT_EQ(host().menus().dump(), QString());
+    const bool unloaded = !main->addIns()->libraryLoaded(pendrelLibrary());
+    // Connecting again loads it again (when it was unloaded) and builds the menu from scratch.
+    ASSERT_TRUE(main->addIns()->connect(kPendrel)) << "unloaded before: " << unloaded;
+    EXPECT_EQ(host().menus().dump(), dump);
 }
