@@ -9,6 +9,7 @@
 if [ "$1" = "--under-display" ]; then
     # Second stage, inside xvfb-run: the window manager, then the test.
     shift
+    : >"$VBSUITE_HOME/display-started"
     export QT_QPA_PLATFORM=xcb
     # The window manager reads and writes its files in the test's home, never the user's.
     HOME="$VBSUITE_HOME" XDG_CONFIG_HOME="$VBSUITE_HOME/config" XDG_CACHE_HOME="$VBSUITE_HOME/cache" \
@@ -46,8 +47,14 @@ export XDG_RUNTIME_DIR="$home/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 if [ $display = yes ]; then
     unset QT_QPA_PLATFORM
-    # 96 dots per inch: the windows' twips layouts are drawn for it.
-    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" sh "$0" --under-display "$@"
-    exit $?
+    # 96 dots per inch: the windows' twips layouts are drawn for it. Two tests starting at once can
+    # pick the same free display number and one server then fails to start: that one tries again.
+    for attempt in 1 2 3; do
+        xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" sh "$0" --under-display "$@"
+        rc=$?
+        [ -e "$home/display-started" ] && exit $rc
+        sleep 0.$((attempt * 3))
+    done
+    exit $rc
 fi
 "$@"
