@@ -3,7 +3,7 @@
 // Loads LIBRARY, calls its DllRegisterServer (the class registration), then creates one object of
 // each PROGID and releases it, which runs the library's start-up (its VB.INI entry). With
 // --connect-at-start the entries are set to "1", so the host connects them when it starts.
-#include "ide/core/inproc.h"
+#include "shared/host/inproc.h"
 #include "platform/core/profile.h"
 #include "shared/host/host.h"
 #include "shared/host/registration.h"
@@ -37,13 +37,13 @@ int main(int argc, char** argv) {
     auto create = reinterpret_cast<InProcGetClassObject>(dlsym(lib, "DllGetClassObject"));
     if (!reg || !create)
         return fail(path + QStringLiteral(": not an add-in library"));
-    if (reg() != ide::kInProcOk)
+    if (reg() != INPROC_S_OK)
         return fail(path + QStringLiteral(": DllRegisterServer failed"));
     int status = 0;
     for (const QString& progId : args) {
         void* object = nullptr;
         const QByteArray id = progId.toUtf8();
-        if (create(id.constData(), nullptr, &object) != ide::kInProcOk || !object) {
+        if (create(id.constData(), nullptr, &object) != INPROC_S_OK || !object) {
             status = fail(progId + QStringLiteral(": the library does not serve it"));
             continue;
         }

@@ -1,6 +1,6 @@
 #include "ide/core/addins.h"
 
-#include "ide/core/inproc.h"
+#include "shared/host/inproc.h"
 #include "platform/core/ports.h"
 #include "platform/core/profile.h"
 #include "shared/host/helpers.h"
@@ -157,7 +157,7 @@ bool AddInHosting::connect(const QString& progId) {
     void* object = nullptr;
     const QByteArray id = progId.toUtf8();
     const int result = library->getClassObject(id.constData(), &services, &object);
-    if (result != kInProcOk || !object) {
+    if (result != INPROC_S_OK || !object) {
         report(QStringLiteral("The add-in %1 could not be created by its library (code %2).")
                    .arg(progId)
                    .arg(result));
@@ -262,7 +262,7 @@ void AddInHosting::release(Connected& connection) {
     if (!library || library->objects > 0)
         return;
     // Only the library knows whether objects of its own (not handed to us) are still alive.
-    if (library->canUnloadNow() != kInProcOk)
+    if (library->canUnloadNow() != INPROC_S_OK)
         return;
     dlclose(library->handle);
     libraries_.erase(library->path);

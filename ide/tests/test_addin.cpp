@@ -1,7 +1,7 @@
 // A small in-process add-in for the host's tests. It serves three ProgIDs: "IdeTest.First" and
 // "IdeTest.Second" add a menu line each and log every call; "IdeTest.Throws" raises in
 // ConnectAddIn. Calls are appended to the file named by $IDE_TEST_ADDIN_LOG, one per line.
-#include "ide/core/inproc.h"
+#include "shared/host/inproc.h"
 #include "shared/host/host.h"
 
 #include <QFile>

@@ -14,26 +14,22 @@
  * VB.INI written as "0" when missing) on the first DllGetClassObject. No C++ exception leaves
  * these functions: failures come back as the result codes below.
  */
+#include "shared/host/inproc.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 #define PENDREL_EXPORT __attribute__((visibility("default")))
 
-/* Result codes. */
-#define PENDREL_S_OK 0           /* done; DllCanUnloadNow: the library may be unloaded */
-#define PENDREL_S_FALSE 1        /* DllCanUnloadNow: objects are still alive */
-#define PENDREL_E_INVALIDARG (-1) /* a null pointer, or a services block too small */
-#define PENDREL_E_NOCLASS (-2)   /* no class of that ProgID in this library */
-#define PENDREL_E_FAIL (-3)      /* the class object or the registration could not be made */
+/* The host binding's result codes under this library's names. */
+#define PENDREL_S_OK INPROC_S_OK
+#define PENDREL_S_FALSE INPROC_S_FALSE
+#define PENDREL_E_INVALIDARG INPROC_E_INVALIDARG
+#define PENDREL_E_NOCLASS INPROC_E_NOCLASS
+#define PENDREL_E_FAIL INPROC_E_FAIL
 
-/* What the host lends the library so that its windows and messages go through the host's own
- * services. `size` is sizeof(PendrelHostServices); null members keep the library's defaults. */
-typedef struct PendrelHostServices {
-    unsigned size;
-    const void* ports;  /* const vb::Ports*: message box, file dialog, clipboard, help, keys, system */
-    void* modalPort;    /* vb::ModalPort*: how windows are shown modally */
-} PendrelHostServices;
+typedef InProcHostServices PendrelHostServices;
 
 /* Creates the add-in object of `progId` ("Pendrel.clsMain1", compared without regard to case)
  * and stores it in *object as a host::AddIn*, which the caller owns and deletes. `services`
@@ -46,10 +42,10 @@ PENDREL_EXPORT int DllRegisterServer(void);
 /* Removes that registration. */
 PENDREL_EXPORT int DllUnregisterServer(void);
 
-typedef int (*PendrelDllGetClassObject)(const char*, const PendrelHostServices*, void**);
-typedef int (*PendrelDllCanUnloadNow)(void);
-typedef int (*PendrelDllRegisterServer)(void);
-typedef int (*PendrelDllUnregisterServer)(void);
+typedef InProcGetClassObject PendrelDllGetClassObject;
+typedef InProcCanUnloadNow PendrelDllCanUnloadNow;
+typedef InProcRegisterServer PendrelDllRegisterServer;
+typedef InProcUnregisterServer PendrelDllUnregisterServer;
 
 #ifdef __cplusplus
 }
