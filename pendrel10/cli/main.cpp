@@ -1,25 +1,27 @@
 // pendrel10 on the command line:
 //   pendrel10 --about-form PROJECT.vbp --title T --author A --comment C --options N
-// generates the About form for the project and prints it as form-file text on standard output
-// (the form is built on the in-memory host over the project's component names until projects on
-// disk can be changed in place). Errors: the message on standard error, exit status 1; a wrong
-// argument, exit status 2.
+// adds the About form to the project on disk, as the About wizard does inside the host: the new
+// form file beside the project, listed in the project file, every other file left as it was. The
+// new form file's text is then printed on standard output. Errors: the message on standard error,
+// exit status 1, the project unchanged; a wrong argument, exit status 2.
 #include "pendrel10/aboutgen/aboutgen.h"
-#include "pendrel10/cli/form_text.h"
 #include "platform/core/codec.h"
 #include "platform/core/paths.h"
 #include "platform/core/stdoutput.h"
 #include "platform/core/textfile.h"
-#include "platform/core/vbconv.h"
 #include "platform/core/vberror.h"
 #include "shared/dbengine/dbengine.h"
 #include "shared/host/simulated/simulated_host.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -30,10 +32,12 @@ const char kHelp[] =
     "usage: pendrel10 --about-form PROJECT.vbp --title T --author A --comment C --options N\n"
     "       pendrel10 --help\n"
     "\n"
-    "Generates the About form for a project, as the About wizard does, and prints it as the\n"
-    "text of a form file (CR LF line ends, UTF-8) on standard output. The form takes the next\n"
-    "free name FrmAproposA, FrmAproposB ... among the project's components. Nothing is read from\n"
-    "standard input and nothing is written beside the project.\n"
+    "Adds the About form to a project, as the About wizard does: the form takes the next free\n"
+    "name FrmAproposA, FrmAproposB ... among the project's components, is saved as a new form\n"
+    "file beside the project file and listed in it. Every other file of the project stays as it\n"
+    "was. The new form file's text (CR LF line ends, UTF-8) is then printed on standard output.\n"
+    "A project that cannot be read whole (a damaged or missing component) or cannot be written\n"
+    "is refused and left unchanged. Nothing is read from standard input.\n"
     "\n"
     "  --about-form PROJECT.vbp  the project file (a text file of Form=, Module=, Class= lines)\n"
     "  --title T                 the application's title: the first label of the form\n"
@@ -98,74 +102,109 @@ Request parse(const QStringList& args) {
     return r;
 }
 
-// The names of the project's components: "Module=Name; file" and "Class=Name; file" give them;
-// a form's name is the VB_Name of its file (else its file's base name).
-QStringList componentNames(const QString& projectPath, QStringList* formNames) {
-    QStringList others;
-    const QString folder = QFileInfo(projectPath).absolutePath();
-    for (const QString& line : vb::LineReader::readAllLines(projectPath)) {
-        const QString key = line.section(u'=', 0, 0).trimmed();
-        const QString value = line.section(u'=', 1).trimmed();
-        if (key.compare(u"Module", Qt::CaseInsensitive) == 0 ||
-            key.compare(u"Class", Qt::CaseInsensitive) == 0) {
-            others << value.section(u';', 0, 0).trimmed();
-        } else if (key.compare(u"Form", Qt::CaseInsensitive) == 0) {
-            QString file = value;
-            file.replace(u'\\', u'/');
-            const QString path = QFileInfo(file).isAbsolute() ? file : folder + u'/' + file;
-            QString name = QFileInfo(file).completeBaseName();
-            static const QRegularExpression vbName(
-                QStringLiteral("^Attribute\\s+VB_Name\\s*=\\s*\"([^\"]+)\""),
-                QRegularExpression::CaseInsensitiveOption);
-            if (QFileInfo(path).isFile()) {
-                for (const QString& formLine : vb::LineReader::readAllLines(path)) {
-                    const auto m = vbName.match(formLine);
-                    if (m.hasMatch()) {
-                        name = m.captured(1);
-                        break;
-                    }
-                }
-            }
-            formNames->append(name);
-        }
-    }
-    return others;
-}
-
 // An error about one file: "pendrel10: FILE: description".
 struct FileError {
     QString path;
     QString description;
 };
 
+// A project left alone for what the model found in it: one "pendrel10: " line per message.
+struct Refusal {
+    QStringList messages;
+};
+
+// A project is changed only when it can be written: its file and the folder that receives the
+// new form. Checked before anything is generated, so a refusal leaves no trace.
+void requireWritable(const QString& projectArg, const QFileInfo& project) {
+    const QByteArray file = QFile::encodeName(project.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(project.absolutePath());
+    try {
+        if (::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0)
+            vb::raiseFileError(errno, project.absoluteFilePath());
+        if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+            vb::raiseFileError(errno, project.absolutePath());
+    } catch (const vb::VbError& e) {
+        throw FileError{projectArg, e.description()};
+    }
+}
+
+// Refuses a project the model could not read whole: saving it would keep what was read, but a
+// tool that runs unattended must not change a project whose damage nobody has seen.
+void requireWhole(const QString& projectArg, const host::SimulatedProject& project) {
+    const QList<vbproject::Message>& messages = project.messages();
+    if (messages.isEmpty())
+        return;
+    Refusal refusal;
+    for (const vbproject::Message& m : messages)
+        refusal.messages << m.toString();
+    refusal.messages << projectArg + QStringLiteral(": not changed: the project could not be read whole");
+    throw refusal;
+}
+
+// Saves the project with its new form. The model writes the form file first and the project file
+// last; when the project file was not replaced, the new form file is taken away again, so a
+// failed save leaves the folder as it was.
+void saveWithForm(const QString& projectArg, host::SimulatedProject& project,
+                  const vbproject::Component& form, const QByteArray& projectBytes) {
+    try {
+        project.save();
+    } catch (const vb::VbError& e) {
+        const QString formPath = form.path();
+        if (!formPath.isEmpty() && QFileInfo(formPath).isFile()) {
+            bool projectUnchanged = false;
+            try {
+                projectUnchanged = vb::readWholeFile(project.filePath()) == projectBytes;
+            } catch (const vb::VbError&) {
+            }
+            if (projectUnchanged)
+                QFile::remove(formPath);
+        }
+        throw FileError{projectArg, QStringLiteral("not changed: ") + e.description()};
+    }
+}
+
 int run(const QStringList& args) {
     const Request r = parse(args);
     // A FIFO would be waited on and an image read as lines of nonsense: refused before reading.
+    QByteArray projectBytes;
     try {
         vb::requireTextFile(r.project, QStringLiteral("a project file (.vbp)"));
+        projectBytes = vb::readWholeFile(r.project);
     } catch (const vb::VbError& e) {
         throw FileError{r.project, e.description()};
     }
-    const QFileInfo project(r.project);
-    QStringList forms;
-    const QStringList others = componentNames(project.absoluteFilePath(), &forms);
+    const QFileInfo projectFile(r.project);
+    requireWritable(r.project, projectFile);
 
     host::SimulatedHost h;
-    h.openProject(project.absoluteFilePath());
-    for (const QString& name : forms)
-        if (!h.component(name))
-            h.addComponent(name, host::ComponentKind::Form);
-    for (const QString& name : others)
-        if (!h.component(name))
-            h.addComponent(name, host::ComponentKind::Module);
+    host::SimulatedProject* project = nullptr;
+    try {
+        project = h.loadProject(projectFile.absoluteFilePath());
+    } catch (const vb::VbError& e) {
+        throw FileError{r.project, e.description()};
+    }
+    requireWhole(r.project, *project);
 
     auto ws =
         dbengine::DBEngine::CreateWorkspace(QStringLiteral("PendrelWk"), QStringLiteral("Admin"), QString());
     auto db =
         ws->OpenDatabase(vb::joinPath(vb::programFolder(), QStringLiteral("pendrel10.dat")), false, true);
+    const QList<vbproject::Component*> before = project->components();
     pendrel::ideMakeAboutfrm(h, r.title, r.author, r.comment, nullptr, r.options, *db, h);
-    auto* form = dynamic_cast<host::SimulatedFormTemplate*>(h.project()->components().last());
-    const QByteArray text = pendrel::formFileText(*form).toUtf8();
+    const vbproject::Component* form = nullptr;
+    for (const vbproject::Component* c : project->components())
+        if (!before.contains(c))
+            form = c;
+    if (!form)
+        throw FileError{r.project, QStringLiteral("not changed: no form was generated")};
+    saveWithForm(r.project, *project, *form, projectBytes);
+
+    QByteArray text;
+    try {
+        text = vb::fromAnsi(vb::readWholeFile(form->path())).toUtf8();
+    } catch (const vb::VbError& e) {
+        throw FileError{form->path(), e.description()};
+    }
     try {
         vb::writeOutput(stdout, text);
     } catch (const vb::VbError& e) {
@@ -200,6 +239,9 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const FileError& e) {
         printError(e.path + QStringLiteral(": ") + e.description);
+    } catch (const Refusal& e) {
+        for (const QString& message : e.messages)
+            printError(message);
     } catch (const vb::VbError& e) {
         printError(e.description());
     } catch (const std::bad_alloc&) {
