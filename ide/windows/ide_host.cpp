@@ -1,5 +1,7 @@
 #include "ide/windows/ide_host.h"
 
+#include "shared/host/path_helper.h"
+
 #include "ide/windows/code_window.h"
 #include "ide/windows/ide_menus.h"
 #include "ide/windows/main_window.h"
@@ -463,23 +465,11 @@ void IdeHost::PreviewAbout(const QString& title, const QString& copyright, const
 // ---- PathHelper -------------------------------------------------------------------------------
 
 QString IdeHost::JoinPath(const QString& folder, const QString& fileName) {
-    if (folder.isEmpty())
-        return fileName;
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder + fileName;
-    return folder + QLatin1Char('/') + fileName;
+    return host::joinPath(folder, fileName);
 }
 
 QString IdeHost::TempFilePath() {
-    if (!tempDir_)
-        tempDir_.reset(new QTemporaryDir());
-    if (!tempDir_->isValid())
-        fail(vb::errPathFileAccess, QStringLiteral("Path/File access error: no temporary folder"));
-    QString path;
-    do {
-        path = tempDir_->filePath(QStringLiteral("vbs%1.tmp").arg(++tempCounter_));
-    } while (QFileInfo::exists(path));
-    return path;
+    return tempFiles_.next();
 }
 
 // ---- ProjectHooks -----------------------------------------------------------------------------

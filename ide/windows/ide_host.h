@@ -5,13 +5,13 @@
 // can later be served across the add-in server's wire.
 #include "ide/windows/window_table.h"
 #include "shared/host/helpers.h"
+#include "shared/host/path_helper.h"
 #include "shared/host/host.h"
 #include "shared/host/windows.h"
 #include "shared/vbproject/project.h"
 
 #include <QHash>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <memory>
 
 class QMenu;
@@ -111,8 +111,7 @@ private:
     std::unique_ptr<FileEvents> fileEvents_;
     QHash<host::MenuHandle, QPointer<QObject>> menuObjects_;
     host::MenuHandle nextMenu_ = 0x20000;
-    std::unique_ptr<QTemporaryDir> tempDir_;
-    int tempCounter_ = 0;
+    host::TempFileNames tempFiles_;
     QPointer<QWidget> preview_;
 };
 

@@ -561,23 +561,12 @@ void SimulatedHost::PreviewAbout(const QString& title, const QString& copyright,
 
 QString SimulatedHost::JoinPath(const QString& folder, const QString& fileName) {
     checkFailure("JoinPath");
-    if (folder.isEmpty())
-        return fileName;
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder + fileName;
-    return folder + QLatin1Char('/') + fileName;
+    return host::joinPath(folder, fileName);
 }
 
 QString SimulatedHost::TempFilePath() {
     checkFailure("TempFilePath");
-    if (!tempDir_)
-        tempDir_.reset(new QTemporaryDir());
-    if (!tempDir_->isValid())
-        fail(vb::errPathFileAccess, QStringLiteral("Path/File access error: no temporary folder"));
-    QString path;
-    do {
-        path = tempDir_->filePath(QStringLiteral("vbs%1.tmp").arg(++tempCounter_));
-    } while (QFileInfo::exists(path));
+    const QString path = tempFiles_.next();
     tempFilePaths_.append(path);
     return path;
 }

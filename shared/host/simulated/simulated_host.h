@@ -47,6 +47,7 @@
 // MF_SEPARATOR it replaces the entry's caption by `text`. ModifyMenu without MF_BYPOSITION fails.
 #include "shared/host/helpers.h"
 #include "shared/host/host.h"
+#include "shared/host/path_helper.h"
 #include "shared/host/windows.h"
 #include "shared/vbproject/project.h"
 
@@ -59,7 +60,6 @@
 #include <memory>
 #include <vector>
 
-class QTemporaryDir;
 
 namespace host {
 
@@ -409,7 +409,7 @@ private:
     std::unique_ptr<Hooks> hooks_;
     std::vector<std::unique_ptr<SimulatedProject>> projects_; // every project ever opened
     std::unique_ptr<FileEvents> fileEvents_;
-    std::unique_ptr<QTemporaryDir> tempDir_;
+    TempFileNames tempFiles_;
     SimulatedSubMenu* addInMenu_ = nullptr;
     QList<SimulatedSubMenu*> topMenus_; // the eight menus of the main window's bar
     MenuHandle menuBar_ = 0;
@@ -426,7 +426,6 @@ private:
     WindowHandle activeWindow_ = 0;
     QRect workArea_{0, 0, 1024, 740};
     QString codeWindowClass_;
-    int tempCounter_ = 0;
 
     QList<ProgressEvent> progressLog_;
     bool progressOpen_ = false;
