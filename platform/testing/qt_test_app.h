@@ -31,9 +31,10 @@ public:
     }
 
 private:
-    // The offscreen platform says this for every window it shows; it tells nothing about the code.
+    // The offscreen platform says these for every window it shows; they tell nothing about the code.
     static void quiet(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (message.contains(QLatin1String("does not support propagateSizeHints")))
+        if (message.contains(QLatin1String("does not support propagateSizeHints")) ||
+            message.contains(QLatin1String("does not support raise")))
             return;
         if (previous_)
             previous_(type, context, message);
