@@ -1,14 +1,11 @@
 #include "platform/core/stdoutput.h"
 
-#include "platform/core/userfile.h"
+#include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vb {
@@ -27,18 +24,7 @@ void writeOutput(std::FILE* stream, QByteArrayView bytes) {
 }
 
 void requireTextFile(const QString& path, const QString& expected) {
-    requireRegularFile(path);
-    const QByteArray name = QFile::encodeName(path);
-    // Non-blocking: should the path have become a FIFO since the check, the open returns at once.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        raiseFileError(errno, path);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        requireRegularFile(path);
-        raise(errPathFileAccess);
-    }
+    const int fd = openRegularFile(path, O_RDONLY);
     char head[8000];
     qsizetype got = 0;
     while (got < qsizetype(sizeof head)) {

@@ -18,29 +18,6 @@ namespace vb {
 namespace {
 constexpr qsizetype kChunk = 256 * 1024;
 
-// Only regular files are opened: a FIFO or a device would block the tool or never end.
-int openOrRaise(const QString& path, int flags) {
-    if (path.isEmpty())
-        raise(errBadFileName);
-    requireRegularFile(path);
-    const QByteArray native = path.toLocal8Bit();
-    int fd;
-    do {
-        // Not waiting for a writer even when a FIFO took the file's place since the check.
-        fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        raiseFileError(errno, path);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        requireRegularFile(path);
-        raise(errPathFileAccess);
-    }
-    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 // Grows a buffer by doubling, so reading a long line or a large file copies it a few times at
 // most, not once per chunk.
 void growFor(QByteArray& buffer, qsizetype size) {
@@ -62,7 +39,30 @@ void writeAllOrRaise(int fd, const char* data, qsizetype size, const QString& pa
 }
 } // namespace
 
-LineReader::LineReader(const QString& path) : path_(path) { fd_ = openOrRaise(path, O_RDONLY); }
+// Only regular files are opened: a FIFO or a device would block the tool or never end.
+int openRegularFile(const QString& path, int flags) {
+    if (path.isEmpty())
+        raise(errBadFileName);
+    requireRegularFile(path);
+    const QByteArray native = path.toLocal8Bit();
+    int fd;
+    do {
+        // Not waiting for a writer even when a FIFO took the file's place since the check.
+        fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        raiseFileError(errno, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        requireRegularFile(path);
+        raise(errPathFileAccess);
+    }
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+LineReader::LineReader(const QString& path) : path_(path) { fd_ = openRegularFile(path, O_RDONLY); }
 
 LineReader::~LineReader() {
     if (fd_ >= 0)
@@ -194,7 +194,7 @@ QStringList LineReader::readAllLines(const QString& path) {
 }
 
 LineWriter::LineWriter(const QString& path, Mode mode) : path_(path) {
-    fd_ = openOrRaise(path, O_WRONLY | O_CREAT | (mode == Mode::Append ? O_APPEND : O_TRUNC));
+    fd_ = openRegularFile(path, O_WRONLY | O_CREAT | (mode == Mode::Append ? O_APPEND : O_TRUNC));
 }
 
 LineWriter::~LineWriter() {
@@ -254,7 +254,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
 
 QByteArray readWholeFile(const QString& path) {
     QByteArray all;
-    const int fd = openOrRaise(path, O_RDONLY);
+    const int fd = openRegularFile(path, O_RDONLY);
     for (;;) {
         const qsizetype old = all.size();
         try {

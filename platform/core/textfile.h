@@ -82,6 +82,9 @@ private:
 // (a read-only or non-regular target is refused); the old file is untouched on failure. It takes
 // no lock: a caller that reads, checks and writes holds a FileLock of `path` around all three.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+// Opens a regular file with ::open `flags` and returns its descriptor, never waiting on a FIFO or a
+// device (refused with 75); raises the run-time's file errors.
+int openRegularFile(const QString& path, int flags);
 // Reads a whole file; raises the run-time's file errors (75 for anything but a regular file).
 QByteArray readWholeFile(const QString& path);
 // Deletes a file (the run-time's Kill); raises 53 when it does not exist.

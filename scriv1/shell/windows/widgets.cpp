@@ -123,23 +123,6 @@ QFont times(double points) {
     return f;
 }
 
-class PopupHelpFilter final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            const long topic = watched->property("popupHelpTopic").toLongLong();
-            if (topic > 0)
-                showPopupHelp(topic);
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu)
-            return true;
-        return false;
-    }
-};
-
 QPlainTextEdit* codeBox(QWidget* parent, const char* name, bool readOnly) {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(QLatin1String(name));
