@@ -1,6 +1,9 @@
 // The command-line forms of the host that need no window: describing and re-saving a project.
 #include "shared/vbproject/project.h"
 
+#include "platform/core/stdoutput.h"
+#include "platform/core/vberror.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,10 +22,14 @@ void describeControls(QString& out, const Control& parent, int depth) {
     }
 }
 
+// True when every byte reached the stream (a full disk shows only at the flush).
 bool writeAll(FILE* stream, const QByteArray& bytes) {
-    if (!bytes.isEmpty() && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()))
+    try {
+        vb::writeOutput(stream, bytes);
+        return true;
+    } catch (const vb::VbError&) {
         return false;
-    return std::fflush(stream) == 0 && !std::ferror(stream);
+    }
 }
 
 void report(FILE* err, const QList<Message>& messages) {
