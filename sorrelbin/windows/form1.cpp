@@ -72,10 +72,16 @@ Form1::Form1(Snippets& snippets, QWidget* parent) : QMainWindow(parent), s_(snip
         panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panels_[i]->setFrameShape(QFrame::Panel);
         panels_[i]->setFrameShadow(QFrame::Sunken);
-        if (i == 1)
+        if (i == 0) {
+            // The name panel keeps its designed width and grows to show a longer name whole, up
+            // to three times that; only a name longer still is shortened.
+            panels_[i]->setMinimumWidth(pxX(widths[i]));
+            panels_[i]->setMaximumWidth(pxX(3 * widths[i]));
+        } else if (i == 1) {
             panels_[i]->setMinimumWidth(pxX(200));
-        else
+        } else {
             panels_[i]->setFixedWidth(pxX(widths[i]));
+        }
         bar->addWidget(panels_[i], i == 1 ? 1 : 0);
     }
     setStatusBar(bar);
