@@ -5,6 +5,8 @@
 // new form file's text is then printed on standard output. Errors: the message on standard error,
 // exit status 1, the project unchanged; a wrong argument, exit status 2.
 #include "pendrel10/aboutgen/aboutgen.h"
+#include "pendrel10/apidecl/apidecl_cli.h"
+#include "pendrel10/dbrecreate/dbrecreate_cli.h"
 #include "platform/core/codec.h"
 #include "platform/core/paths.h"
 #include "platform/core/stdoutput.h"
@@ -25,12 +27,14 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: pendrel10 --about-form PROJECT.vbp --title T --author A --comment C --options N\n"
-    "       pendrel10 --help\n";
-const char kHelp[] =
-    "usage: pendrel10 --about-form PROJECT.vbp --title T --author A --comment C --options N\n"
+#define PENDREL10_USAGE                                                                        \
+    "usage: pendrel10 --about-form PROJECT.vbp --title T --author A --comment C --options N\n"      \
+    "       pendrel10 --api-list functions|constants|structures [--filter TEXT]\n"                  \
+    "       pendrel10 --api-declare functions|constants|structures NAME (--public | --private)\n"   \
+    "       pendrel10 --dbmakenew FILE\n"                                                          \
     "       pendrel10 --help\n"
+const char kUsage[] = PENDREL10_USAGE;
+const char kHelp[] = PENDREL10_USAGE
     "\n"
     "Adds the About form to a project, as the About wizard does: the form takes the next free\n"
     "name FrmAproposA, FrmAproposB ... among the project's components, is saved as a new form\n"
@@ -51,6 +55,13 @@ const char kHelp[] =
     "  --help                    show this text\n"
     "\n"
     "All five values are required; each is given once.\n"
+    "\n"
+    "--api-list prints the names of one list of the API catalogue in list order, one per line,\n"
+    "only those containing TEXT (any letter case) with --filter. --api-declare prints the text\n"
+    "the API window appends for one entry, with the Public or Private scope.\n"
+    "\n"
+    "--dbmakenew prints the Basic function DBMakeNew that re-creates the tables, indexes,\n"
+    "relations and queries of an Access database (.mdb, .accdb).\n"
     "\n"
     "Exit status: 0 done, 1 an error (its message on standard error), 2 a wrong argument.\n";
 
@@ -231,6 +242,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The API and database commands live with their wizards and report on their own.
+    if (!args.isEmpty() && (args[0] == u"--api-list" || args[0] == u"--api-declare"))
+        return pendrel::runApiCommand(args);
+    if (!args.isEmpty() && args[0] == u"--dbmakenew")
+        return pendrel::runDbMakeNewCommand(args);
     try {
         return run(args);
     } catch (const UsageError& e) {

@@ -1,9 +1,11 @@
 #include "pendrel10/core/exports.h"
 
 #include "pendrel10/aboutgen/frmabout.h"
+#include "pendrel10/apidecl/frmapi.h"
 #include "pendrel10/core/addin.h"
 #include "pendrel10/core/frmaproposde.h"
 #include "pendrel10/core/state.h"
+#include "pendrel10/dbrecreate/frmdbcreate.h"
 #include "platform/core/paths.h"
 #include "platform/core/ports.h"
 #include "platform/qt/modal.h"
@@ -34,6 +36,8 @@ void startUp() {
         }
         pendrel::installCoreWindows();
         pendrel::installAboutWizard();
+        pendrel::installApiWizard();
+        pendrel::installDbWizard();
         pendrel::Main();
     });
 }

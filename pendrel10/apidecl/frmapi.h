@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pendrel {
+
+// Gives menu line 1 its window.
+void installApiWizard();
+
+} // namespace pendrel
