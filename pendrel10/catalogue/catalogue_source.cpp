@@ -30,8 +30,47 @@ QString kindName(Kind k) {
         return QStringLiteral("code");
     case Kind::Query:
         return QStringLiteral("query");
+    case Kind::Function64:
+        return QStringLiteral("function64");
+    case Kind::Constant64:
+        return QStringLiteral("constant64");
+    case Kind::Type64:
+        return QStringLiteral("type64");
     }
     return {};
+}
+
+struct EntryTables {
+    const char* head;
+    const char* body;
+};
+
+// The tables that hold one kind of entry: its names, then its pieces in order.
+EntryTables entryTables(Kind k) {
+    switch (k) {
+    case Kind::Function:
+        return {"INSERT INTO api_functions(id, name) VALUES (?1, ?2)",
+                "INSERT INTO api_function_pieces(id, seq, piece) VALUES (?1, ?2, ?3)"};
+    case Kind::Constant:
+        return {"INSERT INTO api_constants(id, name) VALUES (?1, ?2)",
+                "INSERT INTO api_constant_pieces(id, seq, piece) VALUES (?1, ?2, ?3)"};
+    case Kind::Type:
+        return {"INSERT INTO api_types(id, name) VALUES (?1, ?2)",
+                "INSERT INTO api_type_members(id, seq, member) VALUES (?1, ?2, ?3)"};
+    case Kind::Function64:
+        return {"INSERT INTO api64_functions(id, name) VALUES (?1, ?2)",
+                "INSERT INTO api64_function_pieces(id, seq, piece) VALUES (?1, ?2, ?3)"};
+    case Kind::Constant64:
+        return {"INSERT INTO api64_constants(id, name) VALUES (?1, ?2)",
+                "INSERT INTO api64_constant_pieces(id, seq, piece) VALUES (?1, ?2, ?3)"};
+    case Kind::Type64:
+        return {"INSERT INTO api64_types(id, name) VALUES (?1, ?2)",
+                "INSERT INTO api64_type_members(id, seq, member) VALUES (?1, ?2, ?3)"};
+    case Kind::Code:
+    case Kind::Query:
+        break;
+    }
+    return {nullptr, nullptr};
 }
 
 void finishBlock(Block& b) {
@@ -49,6 +88,10 @@ bool isIdentifier(const QString& s) {
 }
 
 } // namespace
+
+bool isEntry(Kind k) {
+    return k != Kind::Code && k != Kind::Query;
+}
 
 QList<Block> parseSource(const QByteArray& utf8, const QString& fileName) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -76,10 +119,12 @@ QList<Block> parseSource(const QByteArray& utf8, const QString& fileName) {
             const QStringList words = line.mid(1).split(u' ', Qt::SkipEmptyParts);
             Block b;
             b.where = where;
-            if (directive == u"@function" || directive == u"@constant" || directive == u"@type") {
-                b.kind = directive == u"@function"   ? Kind::Function
-                         : directive == u"@constant" ? Kind::Constant
-                                                     : Kind::Type;
+            static const QHash<QString, Kind> entryKinds = {
+                {QStringLiteral("@function"), Kind::Function},     {QStringLiteral("@constant"), Kind::Constant},
+                {QStringLiteral("@type"), Kind::Type},             {QStringLiteral("@function64"), Kind::Function64},
+                {QStringLiteral("@constant64"), Kind::Constant64}, {QStringLiteral("@type64"), Kind::Type64}};
+            if (const auto kind = entryKinds.constFind(directive); kind != entryKinds.constEnd()) {
+                b.kind = kind.value();
                 if (words.size() != 3)
                     sourceError(where, QStringLiteral("expected \"%1 <ID> <Name>\"").arg(directive));
                 bool ok = false;
@@ -135,9 +180,9 @@ QList<Block> parseSource(const QByteArray& utf8, const QString& fileName) {
     for (const Block& b : blocks) {
         if (b.kind == Kind::Query && b.lines.isEmpty())
             sourceError(b.where, QStringLiteral("the query \"%1\" has no SQL").arg(b.name));
-        if (b.kind == Kind::Type && b.lines.isEmpty())
+        if ((b.kind == Kind::Type || b.kind == Kind::Type64) && b.lines.isEmpty())
             sourceError(b.where, QStringLiteral("the structure \"%1\" has no member").arg(b.name));
-        if ((b.kind == Kind::Function || b.kind == Kind::Constant) && b.lines.isEmpty())
+        if (isEntry(b.kind) && b.lines.isEmpty())
             sourceError(b.where, QStringLiteral("the %1 \"%2\" has no text").arg(kindName(b.kind), b.name));
     }
     return blocks;
@@ -157,6 +202,9 @@ void checkBlocks(const QList<Block>& blocks) {
         case Kind::Function:
         case Kind::Constant:
         case Kind::Type:
+        case Kind::Function64:
+        case Kind::Constant64:
+        case Kind::Type64:
             claim(k + QStringLiteral(" id ") + QString::number(b.id),
                   QStringLiteral("the %1 ID %2").arg(k).arg(b.id), b.where);
             claim(k + QStringLiteral(" name ") + b.name.toLower(),
@@ -185,6 +233,7 @@ public:
             fail(QStringLiteral("cannot create the file"));
     }
     ~Writer() {
+        finalizeAll();
         if (db_)
             sqlite3_close(db_);
     }
@@ -201,10 +250,11 @@ public:
         }
     }
 
-    // Runs one statement with its values bound in order (texts and whole numbers).
+    // Runs one statement with its values bound in order (texts and whole numbers). Statements are
+    // prepared once and kept: the catalogue has tens of thousands of rows.
     void insert(const char* sql, const QVariantList& values, const QString& where) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
+        sqlite3_stmt*& st = prepared_[sql];
+        if (!st && sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
             fail(where + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
         for (int i = 0; i < values.size(); ++i) {
             const QVariant& v = values[i];
@@ -216,7 +266,8 @@ public:
             }
         }
         const int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
         if (rc != SQLITE_DONE)
             fail(where + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
     }
@@ -244,6 +295,7 @@ public:
     }
 
     void close() {
+        finalizeAll();
         if (sqlite3_close(db_) != SQLITE_OK)
             fail(QStringLiteral("cannot finish the file"));
         db_ = nullptr;
@@ -253,8 +305,14 @@ private:
     [[noreturn]] void fail(const QString& what) const {
         throw vb::VbError(vb::errDeviceIO, path_ + QStringLiteral(": ") + what);
     }
+    void finalizeAll() {
+        for (sqlite3_stmt* st : std::as_const(prepared_))
+            sqlite3_finalize(st);
+        prepared_.clear();
+    }
     QString path_;
     sqlite3* db_ = nullptr;
+    QHash<const char*, sqlite3_stmt*> prepared_;
 };
 
 void writeBlocks(Writer& w, const QList<Block>& blocks) {
@@ -262,19 +320,14 @@ void writeBlocks(Writer& w, const QList<Block>& blocks) {
         switch (b.kind) {
         case Kind::Function:
         case Kind::Constant:
-        case Kind::Type: {
-            const char* head =
-                b.kind == Kind::Function   ? "INSERT INTO api_functions(id, name) VALUES (?1, ?2)"
-                : b.kind == Kind::Constant ? "INSERT INTO api_constants(id, name) VALUES (?1, ?2)"
-                                           : "INSERT INTO api_types(id, name) VALUES (?1, ?2)";
-            const char* body = b.kind == Kind::Function
-                                   ? "INSERT INTO api_function_pieces(id, seq, piece) VALUES (?1, ?2, ?3)"
-                               : b.kind == Kind::Constant
-                                   ? "INSERT INTO api_constant_pieces(id, seq, piece) VALUES (?1, ?2, ?3)"
-                                   : "INSERT INTO api_type_members(id, seq, member) VALUES (?1, ?2, ?3)";
-            w.insert(head, {b.id, b.name}, b.where);
+        case Kind::Type:
+        case Kind::Function64:
+        case Kind::Constant64:
+        case Kind::Type64: {
+            const EntryTables t = entryTables(b.kind);
+            w.insert(t.head, {b.id, b.name}, b.where);
             for (qsizetype i = 0; i < b.lines.size(); ++i)
-                w.insert(body, {b.id, qint64(i + 1), b.lines[i]}, b.where);
+                w.insert(t.body, {b.id, qint64(i + 1), b.lines[i]}, b.where);
             break;
         }
         case Kind::Code:

@@ -34,6 +34,41 @@ CREATE TABLE api_type_members(
     PRIMARY KEY (id, seq)
 );
 
+-- The same three lists for 64-bit hosts (PtrSafe declarations, LongPtr, LongLong); IDs and
+-- names are their own, apart from the 32-bit lists.
+CREATE TABLE api64_functions(
+    id   INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE COLLATE NOCASE
+);
+CREATE TABLE api64_function_pieces(
+    id    INTEGER NOT NULL REFERENCES api64_functions(id),
+    seq   INTEGER NOT NULL,
+    piece TEXT NOT NULL,
+    PRIMARY KEY (id, seq)
+);
+
+CREATE TABLE api64_constants(
+    id   INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE COLLATE NOCASE
+);
+CREATE TABLE api64_constant_pieces(
+    id    INTEGER NOT NULL REFERENCES api64_constants(id),
+    seq   INTEGER NOT NULL,
+    piece TEXT NOT NULL,
+    PRIMARY KEY (id, seq)
+);
+
+CREATE TABLE api64_types(
+    id   INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE COLLATE NOCASE
+);
+CREATE TABLE api64_type_members(
+    id     INTEGER NOT NULL REFERENCES api64_types(id),
+    seq    INTEGER NOT NULL,
+    member TEXT NOT NULL,
+    PRIMARY KEY (id, seq)
+);
+
 -- Code blocks of the generators, by application and block number; one row per line.
 CREATE TABLE gen_code_blocks(
     app   TEXT NOT NULL,
@@ -56,10 +91,17 @@ CREATE TABLE stored_queries(
     sql        TEXT NOT NULL
 );
 
--- The three list sources, in name order, as the API window lists them.
+-- The list sources, in name order, as the API window lists them. The names' unique index is
+-- in the same collation, so the lists come out of the index without a sort.
 CREATE VIEW APIlstdeclares AS
     SELECT id AS ID, name AS Name FROM api_functions ORDER BY name COLLATE NOCASE;
 CREATE VIEW APIlstConstantes AS
     SELECT id AS ID, name AS Name FROM api_constants ORDER BY name COLLATE NOCASE;
 CREATE VIEW APIlstTypes AS
     SELECT id AS ID, name AS Name FROM api_types ORDER BY name COLLATE NOCASE;
+CREATE VIEW APIlstdeclares64 AS
+    SELECT id AS ID, name AS Name FROM api64_functions ORDER BY name COLLATE NOCASE;
+CREATE VIEW APIlstConstantes64 AS
+    SELECT id AS ID, name AS Name FROM api64_constants ORDER BY name COLLATE NOCASE;
+CREATE VIEW APIlstTypes64 AS
+    SELECT id AS ID, name AS Name FROM api64_types ORDER BY name COLLATE NOCASE;

@@ -168,7 +168,8 @@ QStringList runQuery(dbengine::Database& db, const QString& name,
 
 TEST(BuiltCatalogue, ListSourcesAndParameterQueries) {
     auto db = openBuilt();
-    for (const char* source : {"APIlstdeclares", "APIlstTypes", "APIlstConstantes"}) {
+    for (const char* source : {"APIlstdeclares", "APIlstTypes", "APIlstConstantes", "APIlstdeclares64",
+                               "APIlstTypes64", "APIlstConstantes64"}) {
         auto rs = db->OpenRecordset(source);
         EXPECT_EQ(rs->FieldNames(), (QStringList{"ID", "Name"})) << source;
         EXPECT_GT(rs->RecordCount(), 3);
@@ -184,7 +185,8 @@ TEST(BuiltCatalogue, ListSourcesAndParameterQueries) {
         EXPECT_EQ(names, sorted);
     }
     EXPECT_EQ(db->QueryDefNames(),
-              (QStringList{"APIgetConstantes", "APIgetDeclares", "APIgetTypes", "GenCode"}));
+              (QStringList{"APIgetConstantes", "APIgetConstantes64", "APIgetDeclares", "APIgetDeclares64",
+                           "APIgetTypes", "APIgetTypes64", "GenCode"}));
 
     EXPECT_EQ(
         runQuery(*db, "APIgetTypes", {{"PID", 1}}),
