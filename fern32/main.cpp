@@ -1,4 +1,5 @@
 // fern32: start-up and command-line use.
+#include "fern32/addin/FernClass.h"
 #include "fern32/core/cli.h"
 #include "fern32/windows/frmFern.h"
 #include "platform/core/stdoutput.h"
@@ -7,6 +8,7 @@
 #include "platform/qt/helpviewer.h"
 #include "platform/qt/qt_ports.h"
 #include "shared/host/registration.h"
+#include "shared/host/wire/addin_end.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,8 +24,10 @@ const char kUsage[] =
     "Usage: fern32 [--all-kinds] [COMMAND]\n"
     "\n"
     "  (no command)          enter \"Ferngate.FernClass\" in VB.INI when it is missing, then end\n"
-    "  -Embedding [ADDRESS]  started by the host: the same start-up, then end; serving the host\n"
-    "                        from another process is not available yet (exit status 0)\n"
+    "  -Embedding            the same start-up, then end\n"
+    "  -Embedding ADDRESS    started by the host: the same start-up, then serve the add-in to the\n"
+    "                        host listening at ADDRESS until it disconnects the add-in and the\n"
+    "                        browser window has closed\n"
     "  --list FILE           print the entries as the list shows them, one per line (LF)\n"
     "  --show FILE ENTRY     print the pane's text for ENTRY, CR LF after every line;\n"
     "                        ENTRY \"Declarations\" (any case) shows the declarations section\n"
@@ -144,6 +148,15 @@ int main(int argc, char** argv) {
     }
     if (command.isEmpty() || command.compare(QLatin1String("-Embedding"), Qt::CaseInsensitive) == 0 ||
         command.compare(QLatin1String("/Embedding"), Qt::CaseInsensitive) == 0) {
+        if (args.size() > 2)
+            return usageError(QStringLiteral("-Embedding takes at most one ADDRESS"));
+        if (args.size() == 2) {
+            QApplication app(argc, argv);
+            vb::installQtPorts();
+            Main();
+            fern::FernClass object;
+            return host::wire::serveAddIn(args[1], &object);
+        }
         QCoreApplication app(argc, argv);
         Main();
         return 0;

@@ -3,10 +3,14 @@
 #include "platform/core/codec.h"
 #include "platform/core/stdoutput.h"
 #include "platform/core/vberror.h"
+#include "platform/qt/qt_ports.h"
 #include "shared/host/registration.h"
+#include "shared/host/wire/addin_end.h"
+#include "tallowick32/addin/connector.h"
 #include "tallowick32/core/block.h"
 #include "tallowick32/core/startup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringDecoder>
 #include <QStringList>
@@ -39,8 +43,11 @@ constexpr const char* kHelp =
     "                 length is 0); a longer line is framed unpadded\n"
     "  --stay         leave off the block's last line break (stay on the same line)\n"
     "  --no-stay      end the block with a line break\n"
-    "  (no argument), -Embedding [ADDRESS]\n"
+    "  (no argument), -Embedding\n"
     "                 enter \"Tallowick32.Connector\" in VB.INI when it is missing, then end\n"
+    "  -Embedding ADDRESS\n"
+    "                 the same, then serve the add-in to the host listening at ADDRESS until\n"
+    "                 it disconnects the add-in (the host starts the program so)\n"
     "  --help         show this text\n"
     "\n"
     "TEXT is read as the window reads its fields: the number the text begins with, halves to\n"
@@ -182,26 +189,39 @@ int runBlock(const QStringList& args) {
     }
 }
 
+// Started by the host with -Embedding ADDRESS: Main, then the add-in object is served until the
+// host disconnects it and the last Comments window has closed.
+int serve(int argc, char** argv, const QString& address) {
+    QApplication app(argc, argv);
+    vb::installQtPorts();
+    Main();
+    tallowick::Connector connector;
+    return host::wire::serveAddIn(address, &connector);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromUtf8(argv[i]));
+    const bool embedding = args.size() > 1 && (args[1].compare(u"-Embedding", Qt::CaseInsensitive) == 0 ||
+                                                args[1].compare(u"/Embedding", Qt::CaseInsensitive) == 0);
+    if (embedding && args.size() == 3)
+        return serve(argc, argv, args[2]);
+    QCoreApplication app(argc, argv);
 
     if (args.size() > 1 && args[1] == u"--block")
         return runBlock(args);
     if (args.size() == 2 && (args[1] == u"--help" || args[1] == u"-h"))
         return writeOut(kHelp);
 
-    // The host passes its endpoint's address after -Embedding.
-    if (args.size() > 1 && args[1].compare(u"-Embedding", Qt::CaseInsensitive) != 0 &&
-        args[1].compare(u"/Embedding", Qt::CaseInsensitive) != 0)
+    if (args.size() > 1 && !embedding)
         return usageError(QStringLiteral("unknown argument: %1").arg(args[1]));
+    if (args.size() > 2)
+        return usageError(QStringLiteral("unknown argument: %1").arg(args[3]));
 
     Main();
-    // Started by the host with -Embedding, the program serves its add-in object once the host's
-    // wire is in place; started on its own, it has registered itself and ends.
+    // Started on its own, it has registered itself and ends.
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "ide/core/addins.h"
 
+#include "ide/core/servers.h"
+#include "shared/host/wire/wire.h"
+
 #include "shared/host/inproc.h"
 #include "platform/core/ports.h"
 #include "platform/core/profile.h"
@@ -47,6 +50,53 @@ AddInHosting::AddInHosting(host::HostInstance* instance) : instance_(instance) {
 
 AddInHosting::~AddInHosting() {
     disconnectAll(host::vbext_dm_HostShutdown);
+    servers_.reset();
+}
+
+AddInServers& AddInHosting::servers() {
+    if (!servers_) {
+        servers_ = std::make_unique<AddInServers>(instance_);
+        servers_->setLostCallback([this](host::AddIn* object, const QString& why) { lost(object, why); });
+        servers_->setBusyCheck([this](host::AddIn* object) {
+            for (const Connected& c : connected_)
+                if (c.object == object)
+                    return active_.contains(c.progId, Qt::CaseInsensitive);
+            return false;
+        });
+    }
+    return *servers_;
+}
+
+void AddInHosting::projectClosed() {
+    if (servers_)
+        servers_->forgetProjectObjects();
+}
+
+host::AddIn* AddInHosting::startServer(const QString& progId, const QString& program) {
+    QString why;
+    host::AddIn* object = servers().start(progId, program, &why);
+    if (!object)
+        report(QStringLiteral("The add-in %1 could not be started: %2.").arg(progId, why));
+    return object;
+}
+
+void AddInHosting::lost(host::AddIn* object, const QString& why) {
+    for (qsizetype i = 0; i < connected_.size(); ++i) {
+        if (connected_[i].object != object)
+            continue;
+        Connected connection = connected_.takeAt(i);
+        // A progress display the add-in left open would stay on the status bar for ever.
+        try {
+            if (host::IdeHelper* ide = instance_->Ide())
+                ide->ProgressFinish();
+        } catch (...) {
+        }
+        release(connection);
+        report(QStringLiteral("The add-in %1 has stopped: %2. Its menu entries were removed; check it in the "
+                              "Add-In Manager to start it again.")
+                   .arg(connection.progId, why));
+        return;
+    }
 }
 
 QList<AddInEntry> AddInHosting::entries() const {
@@ -144,29 +194,34 @@ bool AddInHosting::connect(const QString& progId) {
                    .arg(progId));
         return false;
     }
+    Connected connection{progId, nullptr, nullptr};
     if (registration.kind != host::ServerKind::InProcess) {
-        report(QStringLiteral("The add-in %1 needs the add-in server.").arg(progId));
-        return false;
-    }
-    Library* library = loadLibrary(progId, registration.path);
-    if (!library)
-        return false;
+        connection.object = startServer(progId, registration.path);
+        if (!connection.object)
+            return false;
+        connection.remote = true;
+    } else {
+        Library* library = loadLibrary(progId, registration.path);
+        if (!library)
+            return false;
 
-    const InProcHostServices services{sizeof(InProcHostServices), &vb::ports(),
-                                      modalPort_ ? modalPort_() : nullptr};
-    void* object = nullptr;
-    const QByteArray id = progId.toUtf8();
-    const int result = library->getClassObject(id.constData(), &services, &object);
-    if (result != INPROC_S_OK || !object) {
-        report(QStringLiteral("The add-in %1 could not be created by its library (code %2).")
-                   .arg(progId)
-                   .arg(result));
-        Connected none{progId, nullptr, library};
-        release(none);
-        return false;
+        const InProcHostServices services{sizeof(InProcHostServices), &vb::ports(),
+                                          modalPort_ ? modalPort_() : nullptr};
+        void* object = nullptr;
+        const QByteArray id = progId.toUtf8();
+        const int result = library->getClassObject(id.constData(), &services, &object);
+        if (result != INPROC_S_OK || !object) {
+            report(QStringLiteral("The add-in %1 could not be created by its library (code %2).")
+                       .arg(progId)
+                       .arg(result));
+            Connected none{progId, nullptr, library};
+            release(none);
+            return false;
+        }
+        ++library->objects;
+        connection.object = static_cast<host::AddIn*>(object);
+        connection.library = library;
     }
-    ++library->objects;
-    Connected connection{progId, static_cast<host::AddIn*>(object), library};
     QString failure;
     {
         CallScope scope(this, progId);
@@ -203,6 +258,10 @@ bool AddInHosting::disconnect(const QString& progId, int mode) {
             CallScope scope(this, connection.progId);
             try {
                 connection.object->DisconnectAddIn(mode);
+            } catch (const host::wire::WireError& error) {
+                // A program may end itself when it is disconnected; only one that hangs is a failure.
+                if (!connection.remote || !servers().hasEnded(connection.object))
+                    failure = errorText(error);
             } catch (const std::exception& error) {
                 failure = errorText(error);
             } catch (...) {
@@ -250,6 +309,13 @@ bool AddInHosting::setConnectAtStart(const QString& progId, bool atStart) {
 }
 
 void AddInHosting::release(Connected& connection) {
+    if (connection.remote) {
+        servers().release(connection.object);
+        connection.object = nullptr;
+        if (released_)
+            released_(connection.progId);
+        return;
+    }
     if (connection.object) {
         CallScope scope(this, connection.progId);
         delete connection.object;

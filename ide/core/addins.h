@@ -14,6 +14,8 @@
 
 namespace ide {
 
+class AddInServers;
+
 struct AddInEntry {
     enum Kind { InProcess, OutOfProcess, Unregistered };
     QString progId;      // the key in VB.INI
@@ -77,6 +79,10 @@ public:
     void setModalPortSource(std::function<void*()> source) { modalPort_ = std::move(source); }
     // Whether a library file is still loaded (for tests of unloading).
     bool libraryLoaded(const QString& path) const;
+    // The add-in programs serving from their own processes (made on first use).
+    AddInServers& servers();
+    // The project was closed: out-of-process add-ins can no longer reach its objects.
+    void projectClosed();
 
 private:
     struct Library;
@@ -84,10 +90,13 @@ private:
         QString progId;
         host::AddIn* object = nullptr;
         Library* library = nullptr;
+        bool remote = false; // served by its own program through AddInServers
     };
     Library* loadLibrary(const QString& progId, const QString& path);
     void release(Connected& connection);
     void report(const QString& text) const;
+    host::AddIn* startServer(const QString& progId, const QString& program);
+    void lost(host::AddIn* object, const QString& why);
 
     host::HostInstance* instance_;
     std::map<QString, std::unique_ptr<Library>> libraries_; // by absolute path
@@ -95,6 +104,7 @@ private:
     QStringList active_;
     std::function<void(const QString&)> released_;
     std::function<void*()> modalPort_;
+    std::unique_ptr<AddInServers> servers_;
 };
 
 } // namespace ide

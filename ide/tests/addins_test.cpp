@@ -108,8 +108,8 @@ TEST_F(AddInTest, ManagerListsEntriesWithDescriptionsAndBoxes) {
         QListWidgetItem* second = list->item(manager->rowOf(QStringLiteral("IdeTest.Second")));
         EXPECT_EQ(second->checkState(), Qt::Unchecked);
         QListWidgetItem* remote = list->item(manager->rowOf(QStringLiteral("IdeTest.Remote")));
-        EXPECT_EQ(remote->text(), QStringLiteral("Remote add-in (needs the add-in server)"));
-        EXPECT_FALSE(remote->flags() & Qt::ItemIsUserCheckable);
+        EXPECT_EQ(remote->text(), QStringLiteral("Remote add-in"));
+        EXPECT_EQ(remote->checkState(), Qt::Unchecked);
         return int(QDialog::Rejected);
     });
     main->showAddInManager();
@@ -168,7 +168,7 @@ TEST_F(AddInTest, AFailingAddInIsReportedAndLeftUnchecked) {
         {"IdeTest.Missing", "could not be loaded: its library"},
         {"IdeTest.NoSymbol", "has no entry point DllGetClassObject"},
         {"IdeTest.Throws", "failed to connect: Error 53: File not found: throws.dat"},
-        {"IdeTest.Remote", "needs the add-in server"},
+        {"IdeTest.Remote", "could not be started: its program ended (exit code 0) before it connected"},
         {"IdeTest.Unknown", "is not registered"},
     };
     for (const Case& c : cases) {

@@ -40,20 +40,13 @@ AddInManagerDialog::AddInManagerDialog(AddInHosting* hosting, QWidget* parent)
 
     for (const AddInEntry& entry : hosting_->entries()) {
         QString text = entry.description;
-        if (entry.kind == AddInEntry::OutOfProcess)
-            text += QStringLiteral(" (needs the add-in server)");
-        else if (entry.kind == AddInEntry::Unregistered)
+        if (entry.kind == AddInEntry::Unregistered)
             text += QStringLiteral(" (not registered)");
         auto* item = new QListWidgetItem(text, lstAddIns_);
         item->setData(kProgIdRole, entry.progId);
         item->setToolTip(entry.progId);
-        if (entry.kind == AddInEntry::OutOfProcess) {
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            item->setData(Qt::CheckStateRole, QVariant()); // listed, but no box to check yet
-        } else {
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-            item->setCheckState(entry.connected ? Qt::Checked : Qt::Unchecked);
-        }
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(entry.connected ? Qt::Checked : Qt::Unchecked);
     }
     connect(lstAddIns_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         lblDescription_->setText(item ? item->data(kProgIdRole).toString() : QString());

@@ -1,5 +1,7 @@
 #include "ide/windows/main_window.h"
 
+#include "shared/host/wire/wire.h"
+
 #include "ide/windows/addin_manager.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/form_window.h"
@@ -711,6 +713,9 @@ void IdeMainWindow::runAddInCode(const QString& addIn, const std::function<void(
         scope.emplace(addIns_.get(), addIn);
     try {
         call();
+    } catch (const host::wire::WireError&) {
+        // The wire itself failed: the program crashed, hangs or ended. The hosting says so once
+        // it has taken the add-in away.
     } catch (const std::exception& error) {
         message(QStringLiteral("The add-in %1 reported an error: %2").arg(addIn, errorText(error)),
                 vb::vbOKOnly | vb::vbCritical);

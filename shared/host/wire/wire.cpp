@@ -49,16 +49,16 @@ QString nextConnectionName()
         const int number = colon > 0 ? text.left(colon).toInt(&ok) : 0;
         if (ok && number != 0)
             throw HostError(number, text.mid(colon + 1));
-        throw HostError(kWireErrorNumber,
+        throw WireError(kWireErrorNumber,
                         QStringLiteral("The other side sent a malformed error: %1").arg(text.left(200)));
     }
     if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
         || name == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-        throw HostError(kWireErrorNumber,
+        throw WireError(kWireErrorNumber,
                         QStringLiteral("The other side did not answer within %1 ms").arg(timeoutMs));
     if (name == QLatin1String("org.freedesktop.DBus.Error.Disconnected"))
-        throw HostError(kWireErrorNumber, QStringLiteral("The other side has gone away"));
-    throw HostError(kWireErrorNumber, QStringLiteral("%1: %2").arg(name, reply.errorMessage().left(200)));
+        throw WireError(kWireErrorNumber, QStringLiteral("The other side has gone away"));
+    throw WireError(kWireErrorNumber, QStringLiteral("%1: %2").arg(name, reply.errorMessage().left(200)));
 }
 
 } // namespace
@@ -145,6 +145,17 @@ void Endpoint::accept(const QDBusConnection& connection)
     poll->start(kAuthenticationPollMs);
 }
 
+qint64 peerProcessId(const QDBusConnection& connection)
+{
+    using GetPid = unsigned int (*)(void*, unsigned long*);
+    static const auto getPid = reinterpret_cast<GetPid>(::dlsym(RTLD_DEFAULT, "dbus_connection_get_unix_process_id"));
+    void* raw = connection.internalPointer();
+    unsigned long pid = 0;
+    if (!getPid || !raw || !isAuthenticated(connection) || !getPid(raw, &pid))
+        return 0;
+    return qint64(pid);
+}
+
 bool peerIsOurUser(const QDBusConnection& connection)
 {
     const DbusGetUnixUser getUnixUser = getUnixUserFunction();
@@ -182,7 +193,7 @@ QDBusConnection connectToHost(const QString& address, int timeoutMs)
 QDBusMessage call(QDBusConnection& connection, const QDBusMessage& message, int timeoutMs)
 {
     if (!connection.isConnected())
-        throw HostError(kWireErrorNumber, QStringLiteral("The other side has gone away"));
+        throw WireError(kWireErrorNumber, QStringLiteral("The other side has gone away"));
     QDBusPendingCall pending = connection.asyncCall(message, timeoutMs);
     if (!pending.isFinished()) {
         QEventLoop loop;
@@ -197,14 +208,14 @@ QDBusMessage call(QDBusConnection& connection, const QDBusMessage& message, int 
         if (!pending.isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         if (!pending.isFinished())
-            throw HostError(kWireErrorNumber,
+            throw WireError(kWireErrorNumber,
                             QStringLiteral("The other side did not answer within %1 ms").arg(timeoutMs));
     }
     const QDBusMessage reply = pending.reply();
     if (reply.type() == QDBusMessage::ErrorMessage)
         raiseFromError(reply, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        throw HostError(kWireErrorNumber, QStringLiteral("The other side sent no valid reply"));
+        throw WireError(kWireErrorNumber, QStringLiteral("The other side sent no valid reply"));
     return reply;
 }
 

@@ -25,6 +25,13 @@ inline constexpr int kWireErrorNumber = vb::errAutomation;
 // The VB number raised when the add-in cannot reach the host: "ActiveX component can't create object".
 inline constexpr int kConnectErrorNumber = 429;
 
+// A failure of the wire itself (no answer in time, the other side gone, a malformed message),
+// as opposed to a VB error that the other side raised and sent back.
+class WireError : public HostError {
+public:
+    using HostError::HostError;
+};
+
 // The host's side: a private listening socket for one host run.
 class Endpoint {
 public:
@@ -52,13 +59,16 @@ private:
 // when the credentials cannot be read.
 bool peerIsOurUser(const QDBusConnection& connection);
 
+// The process id of the peer on the other end of `connection`; 0 when it cannot be read.
+qint64 peerProcessId(const QDBusConnection& connection);
+
 // The add-in's side: connects to the host's address and waits (up to timeoutMs) until the link is
 // authenticated and answering. Throws HostError (kConnectErrorNumber) when it cannot.
 QDBusConnection connectToHost(const QString& address, int timeoutMs);
 
 // Sends `message` and waits for the answer with a local event loop, serving nested calls meanwhile.
 // A VB error from the other side is raised as HostError with its number and description; no answer
-// within timeoutMs, a lost peer or a malformed error raise HostError(kWireErrorNumber).
+// within timeoutMs, a lost peer or a malformed error raise WireError(kWireErrorNumber).
 QDBusMessage call(QDBusConnection& connection, const QDBusMessage& message, int timeoutMs);
 
 // The error reply that carries a VB error back to the caller.

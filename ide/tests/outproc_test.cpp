@@ -1,0 +1,199 @@
+// Add-ins served by programs of their own: started on demand, reached over the host's private
+// wire, and lost without harm when they crash, hang or end in the middle of a call.
+#include "ide/core/addins.h"
+#include "ide/core/servers.h"
+#include "ide/tests/ide_test_support.h"
+#include "ide/windows/ide_menus.h"
+#include "platform/core/profile.h"
+#include "shared/host/registration.h"
+#include "shared/vbproject/project.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
+
+#include <signal.h>
+
+using namespace ide;
+using ide::testing::IdeWindowTest;
+
+namespace {
+
+class OutOfProcessTest : public IdeWindowTest {
+protected:
+    void SetUp() override {
+        log_ = work.filePath(QStringLiteral("server.log"));
+        qputenv("IDE_TEST_ADDIN_LOG", log_.toLocal8Bit());
+        qputenv("IDE_TEST_SERVER_CLICK", "insert");
+        qunsetenv("VBSUITE_WIRE_TIMEOUT_MS");
+        qunsetenv("VBSUITE_ADDIN_START_TIMEOUT_MS");
+        const QString program = qEnvironmentVariable("IDE_TEST_SERVER");
+        for (const char* id : {"RemoteTest.One", "RemoteTest.Two"}) {
+            ASSERT_TRUE(host::registerClass(
+                {QString::fromLatin1(id), program, host::ServerKind::LocalServer, QString::fromLatin1(id)}));
+            vb::WritePrivateProfileString(QStringLiteral("Add-Ins32"), QString::fromLatin1(id), QStringLiteral("0"),
+                                          QStringLiteral("VB.INI"));
+        }
+        IdeWindowTest::SetUp();
+        openNested();
+    }
+    void TearDown() override {
+        IdeWindowTest::TearDown();
+        for (const char* id : {"RemoteTest.One", "RemoteTest.Two"})
+            host::unregisterClass(QString::fromLatin1(id));
+    }
+
+    // Connects `progId`, its program showing `caption` and doing `click` when its line is chosen.
+    bool connect(const QString& progId, const QString& caption, const char* click = "insert") {
+        qputenv("IDE_TEST_SERVER_CAPTION", caption.toUtf8());
+        qputenv("IDE_TEST_SERVER_CLICK", click);
+        return main->addIns()->connect(progId);
+    }
+    host::HostMenuLine* line(const QString& caption) {
+        host::HostMenuItems* items = host().menus().root()->MenuItems();
+        for (long i = 0; i < items->Count(); ++i)
+            if (auto* l = dynamic_cast<host::HostMenuLine*>(items->Item(i)); l && l->Caption() == caption)
+                return l;
+        return nullptr;
+    }
+    void click(const QString& caption) {
+        host::HostMenuLine* l = line(caption);
+        ASSERT_NE(l, nullptr) << caption.toStdString();
+        host().menus().click(l);
+    }
+    QStringList log() const {
+        QFile file(log_);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    qint64 pidOf(const QString& caption) const {
+        for (const QString& l : log())
+            if (l.startsWith(caption + QStringLiteral(" connect ")))
+                return l.section(QLatin1Char(' '), -1).toLongLong();
+        return 0;
+    }
+    // Lets the event loop run until `done` holds (the host learns of a lost program from its events).
+    template <class F> bool waitFor(F done, int ms = 5000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return done();
+    }
+    static bool running(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+    QString codeOfCurrent() {
+        auto* c = dynamic_cast<vbproject::Component*>(host().ActiveProject()->CurrentComponents()->Item(0));
+        return c ? c->code() : QString();
+    }
+
+    QString log_;
+};
+
+TEST_F(OutOfProcessTest, ConnectClickAndDisconnectAcrossTheWire) {
+    ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
+    EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote One\n"));
+    const qint64 pid = pidOf(QStringLiteral("Remote One"));
+    EXPECT_TRUE(running(pid));
+    EXPECT_TRUE(ports.messageBox.shown.isEmpty());
+
+    // The click reaches the program, which reads the project and inserts code through IdeHelper.
+    click(QStringLiteral("Remote One"));
+    const QString current = host().ActiveProject()->CurrentComponents()->Item(0)->Name();
+    EXPECT_TRUE(log().contains(QStringLiteral("Remote One inserted into ") + current)) << log().join('|').toStdString();
+    EXPECT_TRUE(codeOfCurrent().contains(QStringLiteral("' from Remote One")));
+
+    // Disconnection (mode 1): the program removes its line and ends, having no window open.
+    EXPECT_TRUE(main->addIns()->disconnect(QStringLiteral("RemoteTest.One"), host::vbext_dm_UserShutdown));
+    EXPECT_TRUE(log().contains(QStringLiteral("Remote One disconnect 1")));
+    EXPECT_EQ(host().menus().dump(), QString());
+    EXPECT_TRUE(waitFor([&] { return !running(pid); }));
+    for (const auto& m : ports.messageBox.shown)
+        ADD_FAILURE() << m.text.toStdString();
+}
+
+TEST_F(OutOfProcessTest, TwoProgramsAtOnceAndOneLostLeavesTheOther) {
+    struct Case {
+        const char* click;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"crash", "its program crashed"},
+        {"end", "its program ended (exit code 0)"},
+        {"hang", "its program stopped answering"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click);
+        ports.messageBox.shown.clear();
+        QFile::remove(log_);
+        if (QByteArray(c.click) == "hang")
+            qputenv("VBSUITE_WIRE_TIMEOUT_MS", "1500");
+        ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One"), c.click));
+        ASSERT_TRUE(connect(QStringLiteral("RemoteTest.Two"), QStringLiteral("Remote Two")));
+        qunsetenv("VBSUITE_WIRE_TIMEOUT_MS");
+        EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote One\nRemote Two\n"));
+        const QString codeBefore = codeOfCurrent();
+
+        click(QStringLiteral("Remote One"));
+        ASSERT_TRUE(waitFor([&] { return !main->addIns()->isConnected(QStringLiteral("RemoteTest.One")); }));
+
+        // One message names the add-in and why; its line is gone, the other add-in works on.
+        ASSERT_EQ(ports.messageBox.shown.size(), 1);
+        EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("RemoteTest.One has stopped: ") +
+                                                            QString::fromLatin1(c.reason)))
+            << ports.messageBox.shown[0].text.toStdString();
+        EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote Two\n"));
+        EXPECT_FALSE(running(pidOf(QStringLiteral("Remote One"))));
+        EXPECT_EQ(codeOfCurrent(), codeBefore);
+        click(QStringLiteral("Remote Two"));
+        EXPECT_TRUE(codeOfCurrent().contains(QStringLiteral("' from Remote Two")));
+
+        // Checked again, the add-in starts in a new program.
+        ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One"), "insert"));
+        click(QStringLiteral("Remote One"));
+        EXPECT_TRUE(codeOfCurrent().contains(QStringLiteral("' from Remote One")));
+        main->addIns()->disconnectAll(host::vbext_dm_UserShutdown);
+        EXPECT_EQ(host().menus().dump(), QString());
+    }
+}
+
+TEST_F(OutOfProcessTest, AProgramThatCannotServeIsReportedAndLeavesNothing) {
+    struct Case {
+        const char* program;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/usr/bin/true", "could not be started: its program ended (exit code 0) before it connected"},
+        {"/nonexistent/program", "could not be started: its program /nonexistent/program could not be started"},
+        {"never-connects", "could not be started: its program did not connect within 0.5 seconds"},
+    };
+    // A program that starts and waits without ever connecting.
+    const QString never = work.filePath(QStringLiteral("never-connects"));
+    QFile script(never);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 30\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("VBSUITE_ADDIN_START_TIMEOUT_MS", "500");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const QString program = c.program[0] == '/' ? QString::fromLatin1(c.program) : never;
+        ASSERT_TRUE(host::registerClass(
+            {QStringLiteral("RemoteTest.One"), program, host::ServerKind::LocalServer, QStringLiteral("x")}));
+        ports.messageBox.shown.clear();
+        EXPECT_FALSE(main->addIns()->connect(QStringLiteral("RemoteTest.One")));
+        ASSERT_EQ(ports.messageBox.shown.size(), 1);
+        EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QString::fromLatin1(c.message)))
+            << ports.messageBox.shown[0].text.toStdString();
+        EXPECT_FALSE(main->addIns()->isConnected(QStringLiteral("RemoteTest.One")));
+        EXPECT_EQ(host().menus().dump(), QString());
+    }
+    qunsetenv("VBSUITE_ADDIN_START_TIMEOUT_MS");
+}
+
+} // namespace
