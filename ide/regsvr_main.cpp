@@ -1,8 +1,12 @@
-// vbregsvr: registers in-process add-in libraries, as their installer would.
+// vbregsvr: registers add-ins, as their installer would.
 //   vbregsvr [--connect-at-start] LIBRARY PROGID...
 // Loads LIBRARY, calls its DllRegisterServer (the class registration), then creates one object of
 // each PROGID and releases it, which runs the library's start-up (its VB.INI entry). With
 // --connect-at-start the entries are set to "1", so the host connects them when it starts.
+//   vbregsvr --local-server [--connect-at-start] PROGRAM PROGID
+// Registers PROGRAM as the local server of PROGID and enters PROGID in VB.INI ("0", or "1" with
+// --connect-at-start), as the program's own start-up does once its user has agreed; the program
+// renews its registration whenever it starts.
 #include "shared/host/inproc.h"
 #include "platform/core/profile.h"
 #include "shared/host/host.h"
@@ -25,6 +29,24 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool atStart = args.removeAll(QStringLiteral("--connect-at-start")) > 0;
+    if (args.removeAll(QStringLiteral("--local-server")) > 0) {
+        if (args.size() != 2 || args.first().startsWith(QLatin1Char('-'))) {
+            std::fputs("Usage: vbregsvr --local-server [--connect-at-start] PROGRAM PROGID\n", stderr);
+            return 2;
+        }
+        const QFileInfo program(args[0]);
+        if (!program.isFile() || !program.isExecutable())
+            return fail(args[0] + QStringLiteral(": not a program"));
+        const QString& progId = args[1];
+        if (!host::registerClass({progId, program.absoluteFilePath(), host::ServerKind::LocalServer, progId}))
+            return fail(progId + QStringLiteral(": the class registration could not be written"));
+        if (!vb::WritePrivateProfileString(QString::fromLatin1(host::kAddInsSection), progId,
+                                           atStart ? QStringLiteral("1") : QStringLiteral("0"),
+                                           QString::fromLatin1(host::kHostIniFile)))
+            return fail(progId + QStringLiteral(": VB.INI could not be written"));
+        std::printf("%s registered\n", progId.toUtf8().constData());
+        return 0;
+    }
     if (args.size() < 2 || args.first().startsWith(QLatin1Char('-'))) {
         std::fputs("Usage: vbregsvr [--connect-at-start] LIBRARY PROGID...\n", stderr);
         return 2;

@@ -5,7 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-too
       libsqlite3-dev sqlite3 mdbtools-dev googletest libgmock-dev libgtest-dev libbenchmark-dev
       xvfb xauth dbus
       # window tests on a real display: a light window manager and xprop to see it has started
-      openbox x11-utils
+      openbox x11-utils xdotool
       # the suite's UI font (metric-compatible sans-serif for the 8-point layouts)
       fonts-liberation)
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, registers every add-in, and starts the host
-# vbide on the sample project with pendrel10 connected. Without a display it runs under Xvfb.
+# vbide on the sample project with all four add-ins connected. Without a display it runs under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # A build folder of its own, without the tests, so that running and testing never rebuild each other.
@@ -16,16 +16,13 @@ if [ "${VBSUITE_RUN_STAGE:-}" != "start" ]; then
   fi
 fi
 
-# Every add-in registers itself when it starts (the class, and its VB.INI entry when missing).
-for program in fern32 tallowick32; do
-  if [ -x "$bin/$program" ]; then
-    "$bin/$program" </dev/null >/dev/null 2>&1 || echo "$program could not register itself."
-  fi
-done
-if [ -x "$bin/scriv1" ]; then
-  echo "scriv1 registers after its disclaimer: start $bin/scriv1 once to offer it in the Add-In Manager."
-fi
-# The in-process one through its DllRegisterServer, and connected when the host starts.
+# The out-of-process add-ins are entered as their programs enter themselves, connected when the
+# host starts. (Started by hand the first time, scriv1 shows its disclaimer before it enters
+# itself; the main job enters it directly so that the host can start it without a question.)
+"$bin/vbregsvr" --local-server --connect-at-start "$bin/scriv1" Scrivane.Connect
+"$bin/vbregsvr" --local-server --connect-at-start "$bin/tallowick32" Tallowick32.Connector
+"$bin/vbregsvr" --local-server --connect-at-start "$bin/fern32" Ferngate.FernClass
+# The in-process one through its DllRegisterServer.
 "$bin/vbregsvr" --connect-at-start "$bin/pendrel10.so" Pendrel.clsMain1
 
 exec "$bin/vbide" "$root/samples/Sample/Sample.vbp"

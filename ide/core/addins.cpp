@@ -67,11 +67,6 @@ AddInServers& AddInHosting::servers() {
     return *servers_;
 }
 
-void AddInHosting::projectClosed() {
-    if (servers_)
-        servers_->forgetProjectObjects();
-}
-
 host::AddIn* AddInHosting::startServer(const QString& progId, const QString& program) {
     QString why;
     host::AddIn* object = servers().start(progId, program, &why);

@@ -81,8 +81,6 @@ public:
     bool libraryLoaded(const QString& path) const;
     // The add-in programs serving from their own processes (made on first use).
     AddInServers& servers();
-    // The project was closed: out-of-process add-ins can no longer reach its objects.
-    void projectClosed();
 
 private:
     struct Library;

@@ -239,10 +239,5 @@ bool AddInServers::hasEnded(host::AddIn* object) {
     return server->process->state() == QProcess::NotRunning || server->process->waitForFinished(1000);
 }
 
-void AddInServers::forgetProjectObjects() {
-    for (const auto& s : d_->servers)
-        if (s->end)
-            s->end->forgetProjectObjects();
-}
 
 } // namespace ide

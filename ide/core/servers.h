@@ -35,9 +35,6 @@ public:
     // Whether `progId`'s code is running now (the lost report waits until it is not).
     void setBusyCheck(std::function<bool(host::AddIn* object)> check);
 
-    // The project was closed: references the programs hold to its objects no longer reach it.
-    void forgetProjectObjects();
-
     // How long a started program may take to connect: $VBSUITE_ADDIN_START_TIMEOUT_MS, else 15 s.
     static int startTimeoutMs();
 

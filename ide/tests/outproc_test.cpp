@@ -162,6 +162,16 @@ TEST_F(OutOfProcessTest, TwoProgramsAtOnceAndOneLostLeavesTheOther) {
     }
 }
 
+TEST_F(OutOfProcessTest, AProgramKilledBetweenCallsIsNoticedAtOnce) {
+    ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
+    ASSERT_TRUE(::kill(pid_t(pidOf(QStringLiteral("Remote One"))), SIGKILL) == 0);
+    ASSERT_TRUE(waitFor([&] { return !main->addIns()->isConnected(QStringLiteral("RemoteTest.One")); }));
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("RemoteTest.One has stopped: its program crashed")))
+        << ports.messageBox.shown[0].text.toStdString();
+    EXPECT_EQ(host().menus().dump(), QString());
+}
+
 TEST_F(OutOfProcessTest, AProgramThatCannotServeIsReportedAndLeavesNothing) {
     struct Case {
         const char* program;

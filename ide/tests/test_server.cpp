@@ -6,6 +6,7 @@
 //   crash   abort in the middle of the call
 //   hang    never answer
 //   end     end the program, as an add-in's fatal error report does
+//   ask     one call back to the host (CodeWindowClass), nothing logged: the round trip measured
 #include "shared/host/helpers.h"
 #include "shared/host/wire/addin_end.h"
 
@@ -43,7 +44,11 @@ public:
         line_->Parent()->Remove(line_);
     }
     void AfterClick() override {
-        const QString action = qEnvironmentVariable("IDE_TEST_SERVER_CLICK");
+        static const QString action = qEnvironmentVariable("IDE_TEST_SERVER_CLICK");
+        if (action == QLatin1String("ask")) {
+            instance_->Windows()->CodeWindowClass();
+            return;
+        }
         log(QStringLiteral("click ") + action);
         if (action == QLatin1String("crash"))
             std::abort();

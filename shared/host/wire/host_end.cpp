@@ -67,11 +67,6 @@ void HostEnd::onReady() {
         onReady_();
 }
 
-void HostEnd::forgetProjectObjects() {
-    forgetLent({QStringLiteral("Project"), QStringLiteral("ComponentList"), QStringLiteral("Component"),
-                QStringLiteral("Form"), QStringLiteral("ControlTemplates"), QStringLiteral("Control")});
-}
-
 void* HostEnd::makeProxy(const QString& kind, const QString& path, std::function<void()>* release) {
     if (kind == QLatin1String("AddIn")) {
         auto* p = new RemoteAddIn(this);

@@ -14,9 +14,6 @@ public:
     // The add-in program's object. Owned by this end; valid while it lives.
     AddIn* addIn();
 
-    // Project objects handed out so far become unreachable (the project was closed).
-    void forgetProjectObjects();
-
     // True once the add-in program has said that it serves its object.
     bool isReady() const { return ready_; }
     void setOnReady(std::function<void()> callback) { onReady_ = std::move(callback); }

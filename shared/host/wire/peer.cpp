@@ -78,17 +78,6 @@ QDBusObjectPath Peer::lend(const QString& kind, void* object) {
     return QDBusObjectPath(path);
 }
 
-void Peer::forgetLent(const QStringList& kinds) {
-    for (auto it = lent_.begin(); it != lent_.end();) {
-        if (kinds.contains(it->kind)) {
-            lentPaths_.remove(qMakePair(it->kind, static_cast<const void*>(it->object)));
-            it = lent_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 bool Peer::resolveLent(const QString& path, QString* kind, void** object) const {
     const auto found = lent_.constFind(path);
     if (found == lent_.constEnd())

@@ -53,8 +53,6 @@ public:
 
     // The path under which the other side reaches `object` of this `kind` (null: "/o/null").
     QDBusObjectPath lend(const QString& kind, void* object);
-    // Forgets every lent object of these kinds: later calls on their paths fail.
-    void forgetLent(const QStringList& kinds);
 
     // The proxy this side holds for the other side's object at `path` (null for "/o/null"); made
     // on first sight by makeProxy and kept until the peer ends.
