@@ -125,8 +125,8 @@ qint64 currentAddressSpace() {
 }
 
 // The child: read, answer, end without running the parent's exit handlers.
-[[noreturn]] void childMain(int fd, const QByteArray& nativePath, const QString& path, rlim_t addressLimit,
-                            int seconds) {
+[[noreturn]] void childMain(int fd, const QString& path, rlim_t addressLimit, const ReaderLimits& limits) {
+    const int seconds = limits.seconds;
     const int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
         ::dup2(null, STDIN_FILENO);
@@ -141,13 +141,14 @@ qint64 currentAddressSpace() {
     ::setrlimit(RLIMIT_CPU, &cpu);
     rlimit core{0, 0};
     ::setrlimit(RLIMIT_CORE, &core);
-    (void)nativePath;
 
     QByteArray reply;
     {
         QDataStream out(&reply, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_6_0);
         try {
+            if (limits.inChild)
+                limits.inChild();
             const AccessSchema schema = readAccessSchemaInProcess(path);
             out << kMagic << qint32(0) << encodeSchema(schema);
         } catch (const vb::VbError& e) {
@@ -202,7 +203,6 @@ AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& l
         fail(dbErrGeneric, QStringLiteral("Can't start the reader: %1.").arg(QString::fromLocal8Bit(std::strerror(errno))));
     const qint64 base = currentAddressSpace();
     const rlim_t addressLimit = base > 0 ? rlim_t(base + limits.extraBytes) : 0;
-    const QByteArray native = QFile::encodeName(path);
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int err = errno;
@@ -212,7 +212,7 @@ AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& l
     }
     if (pid == 0) {
         ::close(fds[0]);
-        childMain(fds[1], native, path, addressLimit, limits.seconds);
+        childMain(fds[1], path, addressLimit, limits);
     }
     ::close(fds[1]);
 

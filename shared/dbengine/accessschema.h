@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace dbengine {
@@ -140,8 +141,10 @@ std::shared_ptr<AccessDatabase> OpenAccessDatabase(const QString& path);
 // ---- The pieces, for the child process, tests and fuzzing ----------------------------------
 
 struct ReaderLimits {
-    int seconds = 30;                 // wall-clock time the child may take
-    qint64 extraBytes = 1LL << 30;    // address space the child may add to the parent's
+    int seconds = 30;              // wall-clock time the child may take
+    qint64 extraBytes = 1LL << 30; // address space the child may add to the parent's
+    // Runs in the child before it reads (tests make the child crash, hang or print with it).
+    std::function<void()> inChild;
 };
 AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& limits = {});
 
