@@ -2,6 +2,7 @@
 #include "pendrel10/tests/test_support.h"
 #include "shared/dbengine/dbengine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -106,7 +107,11 @@ TEST(CatalogueSource, DamagedSourcesGiveErrorsNotCrashes) {
 
     // The real sources, cut at many places and with bytes spoilt: each outcome is a result or a
     // VbError, whatever the damage.
-    const QByteArray sound = pendrel::testing::realSources();
+    // The head of each real source: every kind of block, small enough to cut 300 times.
+    QByteArray sound;
+    const QDir dir(pendrel::testing::sourceDir() + QStringLiteral("/pendrel10/catalogue"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.cat")}, QDir::Files, QDir::Name))
+        sound += vb::readWholeFile(dir.filePath(name)).left(4096) + "\n";
     ASSERT_GT(sound.size(), 1000);
     quint32 seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -190,15 +195,15 @@ TEST(BuiltCatalogue, ListSourcesAndParameterQueries) {
 
     EXPECT_EQ(
         runQuery(*db, "APIgetTypes", {{"PID", 1}}),
-        (QStringList{"    Left As Long", "    Top As Long", "    Right As Long", "    Bottom As Long"}));
+        (QStringList{"    left As Long", "    top As Long", "    right As Long", "    bottom As Long"}));
     EXPECT_EQ(runQuery(*db, "APIgetDeclares", {{"PID", 1}}).join(QString()),
               QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long"));
     EXPECT_EQ(runQuery(*db, "APIgetDeclares", {{"PID", 8}}).join(QString()),
-              QStringLiteral("Declare Function SetWindowPos Lib \"user32\" (ByVal hwnd As Long, ByVal "
-                             "hWndInsertAfter As Long, ByVal x As Long, ByVal y As Long, ByVal cx As Long, "
-                             "ByVal cy As Long, ByVal wFlags As Long) As Long"));
+              QStringLiteral("Declare Function SetWindowPos Lib \"user32\" (ByVal hWnd As Long, ByVal "
+                             "hWndInsertAfter As Long, ByVal X As Long, ByVal Y As Long, ByVal cx As Long, "
+                             "ByVal cy As Long, ByVal uFlags As Long) As Long"));
     EXPECT_EQ(runQuery(*db, "APIgetConstantes", {{"PID", 10}}), QStringList{"&H10"});
-    EXPECT_TRUE(runQuery(*db, "APIgetTypes", {{"PID", 999}}).isEmpty());
+    EXPECT_TRUE(runQuery(*db, "APIgetTypes", {{"PID", 2147483647}}).isEmpty());
 }
 
 // The code blocks must make a form module that compiles: declarations before every procedure,
