@@ -170,10 +170,11 @@ bool parseConst(const QString& text, QString* name, QString* why) {
         if (v >= 0x8000 && v <= 0xFFFF && h.captured(2).isEmpty())
             return fail(why, QStringLiteral("%1 needs the & suffix").arg(value));
     } else if (dec.match(value).hasMatch()) {
+        // Basic reads the digits first, then the sign: 2147483648 is a Double even after a minus.
         bool ok = false;
         const qint64 v = value.toLongLong(&ok);
-        if (!ok || v < -2147483648LL || v > 2147483647LL)
-            return fail(why, QStringLiteral("%1 does not fit a Long").arg(value));
+        if (!ok || v < -2147483647LL || v > 2147483647LL)
+            return fail(why, QStringLiteral("%1 is not a Long literal").arg(value));
     } else {
         return fail(why, QStringLiteral("\"%1\" is not a whole-number literal").arg(value));
     }

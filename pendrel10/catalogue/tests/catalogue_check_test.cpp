@@ -133,6 +133,8 @@ TEST(BasicStatements, TheReaderRefusesWhatBasicRefuses) {
         {Form::Vb32, 'c', "Public const X=&HFFFF\r\n", false},
         {Form::Vb32, 'c', "Public const X=&H80000000\r\n", true},
         {Form::Vb32, 'c', "Public const X=4294967295\r\n", false},
+        {Form::Vb32, 'c', "Public const X=-2147483648\r\n", false},
+        {Form::Vb32, 'c', "Public const X=-2147483647\r\n", true},
         {Form::Vb32, 'c', "Public const X=1.5\r\n", false},
         {Form::Vb32, 'c', "Public const Next=1\r\n", false},
         {Form::Vb32, 'c', "Public const X=\"text\"\r\n", false},

@@ -284,7 +284,7 @@ class Structures:
         if direct:
             name = direct[0]
         elif c.spelling and not c.is_anonymous():
-            name = c.spelling
+            name = c.spelling.lstrip("_")  # struct _FOO with only pointer typedefs: FOO
         else:
             return None
         # The ANSI twin is listed under the neutral name, which the headers give either as a
@@ -297,7 +297,7 @@ class Structures:
             self.count_out("wide variant")
             return None
         name = vbmap.TYPE_RENAMES.get(name, name)
-        if name.startswith("_") or vbmap.is_keyword(name):
+        if not name or name.startswith("_") or vbmap.is_keyword(name):
             self.count_out("name not usable in Basic")
             return None
         return name

@@ -102,8 +102,10 @@ class Constants(unittest.TestCase):
         cases = [  # value, written in hex, text
             (0x10, True, "&H10"), (0x7FFF, True, "&H7FFF"), (0x8000, True, "&H8000&"),
             (0xFFFF, True, "&HFFFF&"), (0x10000, True, "&H10000"), (0x80000000, True, "&H80000000"),
-            (0xFFFFFFFF, False, "-1"), (4294967294, False, "-2"), (-1, True, "-1"), (260, False, "260"),
+            (0xFFFFFFFF, False, "-1"), (4294967294, False, "-2"), (-1, False, "-1"), (260, False, "260"),
             (0x8000, False, "32768"), (0x100000000, True, None), (-0x80000001, False, None),
+            (-0x80000000, True, "&H80000000"), (-0x80000000, False, "&H80000000"),
+            (0x80000000, False, "&H80000000"), (-0x10, True, "&HFFFFFFF0"),
         ]
         for value, hexw, expected in cases:
             with self.subTest(value=value):

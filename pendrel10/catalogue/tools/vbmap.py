@@ -237,8 +237,13 @@ def constant_text(value, hex_written):
     if not -0x80000000 <= value <= 0xFFFFFFFF:
         return None
     if value > 0x7FFFFFFF and not hex_written:
-        return str(value - 0x100000000)  # the same 32 bits, as a Long can hold them
-    if value > 0x7FFFFFFF or (hex_written and value >= 0):
+        value -= 0x100000000  # the same 32 bits, as a Long holds them
+    if value == -0x80000000 or (hex_written and value < 0):
+        # Basic reads 2147483648 as a Double, so the lowest Long is only written in hex; a
+        # negative value the header wrote in hex keeps its bit pattern.
+        value += 0x100000000
+        hex_written = True
+    if value > 0x7FFFFFFF or hex_written:
         text = "&H%X" % value
         if 0x8000 <= value <= 0xFFFF:
             text += "&"
