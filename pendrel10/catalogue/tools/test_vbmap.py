@@ -74,7 +74,9 @@ class Members(unittest.TestCase):
         for t, target, expected in cases:
             with self.subTest(t=t):
                 self.assertEqual(vbmap.member(t, target, NAMES, LAYOUTS), expected)
-        for t, reason in [(UNION, "union"), (("array", ("wchar",), 32), "wide string"),
+        self.assertEqual(vbmap.member(("array", ("wchar",), 32), T32, NAMES, LAYOUTS),
+                         ("(0 To 31) As Integer", 64, 2))
+        for t, reason in [(UNION, "union"),
                           (("record", "c:@S@other", "struct"), "structure not in the list")]:
             with self.subTest(t=t), self.assertRaises(Skip) as e:
                 vbmap.member(t, T32, NAMES, LAYOUTS)

@@ -210,8 +210,8 @@ def member(t, target, type_name, type_layout):
             raise Skip("empty array")
         if elem[0] == "char":
             return " As String * %d" % count, count, 1
-        if elem[0] == "wchar":
-            raise Skip("wide string")
+        # A WCHAR array inside a structure is kept as Integers: the same bytes, and Basic has
+        # no fixed-length wide string. (Wide twins of ANSI structures are left out by name.)
         suffix, size, align = member(elem, target, type_name, type_layout)
         return "(0 To %d)%s" % (count - 1, suffix), size * count, align
     raise Skip("unknown type")
