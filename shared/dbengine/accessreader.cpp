@@ -57,7 +57,8 @@ public:
         buffers_.resize(columns.size());
         lengths_.resize(columns.size());
         for (qsizetype i = 0; i < columns.size(); ++i) {
-            buffers_[i] = QByteArray(MDB_BIND_SIZE + 1, '\0');
+            // Left unfilled: libmdb writes each value with its terminating NUL.
+            buffers_[i] = QByteArray(MDB_BIND_SIZE + 1, Qt::Uninitialized);
             QByteArray col = columns[i].toUtf8();
             if (mdb_bind_column_by_name(table_.get(), col.data(), buffers_[i].data(), &lengths_[i]) < 0)
                 buffers_[i].clear(); // a column this version does not have
@@ -155,11 +156,6 @@ bool byName(const QString& a, const QString& b) {
     return c != 0 ? c < 0 : a < b;
 }
 
-struct CatalogObject {
-    int type = 0;
-    long flags = 0;
-};
-
 long tableAttributes(int objectType, long flags) {
     long a = 0;
     if (objectType == MDB_LINKED_TABLE)
@@ -177,8 +173,10 @@ TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags, const QSt
     TableDef t;
     t.Name = text(entry->object_name);
     t.Attributes = tableAttributes(entry->object_type, flags);
-    if (entry->object_type != MDB_TABLE)
-        return t; // a linked table's fields live in the other database
+    // A linked table's fields live in the other database; a system table's are of no use to
+    // anyone here, and leaving them unread halves the work on a file with many of them.
+    if (entry->object_type != MDB_TABLE || (t.Attributes & dbSystemObject) == dbSystemObject)
+        return t;
     Table table(mdb_read_table(entry));
     if (!table)
         damaged(path, QStringLiteral("table '%1' cannot be read").arg(t.Name));
@@ -202,24 +200,17 @@ AccessSchema readSchema(MdbHandle* mdb, const QString& path) {
     if (!mdb_read_catalog(mdb, MDB_ANY) || !mdb->catalog)
         damaged(path, QStringLiteral("its catalogue cannot be read"));
 
-    // Flags and identifiers of every object, from the objects table itself: libmdb keeps the
-    // flags but not the identifiers that tie a query to its rows.
-    QHash<QString, CatalogObject> objects;
+    // Queries by the identifier their rows carry (the low 24 bits of the object's Id, which
+    // the catalogue keeps) and their flags, which tell the kind of query.
     QMap<qint64, QString> queryNames;
     QHash<qint64, int> queryFlags;
-    {
-        RowReader rows(mdb, "MSysObjects", {QStringLiteral("Id"), QStringLiteral("Name"),
-                                            QStringLiteral("Type"), QStringLiteral("Flags")});
-        while (rows.next()) {
-            const int type = rows.number(2);
-            const qint64 id = rows.value(0).trimmed().toLongLong();
-            const long flags = rows.value(3).trimmed().toLong();
-            if (type == MDB_QUERY) {
-                queryNames.insert(id, rows.value(1));
-                queryFlags.insert(id, int(flags));
-            }
-            objects.insert(rows.value(1) + QChar(u'\x1f') + QString::number(type), {type, flags});
-        }
+    for (guint i = 0; i < mdb->catalog->len; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type != MDB_QUERY)
+            continue;
+        const qint64 id = qint64(entry->table_pg) & 0x00FFFFFF;
+        queryNames.insert(id, text(entry->object_name));
+        queryFlags.insert(id, entry->flags);
     }
 
     AccessSchema schema;
@@ -228,9 +219,7 @@ AccessSchema readSchema(MdbHandle* mdb, const QString& path) {
         const int type = entry->object_type;
         if (type != MDB_TABLE && type != MDB_LINKED_TABLE && type != 4)
             continue;
-        const QString name = text(entry->object_name);
-        const long flags = objects.value(name + QChar(u'\x1f') + QString::number(type), {type, entry->flags}).flags;
-        schema.TableDefs.append(readTable(mdb, entry, flags, path));
+        schema.TableDefs.append(readTable(mdb, entry, entry->flags, path));
     }
     std::stable_sort(schema.TableDefs.begin(), schema.TableDefs.end(),
                      [](const TableDef& a, const TableDef& b) { return byName(a.Name, b.Name); });
@@ -294,7 +283,7 @@ AccessSchema readSchema(MdbHandle* mdb, const QString& path) {
             r.Expression = rows.value(3);
             r.Name1 = rows.value(4);
             r.Name2 = rows.value(5);
-            byObject[rows.value(0).trimmed().toLongLong()].append(r);
+            byObject[rows.value(0).trimmed().toLongLong() & 0x00FFFFFF].append(r);
         }
         for (auto it = queryNames.cbegin(); it != queryNames.cend(); ++it)
             schema.QueryDefs.append({it.value(), rebuildQuerySql(byObject.value(it.key()), queryFlags.value(it.key()))});
