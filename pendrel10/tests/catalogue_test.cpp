@@ -138,6 +138,7 @@ TEST(CatalogueSource, DuplicatesAcrossFilesAndBadQueriesLeaveNoFile) {
         {"@code WAB 100\nx\n", "@code WAB 100\ny\n"},    {"@query Q\nSELECT 1\n", "@query q\nSELECT 2\n"},
         {"@query Q\nSELECT * FROM no_such_table\n", ""}, {"@query Q A Text\nSELECT :A, :B\n", ""},
         {"@query Q\n-- only a comment\n", ""},
+        {"@function64 1 A\nx\n", "@function64 1 B\nx\n"}, {"@type64 1 A\nx\n", "@type64 2 a\ny\n"},
     };
     for (const auto& [first, second] : cases) {
         const int n = errorOf(
@@ -170,6 +171,34 @@ QStringList runQuery(dbengine::Database& db, const QString& name,
     return rows(*rs);
 }
 } // namespace
+
+// The 64-bit lists are apart from the 32-bit ones: the same ID and name may stand in both, and
+// each query reads its own list.
+TEST(CatalogueSource, TheTwoListsAreApart) {
+    QTemporaryDir dir;
+    const QByteArray source = "@function 1 GetTickCount\nDeclare Function GetTickCount Lib \"kernel32\" () As Long\n"
+                              "@function64 1 GetTickCount\nDeclare PtrSafe Function GetTickCount Lib \"kernel32\"\n"
+                              " () As Long\n"
+                              "@constant64 1 MAX_PATH\n260\n"
+                              "@type 1 RECT\n    left As Long\n"
+                              "@type64 1 RECT\n    left As Long\n    top As Long\n" +
+                              vb::readWholeFile(pendrel::testing::sourceDir() +
+                                                QStringLiteral("/pendrel10/catalogue/queries.cat"));
+    pendrel::testing::makeCatalogue(dir.path(), source);
+    static auto ws = dbengine::DBEngine::CreateWorkspace("Apart", "Admin", "");
+    auto db = ws->OpenDatabase(dir.filePath("pendrel10.dat"), false, true);
+    EXPECT_EQ(runQuery(*db, "APIgetDeclares", {{"PID", 1}}).join(QString()),
+              QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long"));
+    EXPECT_EQ(runQuery(*db, "APIgetDeclares64", {{"PID", 1}}),
+              (QStringList{"Declare PtrSafe Function GetTickCount Lib \"kernel32\"", " () As Long"}));
+    EXPECT_EQ(runQuery(*db, "APIgetConstantes64", {{"PID", 1}}), QStringList{"260"});
+    EXPECT_TRUE(runQuery(*db, "APIgetConstantes", {{"PID", 1}}).isEmpty());
+    EXPECT_EQ(runQuery(*db, "APIgetTypes64", {{"PID", 1}}), (QStringList{"    left As Long", "    top As Long"}));
+    auto rs = db->OpenRecordset("APIlstTypes64");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields("Name").Value.toString(), QStringLiteral("RECT"));
+    db->Close();
+}
 
 TEST(BuiltCatalogue, ListSourcesAndParameterQueries) {
     auto db = openBuilt();
