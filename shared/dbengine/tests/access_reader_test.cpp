@@ -371,6 +371,18 @@ TEST_F(BadFiles, DamagedFilesGiveAnErrorAndNeverHarmTheCaller) {
     }
 }
 
+// A file found by fuzzing: libmdb runs away with memory on it and aborts. The child's memory
+// limit stops it; the caller gets the engine's error.
+TEST_F(BadFiles, AReaderThatRunsAwayIsStopped) {
+    try {
+        readAccessSchemaIsolated(accessFile(QStringLiteral("runaway.mdb")), ReaderLimits{20, 256LL << 20, {}});
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), dbErrCorrupt);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("runaway.mdb"))) << e.description().toStdString();
+    }
+}
+
 // Random damage in the pages that hold the schema, a few hundred times: every read ends in a
 // schema or an engine error.
 TEST_F(BadFiles, MutatedFilesAlwaysGiveAnAnswer) {
