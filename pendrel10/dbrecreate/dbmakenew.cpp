@@ -1,5 +1,7 @@
 #include "pendrel10/dbrecreate/dbmakenew.h"
 
+#include <QSet>
+
 namespace pendrel {
 
 namespace {
@@ -92,7 +94,15 @@ QString DBMakeNewText(const dbengine::AccessSchema& schema) {
         s += TAB + QStringLiteral("DB.tabledefs.append Td") + CRLF + CRLF;
     }
 
+    // A relation between tables that are not re-created (the system tables of newer files have
+    // some) would make the generated function fail at its CreateRelation: it is left out too.
+    QSet<QString> skipped;
+    for (const dbengine::TableDef& td : schema.TableDefs)
+        if (td.Attributes != 0)
+            skipped.insert(td.Name.toCaseFolded());
     for (const dbengine::Relation& rl : schema.Relations) {
+        if (skipped.contains(rl.Table.toCaseFolded()) || skipped.contains(rl.ForeignTable.toCaseFolded()))
+            continue;
         s += TAB + QStringLiteral("Set rl=DB.CreateRelation(") + q(rl.Name) + QStringLiteral(",") + q(rl.Table) +
              QStringLiteral(",") + q(rl.ForeignTable) + QStringLiteral(",") + n(rl.Attributes) + QStringLiteral(")") +
              CRLF;

@@ -165,6 +165,24 @@ TEST(DBMakeNewText, RelationsKeepTheirFieldsTogetherThenQueriesFollow) {
                                       "\tDB.CreateQuerydef \"All\",\"SELECT * FROM Orders;\"\r\n"));
 }
 
+// The system tables of newer files have relations of their own; as their tables are not
+// re-created, writing them would make the generated function fail.
+TEST(DBMakeNewText, RelationsOfSkippedTablesAreLeftOut) {
+    AccessSchema s;
+    s.TableDefs = {table(QStringLiteral("MSysNavPaneGroups"), dbSystemObject), table(QStringLiteral("Orders")),
+                   table(QStringLiteral("Lines"))};
+    const auto relation = [](const char* name, const char* from, const char* to) {
+        return Relation{QString::fromLatin1(name), QString::fromLatin1(from), QString::fromLatin1(to), 0,
+                        {{QStringLiteral("Id"), QStringLiteral("Id")}}};
+    };
+    s.Relations = {relation("SystemOne", "msysnavpanegroups", "Orders"), relation("Kept", "Orders", "Lines"),
+                   relation("SystemTwo", "Lines", "MSysNavPaneGroups"), relation("Elsewhere", "Orders", "Unknown")};
+    const QString text = body(s);
+    EXPECT_FALSE(text.contains(QStringLiteral("System")));
+    EXPECT_TRUE(text.contains(QStringLiteral("CreateRelation(\"Kept\",")));
+    EXPECT_TRUE(text.contains(QStringLiteral("CreateRelation(\"Elsewhere\",")));
+}
+
 // Line breaks become blanks, quotes are doubled: the literal always compiles. The same holds for
 // names, defaults, validation texts and foreign names.
 TEST(DBMakeNewText, MultiLineQuotedTextStaysOneLiteral) {
@@ -223,6 +241,30 @@ TEST(CreateFunctionDBMakeNewMDB, ReCreatesTheUserPartOfNwind) {
     EXPECT_EQ(text.count(QStringLiteral("DB.Relations.append Rl")), 7);
     EXPECT_EQ(text.count(QStringLiteral("DB.CreateQuerydef ")), 22);
     EXPECT_TRUE(text.contains(QStringLiteral("\tset Fd=TD.createField(\"CategoryID\",4,4)\r\n\tFd.attributes = 17\r\n")));
+}
+
+// Fixtures made from a Jet 4 file, each showing one thing (tests/data/access/make_fixtures.c).
+TEST(CreateFunctionDBMakeNewMDB, SmallFixtures) {
+    struct Case {
+        const char* file;
+        const char* present;
+        const char* absent;
+    };
+    const Case cases[] = {
+        {"DateTestDatabase.mdb",
+         "\tset Fd=TD.createField(\"IDCol\",4,4)\r\n\tFd.attributes = 1 : Fd.Required = 0 : Fd.DefaultValue = \"0\"",
+         "MSysNavPane"},
+        {"counter-field.mdb", "\tset Fd=TD.createField(\"IDCol\",4,4)\r\n\tFd.attributes = 17\r\n", "DefaultValue = \"0\""},
+        {"long-binary-field.mdb",
+         "\tset Fd=TD.createField(\"LongTextCol\",11,0)\r\n\tFd.attributes = 2 : Fd.Required = 0\r\n",
+         "createField(\"LongTextCol\",12"},
+        {"hidden-table.mdb", "\tSet Db = DBEngine", "createtabledef"},
+    };
+    for (const Case& c : cases) {
+        const QString text = CreateFunctionDBMakeNewMDB(accessFile(c.file));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.present))) << c.file;
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.absent))) << c.file;
+    }
 }
 
 TEST(CreateFunctionDBMakeNewMDB, RaisesTheEngineErrorForAFileItCannotRead) {
