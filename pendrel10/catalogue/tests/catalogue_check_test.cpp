@@ -1,7 +1,7 @@
 // Catalogue-wide checks: every entry of the built catalogue, composed as the API window composes
 // it, is a statement Basic accepts; every declaration names one of the ten DLLs and an entry point
-// that DLL exports; names are unique per list; every structure a declaration or a structure uses
-// is in the same list.
+// that DLL exports, the ANSI one under its neutral name; names are unique per list; every
+// structure a declaration or a structure uses is in the same list.
 #include "pendrel10/catalogue/tests/basic_check.h"
 #include "platform/core/textfile.h"
 #include "shared/dbengine/dbengine.h"
@@ -224,6 +224,14 @@ TEST_P(WholeCatalogue, EveryEntryComposesToAStatementBasicAccepts) {
             fault(l.declares, e.name + QStringLiteral(": Lib \"") + d.lib + QStringLiteral("\" is none of the ten DLLs"));
         else if (!exports.value(d.lib).contains(d.entry))
             fault(l.declares, e.name + QStringLiteral(": ") + d.lib + QStringLiteral(" exports no ") + d.entry);
+        // ANSI, never wide, and listed under the neutral name when the DLL has both twins.
+        const QSet<QString>& dllExports = exports[d.lib];
+        const QString stem = d.entry.chopped(1);
+        if (d.entry.endsWith(u'W') && dllExports.contains(stem + u'A'))
+            fault(l.declares, e.name + QStringLiteral(": the wide entry point ") + d.entry);
+        if (d.entry.endsWith(u'A') && dllExports.contains(stem + u'W') && !dllExports.contains(stem) &&
+            d.name != stem)
+            fault(l.declares, e.name + QStringLiteral(": listed under its ANSI name, not ") + stem);
         for (const Parameter& p : std::as_const(d.parameters)) {
             const QString s = structureOf(p.type, l.form);
             if (!s.isEmpty() && !typeNames.contains(s))

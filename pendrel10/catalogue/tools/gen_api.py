@@ -311,7 +311,7 @@ def build_functions(model, exports, structs, target, report):
             continue
         reason = None
         name = entry
-        if entry.endswith("W") and entry[:-1] + "A" in declared:
+        if entry.endswith("W") and (entry[:-1] + "A" in declared or entry[:-1] + "A" in exports[dll]):
             reason = "wide variant"
         elif entry.endswith("A") and entry[:-1] + "W" in declared and entry[:-1] not in declared:
             name = entry[:-1]
