@@ -331,6 +331,7 @@ def build_functions(model, exports, structs, target, report):
                     raise Skip("not stdcall")
                 if int(m.group(2)) != stack_bytes(c):
                     raise Skip("stdcall byte count differs from the prototype")
+                report["functions: stdcall byte count equal to the prototype's"] += 1
             args = list(c.get_arguments())
             pnames = vbmap.unique_names([vbmap.basic_name(a.spelling, "p%d" % (i + 1))
                                          for i, a in enumerate(args)])
