@@ -475,7 +475,7 @@ def generate(bits, index, report):
     report["constants written"] = len(constants)
     report["types written"] = len(types)
     suffix = "" if bits == 32 else "64"
-    label = "32-bit (VB4)" if bits == 32 else "64-bit (PtrSafe)"
+    label = "32-bit" if bits == 32 else "64-bit (PtrSafe)"
     for kind, entries in (("function", functions), ("constant", constants), ("type", types)):
         directive = "@%s%s" % (kind, suffix)
         write_cat(os.path.join(CATALOGUE, "api%s_%ss.cat" % (suffix, kind)), directive,

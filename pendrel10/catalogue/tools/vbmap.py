@@ -71,7 +71,7 @@ def unique_names(names):
 
 
 class Target:
-    """The 32-bit (VB4) or the 64-bit (VBA7) form."""
+    """The 32-bit form or the 64-bit (PtrSafe) one."""
 
     def __init__(self, bits):
         self.bits = bits
