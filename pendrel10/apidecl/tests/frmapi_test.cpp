@@ -189,6 +189,72 @@ TEST_F(FrmApiTest, OpeningListsTheComponentsAndSelectsTheOneWorkedOn) {
     EXPECT_EQ(ports.messageBox.shown[0].style, vb::vbOKOnly | vb::vbExclamation);
 }
 
+namespace {
+
+// A project as another host may present it: components given by name (an empty name included),
+// and a component worked on that need not be among them.
+struct NamedComponent final : host::HostComponent {
+    explicit NamedComponent(QString n) : name(std::move(n)) {}
+    QString Name() const override { return name; }
+    QString name;
+};
+struct FixedList final : host::HostComponentList {
+    long Count() const override { return long(items.size()); }
+    host::HostComponent* Item(long index) override { return items.at(index); }
+    host::HostComponent* Item(const QString& name) override {
+        for (host::HostComponent* c : items)
+            if (c->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        throw host::HostError(9, "Subscript out of range");
+    }
+    QList<host::HostComponent*> items;
+};
+struct FixedProject final : host::HostProject {
+    host::HostFormTemplate* AddFormTemplate() override { return nullptr; }
+    host::HostComponentList* CurrentComponents() override { return &current; }
+    host::HostComponentList* AllComponents() override { return &all; }
+    QString ProjectFileName() const override { return {}; }
+    FixedList current, all;
+};
+// Serves the fixed project; everything else is the simulated host's.
+struct FixedProjectHost final : host::HostInstance {
+    explicit FixedProjectHost(host::SimulatedHost& h) : sim(h) {}
+    host::HostSubMenu* AddInMenu() override { return sim.AddInMenu(); }
+    host::HostProject* ActiveProject() override { return &project; }
+    host::HostFileEvents* FileEventSource() override { return sim.FileEventSource(); }
+    host::HostWindows* Windows() override { return sim.Windows(); }
+    host::IdeHelper* Ide() override { return sim.Ide(); }
+    host::FormHelper* Forms() override { return sim.Forms(); }
+    host::PathHelper* Paths() override { return sim.Paths(); }
+    host::SimulatedHost& sim;
+    FixedProject project;
+};
+
+} // namespace
+
+TEST_F(FrmApiTest, OpeningFallsBackToTheFirstNamedComponent) {
+    frmAPI& w = connect();
+    NamedComponent module("Module1"), unnamed(""), form("Form1"), ghost("Ghost"), formLower("form1");
+    FixedProjectHost other(host);
+    other.project.all.items = {&module, &unnamed, &form};
+    struct Case {
+        host::HostComponent* worked;
+        const char* selected;
+    };
+    // Not among the named components, or differing in letter case: the first line.
+    for (const Case& c : {Case{&ghost, "Module1"}, Case{&formLower, "Module1"}, Case{&form, "Form1"}}) {
+        SCOPED_TRACE(c.worked->Name().toStdString());
+        other.project.current.items = {c.worked};
+        ASSERT_TRUE(w.prepareOpening(other));
+        auto* compo = child<QListWidget>(&w, "lstCompo");
+        ASSERT_EQ(compo->count(), 2); // the component without a name is left out
+        EXPECT_EQ(compo->item(0)->text(), QStringLiteral("Module1"));
+        EXPECT_EQ(compo->item(1)->text(), QStringLiteral("Form1"));
+        EXPECT_EQ(compo->currentItem()->text(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(compo->selectedItems().size(), 1);
+    }
+}
+
 TEST_F(FrmApiTest, PicksAppendEachTextOnceWithTheScopeChosenAtThatMoment) {
     openDirectly();
     pickByDoubleClick("dblstConstantes", 1);
