@@ -199,7 +199,9 @@ frmAPI::frmAPI(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 3; ++i) {
         auto* b = place(new QPushButton(QString::fromLatin1(captions[i]), this), indexed("btn", i), 1800 + 1200 * i,
                         5640, 1095, 375);
-        b->setAutoDefault(false);
+        // Enter presses the button that has the focus (else the insert button), so Enter on
+        // Annuler never inserts.
+        b->setAutoDefault(true);
         connect(b, &QPushButton::clicked, this, [this, i] { btn_Click(i); });
         btn_[size_t(i)] = b;
     }

@@ -95,6 +95,14 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     auto* result = w->findChild<QPlainTextEdit*>("txtresult");
     QTRY_COMPARE(QApplication::focusWidget(), result);
     picture(w, QStringLiteral("pendrel10-frmAPI-4"));
+    // Enter presses the button that has the focus: Annuler only hides the window.
+    w->findChild<QWidget*>("btn(0)")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(host.insertedCode("Form1"), QString());
+    ASSERT_TRUE(w->prepareOpening(host));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->findChild<QWidget*>("btn(2)")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(host.insertedCode("Form1"), QStringLiteral("Private const WM_SETTEXT=&HC\r\n"));
