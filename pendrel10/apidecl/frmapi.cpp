@@ -317,7 +317,9 @@ void frmAPI::tabgene_Click() {
             panel->setEnabled(false);
         }
     }
-    focusPanel();
+    // A user walking the tabs with the arrow keys stays on the tab strip.
+    if (!tabgene_->hasFocus())
+        focusPanel();
 }
 
 void frmAPI::focusPanel() {

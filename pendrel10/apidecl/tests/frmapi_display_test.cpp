@@ -89,6 +89,12 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     picture(w, QStringLiteral("pendrel10-frmAPI-3"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     picture(w, QStringLiteral("pendrel10-frmAPI-2"));
+    // From the keyboard, the arrow keys walk the tabs and the keyboard stays on the tab strip.
+    tabs->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tabs, Qt::Key_Left);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+    EXPECT_TRUE(w->findChild<QWidget*>("cadTab(1)")->isEnabled());
 
     // The result's tab puts the keyboard into the text; the insert button takes it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
