@@ -5,6 +5,8 @@
 //   BM_FilterConstantsPerKey one key typed into (or erased from) the constants' filter box,
 //                           with the list repainted: < 16 ms
 //   BM_ComposeAndAppend     one entry composed from the catalogue and appended: < 5 ms
+//   BM_FirstVba7Switch      the VBA7 option switched on for the first time (the three 64-bit lists
+//                           read, the lists refilled)
 // Run: QT_QPA_PLATFORM=offscreen build-bench/bench/pendrel10_apidecl_bench
 // With PENDREL10_CATALOGUE=path/pendrel10.dat the real catalogue is used instead of a generated one.
 #include "pendrel10/apidecl/frmapi.h"
@@ -15,6 +17,7 @@
 #include "shared/host/simulated/simulated_host.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QTabBar>
@@ -180,6 +183,24 @@ void BM_ComposeAndAppend(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_ComposeAndAppend)->Unit(benchmark::kMillisecond);
+
+void BM_FirstVba7Switch(benchmark::State& st) {
+    fixture();
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto* w = new frmAPI();
+        w->show();
+        QApplication::processEvents();
+        auto* vba7 = w->findChild<QCheckBox*>(QStringLiteral("chkVBA7"));
+        st.ResumeTiming();
+        vba7->setChecked(true);
+        QApplication::processEvents();
+        st.PauseTiming();
+        delete w;
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstVba7Switch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
