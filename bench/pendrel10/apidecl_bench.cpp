@@ -31,8 +31,9 @@ namespace {
 
 // Names in the manner of the catalogue's: a few syllables in capitals, unique by a number.
 QString makeName(unsigned& seed, int n, bool constant) {
-    static const char* const parts[] = {"Get", "Set", "Window", "Text", "Message", "Create", "File", "Reg",
-                                        "Key", "Value", "Draw", "Icon", "Menu", "Item", "Process", "Thread"};
+    static const char* const parts[] = {"Get",  "Set",  "Window",  "Text",  "Message", "Create",
+                                        "File", "Reg",  "Key",     "Value", "Draw",    "Icon",
+                                        "Menu", "Item", "Process", "Thread"};
     QString name;
     for (int i = 0; i < 3; ++i) {
         seed = seed * 1103515245u + 12345u;
@@ -60,12 +61,16 @@ QList<catalogue::Block> makeBlocks() {
     };
     for (bool wide : {false, true}) {
         const QString ptr = wide ? QStringLiteral("LongPtr") : QStringLiteral("Long");
-        const QString declare = wide ? QStringLiteral("Declare PtrSafe Function ") : QStringLiteral("Declare Function ");
-        add(wide ? catalogue::Kind::Function64 : catalogue::Kind::Function, 2400, false, [&](const QString& name) {
-            return QStringList{declare + name + QStringLiteral(" Lib \"user32\" Alias \"") + name + QStringLiteral("A\""),
-                               QStringLiteral(" (ByVal hwnd As ") + ptr + QStringLiteral(", ByVal lpString As String,"),
-                               QStringLiteral(" ByVal cch As Long) As Long")};
-        });
+        const QString declare =
+            wide ? QStringLiteral("Declare PtrSafe Function ") : QStringLiteral("Declare Function ");
+        add(wide ? catalogue::Kind::Function64 : catalogue::Kind::Function, 2400, false,
+            [&](const QString& name) {
+                return QStringList{declare + name + QStringLiteral(" Lib \"user32\" Alias \"") + name +
+                                       QStringLiteral("A\""),
+                                   QStringLiteral(" (ByVal hwnd As ") + ptr +
+                                       QStringLiteral(", ByVal lpString As String,"),
+                                   QStringLiteral(" ByVal cch As Long) As Long")};
+            });
         add(wide ? catalogue::Kind::Constant64 : catalogue::Kind::Constant, 15000, true,
             [](const QString&) { return QStringList{QStringLiteral("&H10&")}; });
         add(wide ? catalogue::Kind::Type64 : catalogue::Kind::Type, 800, false, [&](const QString&) {
@@ -75,7 +80,8 @@ QList<catalogue::Block> makeBlocks() {
             return members;
         });
     }
-    blocks += catalogue::parseSource(vb::readWholeFile(QStringLiteral(PENDREL10_QUERIES)), QStringLiteral("queries.cat"));
+    blocks += catalogue::parseSource(vb::readWholeFile(QStringLiteral(PENDREL10_QUERIES)),
+                                     QStringLiteral("queries.cat"));
     return blocks;
 }
 
@@ -85,8 +91,8 @@ struct Fixture {
         QString path = qEnvironmentVariable("PENDREL10_CATALOGUE");
         if (path.isEmpty()) {
             path = dir.filePath(QStringLiteral("pendrel10.dat"));
-            catalogue::writeCatalogue(path, QString::fromUtf8(vb::readWholeFile(QStringLiteral(PENDREL10_SCHEMA))),
-                                      makeBlocks());
+            catalogue::writeCatalogue(
+                path, QString::fromUtf8(vb::readWholeFile(QStringLiteral(PENDREL10_SCHEMA))), makeBlocks());
         }
         host.openProject(QStringLiteral("/tmp/Bench.vbp"));
         for (int i = 1; i <= 20; ++i)
@@ -94,7 +100,8 @@ struct Fixture {
         host.setCurrent(QStringLiteral("Module7"));
         AddinState& s = state();
         s.instance = &host;
-        s.workspace = dbengine::DBEngine::CreateWorkspace(QStringLiteral("PendrelWk"), QStringLiteral("Admin"), {});
+        s.workspace =
+            dbengine::DBEngine::CreateWorkspace(QStringLiteral("PendrelWk"), QStringLiteral("Admin"), {});
         s.database = s.workspace->OpenDatabase(path, false, true);
         s.lstDeclares = s.database->OpenRecordset(QStringLiteral("APIlstdeclares"));
         s.lstTypes = s.database->OpenRecordset(QStringLiteral("APIlstTypes"));

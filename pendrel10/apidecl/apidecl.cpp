@@ -130,9 +130,10 @@ ApiList ApiList::read(dbengine::Recordset& rows) {
     const int idColumn = column(u"ID");
     const int nameColumn = column(u"Name");
     if (idColumn < 0 || nameColumn < 0)
-        throw dbengine::DbError(dbengine::dbErrItemNotFound,
-                                QStringLiteral("Item not found in this collection (%1 has no %2 column)")
-                                    .arg(rows.Name(), idColumn < 0 ? QStringLiteral("ID") : QStringLiteral("Name")));
+        throw dbengine::DbError(
+            dbengine::dbErrItemNotFound,
+            QStringLiteral("Item not found in this collection (%1 has no %2 column)")
+                .arg(rows.Name(), idColumn < 0 ? QStringLiteral("ID") : QStringLiteral("Name")));
     rows.MoveFirst();
     while (!rows.Eof()) {
         list.ids_.push_back(long(rows.Fields(idColumn).Value.toLongLong()));

@@ -31,8 +31,7 @@ ApiKind kindArgument(const QStringList& args, qsizetype at) {
         throw UsageError{QStringLiteral("%1 needs functions, constants or structures").arg(args[0])};
     const std::optional<ApiKind> kind = apiKindFromWord(args[at]);
     if (!kind)
-        throw UsageError{
-            QStringLiteral("\"%1\" is not functions, constants or structures").arg(args[at])};
+        throw UsageError{QStringLiteral("\"%1\" is not functions, constants or structures").arg(args[at])};
     return *kind;
 }
 
@@ -94,7 +93,8 @@ int declare(const QStringList& args) {
     if (found.empty())
         throw Failure{QStringLiteral("no entry \"%1\" among the %2").arg(name, apiKindWord(kind))};
     if (found.size() > 1)
-        throw Failure{QStringLiteral("\"%1\" names several entries among the %2").arg(name, apiKindWord(kind))};
+        throw Failure{
+            QStringLiteral("\"%1\" names several entries among the %2").arg(name, apiKindWord(kind))};
     const int row = found.front();
     QString text;
     try {
@@ -121,8 +121,8 @@ int runApiCommand(const QStringList& args) {
             return declare(args);
         throw UsageError{QStringLiteral("unknown command \"%1\"").arg(args.value(0))};
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "pendrel10: %s\n%sTry 'pendrel10 --help' for more.\n", e.why.toUtf8().constData(),
-                     kApiUsage);
+        std::fprintf(stderr, "pendrel10: %s\n%sTry 'pendrel10 --help' for more.\n",
+                     e.why.toUtf8().constData(), kApiUsage);
         return 2;
     } catch (const Failure& e) {
         printError(e.message);

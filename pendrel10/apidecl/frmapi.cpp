@@ -149,8 +149,8 @@ frmAPI::frmAPI(QWidget* parent) : QDialog(parent) {
     for (ApiKind kind : kKinds) {
         const auto k = size_t(kind);
         QWidget* panel = cadTab_[k];
-        auto* label = place(new QLabel(QString::fromLatin1(kFilterCaption), panel), indexed("lblFiltre", int(k)),
-                            60, 105);
+        auto* label = place(new QLabel(QString::fromLatin1(kFilterCaption), panel),
+                            indexed("lblFiltre", int(k)), 60, 105);
         auto* filter = place(new QLineEdit(panel), indexed("txtFiltre", int(k)), 780, 60, 4215, 285);
         filter->setClearButtonEnabled(true);
         label->setBuddy(filter);
@@ -165,7 +165,8 @@ frmAPI::frmAPI(QWidget* parent) : QDialog(parent) {
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setModel(data_[k]->model());
         view->installEventFilter(this);
-        connect(view, &QListView::doubleClicked, this, [this, kind](const QModelIndex& index) { pick(kind, index); });
+        connect(view, &QListView::doubleClicked, this,
+                [this, kind](const QModelIndex& index) { pick(kind, index); });
         lists_[k] = view;
         connect(filter, &QLineEdit::textChanged, this, [this, kind](const QString& text) {
             dataControl(kind)->model()->setFilter(text);
@@ -178,13 +179,16 @@ frmAPI::frmAPI(QWidget* parent) : QDialog(parent) {
 
     // Panel 3: the options and the components.
     QWidget* options = cadTab_[3];
-    auto* zfrm0 = place(new QGroupBox(QStringLiteral("307"), options), QStringLiteral("zfrm(0)"), 120, 60, 4815, 1455);
+    auto* zfrm0 =
+        place(new QGroupBox(QStringLiteral("307"), options), QStringLiteral("zfrm(0)"), 120, 60, 4815, 1455);
     optAPI_[0] = place(new QRadioButton(QStringLiteral("318"), zfrm0), QStringLiteral("optAPI(0)"), 240, 300);
     optAPI_[1] = place(new QRadioButton(QStringLiteral("319"), zfrm0), QStringLiteral("optAPI(1)"), 240, 660);
     optAPI_[1]->setChecked(true);
-    chkVBA7_ = place(new QCheckBox(QString::fromLatin1(kVba7Caption), zfrm0), QStringLiteral("chkVBA7"), 240, 1020);
+    chkVBA7_ =
+        place(new QCheckBox(QString::fromLatin1(kVba7Caption), zfrm0), QStringLiteral("chkVBA7"), 240, 1020);
     connect(chkVBA7_, &QCheckBox::toggled, this, &frmAPI::chkVBA7_Click);
-    auto* zfrm1 = place(new QGroupBox(QStringLiteral("320"), options), QStringLiteral("zfrm(1)"), 120, 1680, 4815, 2835);
+    auto* zfrm1 = place(new QGroupBox(QStringLiteral("320"), options), QStringLiteral("zfrm(1)"), 120, 1680,
+                        4815, 2835);
     lstCompo_ = place(new QListWidget(zfrm1), QStringLiteral("lstCompo"), 240, 420, 4095, 2205);
 
     // Panel 4: the result.
@@ -197,8 +201,8 @@ frmAPI::frmAPI(QWidget* parent) : QDialog(parent) {
 
     const char* captions[] = {"9", "305", "306"};
     for (int i = 0; i < 3; ++i) {
-        auto* b = place(new QPushButton(QString::fromLatin1(captions[i]), this), indexed("btn", i), 1800 + 1200 * i,
-                        5640, 1095, 375);
+        auto* b = place(new QPushButton(QString::fromLatin1(captions[i]), this), indexed("btn", i),
+                        1800 + 1200 * i, 5640, 1095, 375);
         // Enter presses the button that has the focus (else the insert button), so Enter on
         // Annuler never inserts.
         b->setAutoDefault(true);
@@ -220,8 +224,9 @@ void frmAPI::Form_Load() {
     LocaliseForm(this);
     for (QLabel* l : findChildren<QLabel*>())
         l->adjustSize();
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(optAPI_[0]), static_cast<QAbstractButton*>(optAPI_[1]),
-                               static_cast<QAbstractButton*>(chkVBA7_)})
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(optAPI_[0]), static_cast<QAbstractButton*>(optAPI_[1]),
+          static_cast<QAbstractButton*>(chkVBA7_)})
         b->adjustSize();
 
     // The data controls receive the list record sets opened at connection.

@@ -12,8 +12,9 @@ inline QString apiFixtureSource() {
 }
 
 inline void makeApiFixture(const QString& folder) {
-    makeCatalogue(folder, vb::readWholeFile(sourceDir() + QStringLiteral("/pendrel10/catalogue/queries.cat")) +
-                              "\n" + vb::readWholeFile(apiFixtureSource()));
+    makeCatalogue(folder,
+                  vb::readWholeFile(sourceDir() + QStringLiteral("/pendrel10/catalogue/queries.cat")) + "\n" +
+                      vb::readWholeFile(apiFixtureSource()));
     sqlite3* db = nullptr;
     const QByteArray path = QFile::encodeName(folder + QStringLiteral("/pendrel10.dat"));
     ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);

@@ -93,8 +93,8 @@ TEST_F(ApiCliBuiltCatalogue, DeclaresExactlyWhatTheWindowAppends) {
         for (qsizetype row : {qsizetype(0), list.size() - 1}) {
             for (bool isPublic : {true, false}) {
                 SCOPED_TRACE(list.name(row).toStdString());
-                const QString expected =
-                    composeDeclaration(*db, apiQueryName(kind, false), list.id(row), list.name(row), isPublic);
+                const QString expected = composeDeclaration(*db, apiQueryName(kind, false), list.id(row),
+                                                            list.name(row), isPublic);
                 // The name as listed, and in another letter case.
                 for (const QString& name : {list.name(row), list.name(row).toLower()}) {
                     const Outcome o = run(builtProgram(), {"--api-declare", apiKindWord(kind), name,
@@ -118,7 +118,8 @@ TEST_F(ApiCliFixture, DeclarationsAreExactToTheByte) {
          "Public Type POINTAPI\r\n    x As Long\r\n    y As Long\r\n End Type\r\n"},
         {{"--api-declare", "constants", "wm_close", "--private"}, "Private const WM_CLOSE=&H10\r\n"},
         {{"--api-declare", "functions", "GetWindowText", "--private"},
-         "Private Declare Function GetWindowText Lib \"user32\" Alias \"GetWindowTextA\" (ByVal hwnd As Long, "
+         "Private Declare Function GetWindowText Lib \"user32\" Alias \"GetWindowTextA\" (ByVal hwnd As "
+         "Long, "
          "ByVal lpString As String, ByVal cch As Long) As Long\r\n"},
         {{"--api-list", "functions", "--filter", "WINDOW"}, "GetWindow\nGetWindowText\n"},
         {{"--api-list", "structures"}, "NOMEMBERS\nPOINTAPI\n"},
@@ -140,7 +141,8 @@ TEST_F(ApiCliFixture, AnEntryThatIsMissingOrCannotBeComposedFails) {
         {{"--api-declare", "functions", "NoSuchApi", "--public"},
          "pendrel10: no entry \"NoSuchApi\" among the functions\n"},
         // A name of another list is not found in this one; a part of a name is no name.
-        {{"--api-declare", "constants", "POINTAPI", "--public"}, "pendrel10: no entry \"POINTAPI\" among the constants\n"},
+        {{"--api-declare", "constants", "POINTAPI", "--public"},
+         "pendrel10: no entry \"POINTAPI\" among the constants\n"},
         {{"--api-declare", "functions", "GetWindowT", "--public"},
          "pendrel10: no entry \"GetWindowT\" among the functions\n"},
     };
@@ -177,8 +179,10 @@ TEST_F(ApiCliFixture, WrongArgumentsShowTheUsageAndExit2) {
         {{"--api-list", "functions", "--filter", "a", "b"}, "unexpected argument \"b\""},
         {{"--api-declare", "functions"}, "--api-declare needs the entry's NAME"},
         {{"--api-declare", "functions", "GetTickCount"}, "--api-declare needs --public or --private"},
-        {{"--api-declare", "functions", "GetTickCount", "--Public"}, "\"--Public\" is not --public or --private"},
-        {{"--api-declare", "functions", "GetTickCount", "--public", "--private"}, "unexpected argument \"--private\""},
+        {{"--api-declare", "functions", "GetTickCount", "--Public"},
+         "\"--Public\" is not --public or --private"},
+        {{"--api-declare", "functions", "GetTickCount", "--public", "--private"},
+         "unexpected argument \"--private\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

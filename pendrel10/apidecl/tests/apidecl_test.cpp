@@ -38,7 +38,8 @@ TEST_F(ApiCatalogueTest, ComposesEveryKindWithItsScope) {
          "Public Declare Function GetWindowText Lib \"user32\" Alias \"GetWindowTextA\" (ByVal hwnd As Long, "
          "ByVal lpString As String, ByVal cch As Long) As Long\r\n"},
         {"APIgetConstantes", 2, "WM_CLOSE", true, "Public const WM_CLOSE=&H10\r\n"},
-        {"APIgetTypes", 1, "POINTAPI", false, "Private Type POINTAPI\r\n    x As Long\r\n    y As Long\r\n End Type\r\n"},
+        {"APIgetTypes", 1, "POINTAPI", false,
+         "Private Type POINTAPI\r\n    x As Long\r\n    y As Long\r\n End Type\r\n"},
         // The name given is used as it is, not looked up.
         {"APIgetConstantes", 1, "Max_Path", false, "Private const Max_Path=260\r\n"},
         // The 64-bit twins compose like their 32-bit queries.
@@ -46,7 +47,8 @@ TEST_F(ApiCatalogueTest, ComposesEveryKindWithItsScope) {
          "Public Declare PtrSafe Function GetTickCount64 Lib \"kernel32\" () As LongLong\r\n"},
         {"APIgetConstantes64", 11, "MAX_PATH", false, "Private const MAX_PATH=260\r\n"},
         {"APIgetTypes64", 12, "MSG", true,
-         "Public Type MSG\r\n    hwnd As LongPtr\r\n    message As Long\r\n    wParam As LongPtr\r\n    lParam As "
+         "Public Type MSG\r\n    hwnd As LongPtr\r\n    message As Long\r\n    wParam As LongPtr\r\n    "
+         "lParam As "
          "LongPtr\r\n End Type\r\n"},
         // Another spelling of a query name runs the query but composes no scope, name or frame.
         {"apigettypes", 1, "POINTAPI", true, "    x As Long    y As Long\r\n"},
@@ -63,8 +65,10 @@ TEST_F(ApiCatalogueTest, AnEntryThatCannotBeComposedRaisesTheEngineError) {
               dbengine::dbErrNoCurrentRecord);
     EXPECT_EQ(errorOf([&] { composeDeclaration(*db, "APIgetDeclares", 99, "Nothing", true); }),
               dbengine::dbErrNoCurrentRecord);
-    EXPECT_EQ(errorOf([&] { composeDeclaration(*db, "APIgetNothing", 1, "X", true); }), dbengine::dbErrItemNotFound);
-    EXPECT_EQ(errorOf([&] { composeDeclaration(*db, "GenCode", 1, "X", true); }), dbengine::dbErrItemNotFound);
+    EXPECT_EQ(errorOf([&] { composeDeclaration(*db, "APIgetNothing", 1, "X", true); }),
+              dbengine::dbErrItemNotFound);
+    EXPECT_EQ(errorOf([&] { composeDeclaration(*db, "GenCode", 1, "X", true); }),
+              dbengine::dbErrItemNotFound);
 }
 
 TEST(AppendOnce, AppendsATextOnlyWhenTheResultDoesNotHoldIt) {

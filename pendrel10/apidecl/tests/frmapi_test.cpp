@@ -272,9 +272,10 @@ TEST_F(FrmApiTest, PicksAppendEachTextOnceWithTheScopeChosenAtThatMoment) {
     pickByEnter("dblstStructures", 1);
     selectTab(1);
     pickByEnter("dblstConstantes", 1);
-    EXPECT_EQ(window->resultText(), QStringLiteral("Private const WM_CLOSE=&H10\r\n"
-                                                   "Public Type POINTAPI\r\n    x As Long\r\n    y As Long\r\n End Type\r\n"
-                                                   "Public const WM_CLOSE=&H10\r\n"));
+    EXPECT_EQ(window->resultText(),
+              QStringLiteral("Private const WM_CLOSE=&H10\r\n"
+                             "Public Type POINTAPI\r\n    x As Long\r\n    y As Long\r\n End Type\r\n"
+                             "Public const WM_CLOSE=&H10\r\n"));
     // The hourglass covers each pick and is taken away after it.
     EXPECT_EQ(ports.system.pointerHistory, (QList<int>{11, 0, 11, 0, 11, 0, 11, 0}));
 }
@@ -316,8 +317,9 @@ TEST_F(FrmApiTest, AFilteredListPicksTheRowAsListed) {
     EXPECT_EQ(shown(list("dblstDeclares")), (QStringList{"GetWindow", "GetWindowText"}));
     pickByDoubleClick("dblstDeclares", 1);
     EXPECT_EQ(window->resultText(),
-              QStringLiteral("Private Declare Function GetWindowText Lib \"user32\" Alias \"GetWindowTextA\" (ByVal "
-                             "hwnd As Long, ByVal lpString As String, ByVal cch As Long) As Long\r\n"));
+              QStringLiteral(
+                  "Private Declare Function GetWindowText Lib \"user32\" Alias \"GetWindowTextA\" (ByVal "
+                  "hwnd As Long, ByVal lpString As String, ByVal cch As Long) As Long\r\n"));
     // Enter in the filter box goes down to the list; it neither picks nor inserts.
     QTest::keyClick(filter, Qt::Key_Return);
     EXPECT_TRUE(window->isVisible());
@@ -410,11 +412,13 @@ TEST_F(FrmApiTest, TheVba7OptionShowsAndPicksThe64BitLists) {
     EXPECT_EQ(shown(list("dblstStructures")), (QStringList{"NOMEMBERS", "POINTAPI"}));
     pickByEnter("dblstDeclares", 0); // the 32-bit text again: already there
     // The result keeps every text as it was composed.
-    EXPECT_EQ(window->resultText(),
-              QStringLiteral("Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
-                             "Private Declare PtrSafe Function GetTickCount64 Lib \"kernel32\" () As LongLong\r\n"
-                             "Private Type MSG\r\n    hwnd As LongPtr\r\n    message As Long\r\n    wParam As LongPtr\r\n"
-                             "    lParam As LongPtr\r\n End Type\r\n"));
+    EXPECT_EQ(
+        window->resultText(),
+        QStringLiteral(
+            "Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"
+            "Private Declare PtrSafe Function GetTickCount64 Lib \"kernel32\" () As LongLong\r\n"
+            "Private Type MSG\r\n    hwnd As LongPtr\r\n    message As Long\r\n    wParam As LongPtr\r\n"
+            "    lParam As LongPtr\r\n End Type\r\n"));
     EXPECT_TRUE(ports.messageBox.shown.isEmpty());
 }
 
@@ -432,5 +436,6 @@ TEST_F(FrmApiTest, TheVba7OptionStaysOffForACatalogueWithoutThe64BitLists) {
     EXPECT_TRUE(ports.messageBox.shown[0].text.contains("APIlstConstantes64"));
     EXPECT_EQ(shown(list("dblstDeclares")), (QStringList{"GetTickCount", "GetWindow", "GetWindowText"}));
     pickByEnter("dblstDeclares", 0);
-    EXPECT_EQ(window->resultText(), QStringLiteral("Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"));
+    EXPECT_EQ(window->resultText(),
+              QStringLiteral("Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\n"));
 }
