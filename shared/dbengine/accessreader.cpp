@@ -7,6 +7,7 @@
 #include <QMap>
 #include <algorithm>
 #include <memory>
+#include <vector>
 #include <mdbtools.h>
 
 namespace dbengine {
@@ -54,33 +55,34 @@ public:
             return;
         mdb_read_columns(table_.get());
         mdb_rewind_table(table_.get());
-        buffers_.resize(columns.size());
         lengths_.resize(columns.size());
         for (qsizetype i = 0; i < columns.size(); ++i) {
             // Left unfilled: libmdb writes each value with its terminating NUL.
-            buffers_[i] = QByteArray(MDB_BIND_SIZE + 1, Qt::Uninitialized);
+            auto buffer = std::make_unique_for_overwrite<char[]>(MDB_BIND_SIZE + 1);
             QByteArray col = columns[i].toUtf8();
-            if (mdb_bind_column_by_name(table_.get(), col.data(), buffers_[i].data(), &lengths_[i]) < 0)
-                buffers_[i].clear(); // a column this version does not have
+            if (mdb_bind_column_by_name(table_.get(), col.data(), buffer.get(), &lengths_[i]) >= 0)
+                buffer[0] = '\0';
+            else
+                buffer.reset(); // a column this version does not have
+            buffers_.push_back(std::move(buffer));
         }
     }
     bool exists() const { return table_ != nullptr; }
     bool next() {
         for (auto& b : buffers_)
-            if (!b.isEmpty())
+            if (b)
                 b[0] = '\0';
         return table_ && mdb_fetch_row(table_.get());
     }
     QString value(int i) const {
-        if (buffers_[i].isEmpty())
-            return {};
-        return QString::fromUtf8(buffers_[i].constData(), qstrnlen(buffers_[i].constData(), MDB_BIND_SIZE));
+        const char* b = buffers_[size_t(i)].get();
+        return b ? QString::fromUtf8(b, qsizetype(qstrnlen(b, MDB_BIND_SIZE))) : QString();
     }
     int number(int i) const { return value(i).trimmed().toInt(); }
 
 private:
     Table table_;
-    QList<QByteArray> buffers_;
+    std::vector<std::unique_ptr<char[]>> buffers_;
     QList<int> lengths_;
 };
 
@@ -296,8 +298,16 @@ AccessSchema readSchema(MdbHandle* mdb, const QString& path) {
 } // namespace
 
 AccessSchema readAccessSchemaInProcess(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    Handle mdb(mdb_open(native.constData(), MDB_NOFLAGS));
+    // The file is mapped and read from memory: libmdb reads a file page by page with a seek, a
+    // size check and a read each, which costs more than the reading itself.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(dbErrCantOpen, QStringLiteral("Couldn't open file '%1'.").arg(path));
+    const qint64 size = file.size();
+    uchar* bytes = size > 0 ? file.map(0, size) : nullptr;
+    if (!bytes)
+        damaged(path, QStringLiteral("it cannot be mapped into memory"));
+    Handle mdb(mdb_open_buffer(bytes, size_t(size), MDB_NOFLAGS));
     if (!mdb)
         damaged(path, QStringLiteral("it is not a database the reader knows"));
     return readSchema(mdb.get(), path);
