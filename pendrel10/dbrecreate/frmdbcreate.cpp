@@ -49,9 +49,8 @@ frmDbcreate::frmDbcreate(QWidget* parent) : QDialog(parent) {
     setFixedSize(px(3390), px(3915));
 
     Label1_ = place(new QLabel(QStringLiteral("209"), this), QStringLiteral("Label1"), 120, 120, 3195, 495);
-    Label1_->setWordWrap(true);
+    Label1_->setWordWrap(true); // transparent: a label paints no background of its own
     Label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1_->setAttribute(Qt::WA_TranslucentBackground);
     lstCompo_ = place(new QListWidget(this), QStringLiteral("lstCompo"), 120, 660, 3135, 2400);
     connect(lstCompo_, &QListWidget::itemDoubleClicked, this, &frmDbcreate::lstCompo_DblClick);
     btn_[0] = place(new QPushButton(QStringLiteral("8"), this), QStringLiteral("btn(0)"), 540, 3420, 1095, 375);
@@ -150,8 +149,14 @@ void frmDbcreate::btn_Click(int index) {
     chosen_ = nullptr;
     if (index == 0) {
         if (QListWidgetItem* item = lstCompo_->currentItem()) {
-            if (host::HostComponentList* all = hostInstance().ActiveProject()->AllComponents())
-                chosen_ = all->Item(item->text());
+            // A button's handler runs in the window's event loop, which no error may leave: a
+            // component the host no longer gives is no choice.
+            try {
+                if (host::HostComponentList* all = hostInstance().ActiveProject()->AllComponents())
+                    chosen_ = all->Item(item->text());
+            } catch (const std::exception&) {
+                chosen_ = nullptr;
+            }
         }
     }
     unload_ = true;

@@ -196,6 +196,20 @@ TEST_F(DbWizardTest, CancelEscapeAndTheCloseBoxGenerateNothing) {
     }
 }
 
+// OK runs in the window's event loop, which no error may leave: a host that fails to give the
+// component leaves the choice at none.
+TEST_F(DbWizardTest, AComponentTheHostNoLongerGivesIsNoChoice) {
+    threeComponents();
+    ports.fileDialog.choose(accessFile("DateTestDatabase.mdb"));
+    run([&](QDialog* d) {
+        host.failMember(QStringLiteral("AllComponents"), 91);
+        EXPECT_NO_THROW(d->findChild<QPushButton*>(QStringLiteral("btn(0)"))->click());
+        return d->result();
+    });
+    EXPECT_EQ(insertedAnywhere(), QString());
+    EXPECT_TRUE(ports.system.pointerHistory.isEmpty());
+}
+
 TEST_F(DbWizardTest, FailuresOfGenerationAndInsertionAreReportedWithTheDefaultPointer) {
     threeComponents();
     QTemporaryDir dir;
