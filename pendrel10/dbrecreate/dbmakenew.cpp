@@ -49,8 +49,9 @@ void appendIndex(QString& s, const dbengine::Index& ix) {
     // Clustered is always written as 0: the engine ignores it for Access files.
     s += TAB + QStringLiteral("Ix.Clustered = ") + QStringLiteral("0") + QStringLiteral(" : ") +
          QStringLiteral("Ix.IgnoreNulls = ") + b(ix.IgnoreNulls) + QStringLiteral(" : ") +
-         QStringLiteral("Ix.Primary = ") + b(ix.Primary) + QStringLiteral(" : ") + QStringLiteral("Ix.Required = ") +
-         b(ix.Required) + QStringLiteral(" : ") + QStringLiteral("Ix.Unique = ") + b(ix.Unique) + CRLF;
+         QStringLiteral("Ix.Primary = ") + b(ix.Primary) + QStringLiteral(" : ") +
+         QStringLiteral("Ix.Required = ") + b(ix.Required) + QStringLiteral(" : ") +
+         QStringLiteral("Ix.Unique = ") + b(ix.Unique) + CRLF;
     for (const dbengine::IndexField& f : ix.Fields) {
         s += TAB + QStringLiteral("Set Fd = Ix.createField(") + q(f.Name) + QStringLiteral(")") + CRLF;
         s += TAB + QStringLiteral("FD.attributes =") + n(f.Attributes) + CRLF;
@@ -72,13 +73,15 @@ QString quotedLiteral(const QString& value) {
 QString DBMakeNewText(const dbengine::AccessSchema& schema) {
     QString s;
     s += QStringLiteral("public function DBMakeNew(NomF as string) as Long") + CRLF;
-    s += TAB + QStringLiteral("Dim Db As Database, Td As TableDef, Fd As Field, Ix As Index, Rl As Relation") + CRLF +
-         CRLF;
+    s += TAB +
+         QStringLiteral("Dim Db As Database, Td As TableDef, Fd As Field, Ix As Index, Rl As Relation") +
+         CRLF + CRLF;
     s += TAB + QStringLiteral("On error Resume Next") + CRLF;
     s += TAB + QStringLiteral("Kill Nomf") + CRLF;
     s += TAB + QStringLiteral("On error goto DBMakeNewErr") + CRLF;
-    s += TAB + QStringLiteral("Set Db = DBEngine.Workspaces(0).CreateDatabase(NomF,dbLangGeneral, dbEncrypt)") + CRLF +
-         CRLF;
+    s += TAB +
+         QStringLiteral("Set Db = DBEngine.Workspaces(0).CreateDatabase(NomF,dbLangGeneral, dbEncrypt)") +
+         CRLF + CRLF;
 
     for (const dbengine::TableDef& td : schema.TableDefs) {
         if (td.Attributes != 0)
@@ -103,9 +106,9 @@ QString DBMakeNewText(const dbengine::AccessSchema& schema) {
     for (const dbengine::Relation& rl : schema.Relations) {
         if (skipped.contains(rl.Table.toCaseFolded()) || skipped.contains(rl.ForeignTable.toCaseFolded()))
             continue;
-        s += TAB + QStringLiteral("Set rl=DB.CreateRelation(") + q(rl.Name) + QStringLiteral(",") + q(rl.Table) +
-             QStringLiteral(",") + q(rl.ForeignTable) + QStringLiteral(",") + n(rl.Attributes) + QStringLiteral(")") +
-             CRLF;
+        s += TAB + QStringLiteral("Set rl=DB.CreateRelation(") + q(rl.Name) + QStringLiteral(",") +
+             q(rl.Table) + QStringLiteral(",") + q(rl.ForeignTable) + QStringLiteral(",") + n(rl.Attributes) +
+             QStringLiteral(")") + CRLF;
         for (const dbengine::RelationField& f : rl.Fields) {
             s += TAB + QStringLiteral("Set Fd = Rl.createField(") + q(f.Name) + QStringLiteral(")") + CRLF;
             s += TAB + QStringLiteral("Fd.foreignName = ") + q(f.ForeignName) + CRLF;

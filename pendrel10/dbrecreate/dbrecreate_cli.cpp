@@ -19,7 +19,8 @@ void printError(const QString& message) {
 }
 
 int usage(const QString& why) {
-    std::fprintf(stderr, "pendrel10: %s\n%sTry 'pendrel10 --help' for more.\n", why.toUtf8().constData(), kDbUsage);
+    std::fprintf(stderr, "pendrel10: %s\n%sTry 'pendrel10 --help' for more.\n", why.toUtf8().constData(),
+                 kDbUsage);
     return 2;
 }
 

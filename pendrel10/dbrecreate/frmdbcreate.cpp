@@ -53,8 +53,10 @@ frmDbcreate::frmDbcreate(QWidget* parent) : QDialog(parent) {
     Label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lstCompo_ = place(new QListWidget(this), QStringLiteral("lstCompo"), 120, 660, 3135, 2400);
     connect(lstCompo_, &QListWidget::itemDoubleClicked, this, &frmDbcreate::lstCompo_DblClick);
-    btn_[0] = place(new QPushButton(QStringLiteral("8"), this), QStringLiteral("btn(0)"), 540, 3420, 1095, 375);
-    btn_[1] = place(new QPushButton(QStringLiteral("9"), this), QStringLiteral("btn(1)"), 1740, 3420, 1095, 375);
+    btn_[0] =
+        place(new QPushButton(QStringLiteral("8"), this), QStringLiteral("btn(0)"), 540, 3420, 1095, 375);
+    btn_[1] =
+        place(new QPushButton(QStringLiteral("9"), this), QStringLiteral("btn(1)"), 1740, 3420, 1095, 375);
     for (int i = 0; i < 2; ++i) {
         btn_[i]->setAutoDefault(false);
         connect(btn_[i], &QPushButton::clicked, this, [this, i] { btn_Click(i); });
@@ -99,7 +101,8 @@ void frmDbcreate::Start() {
     request.helpFile = helpFile();
     request.helpCommand = vb::HELP_CONTEXT;
     request.helpContext = 300;
-    request.flags = vb::cdlOFNHideReadOnly | vb::cdlOFNHelpButton | vb::cdlOFNPathMustExist | vb::cdlOFNFileMustExist;
+    request.flags =
+        vb::cdlOFNHideReadOnly | vb::cdlOFNHelpButton | vb::cdlOFNPathMustExist | vb::cdlOFNFileMustExist;
     request.cancelError = true;
     request.owner = ideHelper().HostMainWindowHandle();
     try {

@@ -29,7 +29,8 @@ constexpr qint64 kMaxReply = 256LL << 20;
 }
 
 [[noreturn]] void damaged(const QString& path, const QString& why) {
-    fail(dbErrCorrupt, QStringLiteral("Can't open database '%1'. The file may be damaged (%2).").arg(path, why));
+    fail(dbErrCorrupt,
+         QStringLiteral("Can't open database '%1'. The file may be damaged (%2).").arg(path, why));
 }
 
 } // namespace
@@ -65,7 +66,8 @@ QDataStream& operator>>(QDataStream& s, Index& i) {
     return s >> i.Name >> i.Foreign >> i.IgnoreNulls >> i.Primary >> i.Required >> i.Unique >> i.Fields;
 }
 QDataStream& operator<<(QDataStream& s, const TableDef& t) {
-    return s << qint64(t.Attributes) << t.Name << t.ValidationText << t.ValidationRule << t.Fields << t.Indexes;
+    return s << qint64(t.Attributes) << t.Name << t.ValidationText << t.ValidationRule << t.Fields
+             << t.Indexes;
 }
 QDataStream& operator>>(QDataStream& s, TableDef& t) {
     qint64 a;
@@ -154,7 +156,8 @@ qint64 currentAddressSpace() {
         } catch (const vb::VbError& e) {
             out << kMagic << qint32(e.number()) << e.description().toUtf8();
         } catch (const std::bad_alloc&) {
-            out << kMagic << qint32(dbErrCorrupt) << QByteArrayLiteral("reading needs more memory than allowed");
+            out << kMagic << qint32(dbErrCorrupt)
+                << QByteArrayLiteral("reading needs more memory than allowed");
         } catch (...) {
             out << kMagic << qint32(dbErrGeneric) << QByteArrayLiteral("the reader failed");
         }
@@ -200,7 +203,8 @@ AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& l
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        fail(dbErrGeneric, QStringLiteral("Can't start the reader: %1.").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        fail(dbErrGeneric,
+             QStringLiteral("Can't start the reader: %1.").arg(QString::fromLocal8Bit(std::strerror(errno))));
     const qint64 base = currentAddressSpace();
     const rlim_t addressLimit = base > 0 ? rlim_t(base + limits.extraBytes) : 0;
     const pid_t pid = ::fork();
@@ -208,7 +212,8 @@ AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& l
         const int err = errno;
         ::close(fds[0]);
         ::close(fds[1]);
-        fail(dbErrGeneric, QStringLiteral("Can't start the reader: %1.").arg(QString::fromLocal8Bit(std::strerror(err))));
+        fail(dbErrGeneric,
+             QStringLiteral("Can't start the reader: %1.").arg(QString::fromLocal8Bit(std::strerror(err))));
     }
     if (pid == 0) {
         ::close(fds[0]);

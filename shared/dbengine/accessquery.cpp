@@ -49,21 +49,36 @@ QString sqlName(const QString& name) {
 
 QString parameterType(int type) {
     switch (type) {
-    case dbBoolean: return QStringLiteral("Bit");
-    case dbByte: return QStringLiteral("Byte");
-    case dbInteger: return QStringLiteral("Short");
-    case dbLong: return QStringLiteral("Long");
-    case dbCurrency: return QStringLiteral("Currency");
-    case dbSingle: return QStringLiteral("IEEESingle");
-    case dbDouble: return QStringLiteral("IEEEDouble");
-    case dbDate: return QStringLiteral("DateTime");
-    case dbBinary: return QStringLiteral("Binary");
-    case dbText: return QStringLiteral("Text ( 255 )");
-    case dbLongBinary: return QStringLiteral("LongBinary");
-    case dbMemo: return QStringLiteral("Memo");
-    case dbGUID: return QStringLiteral("Guid");
-    case dbDecimal: return QStringLiteral("Decimal");
-    default: return QStringLiteral("Value");
+    case dbBoolean:
+        return QStringLiteral("Bit");
+    case dbByte:
+        return QStringLiteral("Byte");
+    case dbInteger:
+        return QStringLiteral("Short");
+    case dbLong:
+        return QStringLiteral("Long");
+    case dbCurrency:
+        return QStringLiteral("Currency");
+    case dbSingle:
+        return QStringLiteral("IEEESingle");
+    case dbDouble:
+        return QStringLiteral("IEEEDouble");
+    case dbDate:
+        return QStringLiteral("DateTime");
+    case dbBinary:
+        return QStringLiteral("Binary");
+    case dbText:
+        return QStringLiteral("Text ( 255 )");
+    case dbLongBinary:
+        return QStringLiteral("LongBinary");
+    case dbMemo:
+        return QStringLiteral("Memo");
+    case dbGUID:
+        return QStringLiteral("Guid");
+    case dbDecimal:
+        return QStringLiteral("Decimal");
+    default:
+        return QStringLiteral("Value");
     }
 }
 
@@ -92,7 +107,7 @@ QString fromClause(const Pieces& p) {
         QSet<QString> names;
         bool joined = false;
     };
-    QList<QString> order;          // source keys (alias or name) in their order
+    QList<QString> order;           // source keys (alias or name) in their order
     QHash<QString, QString> source; // key -> its text
     for (const QueryRow& r : p.byAttribute[5]) {
         QString key = r.Name2.isEmpty() ? r.Name1 : r.Name2;
@@ -100,7 +115,8 @@ QString fromClause(const Pieces& p) {
         if (!r.Expression.isEmpty())
             text = u'(' + r.Expression.trimmed() + QStringLiteral(") AS ") + sqlName(r.Name2);
         else
-            text = sqlName(r.Name1) + (r.Name2.isEmpty() ? QString() : QStringLiteral(" AS ") + sqlName(r.Name2));
+            text = sqlName(r.Name1) +
+                   (r.Name2.isEmpty() ? QString() : QStringLiteral(" AS ") + sqlName(r.Name2));
         if (!source.contains(key))
             order.append(key);
         source.insert(key, text);
@@ -117,12 +133,14 @@ QString fromClause(const Pieces& p) {
     };
     for (const QueryRow& j : p.byAttribute[7]) {
         const QString left = j.Name1, right = j.Name2;
-        QString kind = j.Flag == 2 ? QStringLiteral("LEFT JOIN") : j.Flag == 3 ? QStringLiteral("RIGHT JOIN")
-                                                                               : QStringLiteral("INNER JOIN");
+        QString kind = j.Flag == 2   ? QStringLiteral("LEFT JOIN")
+                       : j.Flag == 3 ? QStringLiteral("RIGHT JOIN")
+                                     : QStringLiteral("INNER JOIN");
         const QString on = QStringLiteral(" ON ") + j.Expression;
         const int gl = groupOf(left), gr = groupOf(right);
         if (gl < 0 && gr < 0) {
-            groups.append({sourceText(left) + u' ' + kind + u' ' + sourceText(right) + on, {left, right}, true});
+            groups.append(
+                {sourceText(left) + u' ' + kind + u' ' + sourceText(right) + on, {left, right}, true});
         } else if (gl >= 0 && gr < 0) {
             Group& g = groups[gl];
             g.text = wrap(g) + u' ' + kind + u' ' + sourceText(right) + on;
@@ -241,7 +259,8 @@ QString rebuildQuerySql(const QList<QueryRow>& rows, int objectFlags) {
         for (const QueryRow& r : p.byAttribute[5])
             if (!r.Expression.isEmpty())
                 parts << r.Expression.trimmed();
-        const QString glue = kCrLf + ((predFlags & predDistinct) ? QStringLiteral("UNION ") : QStringLiteral("UNION ALL "));
+        const QString glue =
+            kCrLf + ((predFlags & predDistinct) ? QStringLiteral("UNION ") : QStringLiteral("UNION ALL "));
         sql += parts.join(glue) + orderBy(p);
         break;
     }
@@ -249,8 +268,8 @@ QString rebuildQuerySql(const QList<QueryRow>& rows, int objectFlags) {
         QStringList sets;
         for (const QueryRow& r : p.byAttribute[6])
             sets << r.Name1 + QStringLiteral(" = ") + r.Expression;
-        sql += QStringLiteral("UPDATE ") + predicate(p) + fromClause(p) + kCrLf + QStringLiteral("SET ") + joined(sets) +
-               filters(p, groupBy);
+        sql += QStringLiteral("UPDATE ") + predicate(p) + fromClause(p) + kCrLf + QStringLiteral("SET ") +
+               joined(sets) + filters(p, groupBy);
         break;
     }
     case qDelete:
@@ -262,10 +281,12 @@ QString rebuildQuerySql(const QList<QueryRow>& rows, int objectFlags) {
         for (const QueryRow& r : p.byAttribute[6])
             if (!r.Name1.isEmpty())
                 targets << sqlName(r.Name1);
-        sql += QStringLiteral("INSERT INTO ") + destination(p) +
-               (targets.isEmpty() ? QString() : QStringLiteral(" ( ") + joined(targets) + QStringLiteral(" )")) +
-               kCrLf + QStringLiteral("SELECT ") + predicate(p) + columnList(p.byAttribute[6], allFields, false) +
-               kCrLf + QStringLiteral("FROM ") + fromClause(p) + filters(p, groupBy) + orderBy(p);
+        sql +=
+            QStringLiteral("INSERT INTO ") + destination(p) +
+            (targets.isEmpty() ? QString() : QStringLiteral(" ( ") + joined(targets) + QStringLiteral(" )")) +
+            kCrLf + QStringLiteral("SELECT ") + predicate(p) +
+            columnList(p.byAttribute[6], allFields, false) + kCrLf + QStringLiteral("FROM ") + fromClause(p) +
+            filters(p, groupBy) + orderBy(p);
         break;
     }
     case qMakeTable:

@@ -6,16 +6,17 @@
 #include <QHash>
 #include <QMap>
 #include <algorithm>
+#include <mdbtools.h>
 #include <memory>
 #include <vector>
-#include <mdbtools.h>
 
 namespace dbengine {
 
 namespace {
 
 [[noreturn]] void damaged(const QString& path, const QString& why) {
-    throw DbError(dbErrCorrupt, QStringLiteral("Can't open database '%1'. The file may be damaged (%2).").arg(path, why));
+    throw DbError(dbErrCorrupt,
+                  QStringLiteral("Can't open database '%1'. The file may be damaged (%2).").arg(path, why));
 }
 
 struct HandleCloser {
@@ -191,7 +192,8 @@ TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags, const QSt
     mdb_read_indices(table.get()); // fills table->indices; its result says nothing
     if (table->indices) {
         for (guint i = 0; i < table->indices->len; ++i)
-            t.Indexes.append(readIndex(table.get(), static_cast<MdbIndex*>(g_ptr_array_index(table->indices, i))));
+            t.Indexes.append(
+                readIndex(table.get(), static_cast<MdbIndex*>(g_ptr_array_index(table->indices, i))));
     }
     std::stable_sort(t.Indexes.begin(), t.Indexes.end(),
                      [](const Index& a, const Index& b) { return byName(a.Name, b.Name); });
@@ -288,7 +290,8 @@ AccessSchema readSchema(MdbHandle* mdb, const QString& path) {
             byObject[rows.value(0).trimmed().toLongLong() & 0x00FFFFFF].append(r);
         }
         for (auto it = queryNames.cbegin(); it != queryNames.cend(); ++it)
-            schema.QueryDefs.append({it.value(), rebuildQuerySql(byObject.value(it.key()), queryFlags.value(it.key()))});
+            schema.QueryDefs.append(
+                {it.value(), rebuildQuerySql(byObject.value(it.key()), queryFlags.value(it.key()))});
         std::stable_sort(schema.QueryDefs.begin(), schema.QueryDefs.end(),
                          [](const QueryDefText& a, const QueryDefText& b) { return byName(a.Name, b.Name); });
     }

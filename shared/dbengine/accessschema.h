@@ -84,7 +84,7 @@ struct TableDef {
     QString Name;
     QString ValidationText;
     QString ValidationRule;
-    QList<TableField> Fields;  // by position
+    QList<TableField> Fields; // by position
     QList<Index> Indexes;
 };
 

@@ -15,7 +15,8 @@ QString program() {
 }
 
 QString accessFile(const char* name) {
-    return qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/tests/data/access/") + QString::fromLatin1(name);
+    return qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/tests/data/access/") +
+           QString::fromLatin1(name);
 }
 
 struct Outcome {

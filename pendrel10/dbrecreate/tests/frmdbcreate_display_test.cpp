@@ -43,11 +43,11 @@ TEST(FrmDbcreateOnADisplay, EnterAndArrowsChooseTheComponent) {
     state().instance = &host;
     host.openProject(QStringLiteral("/tmp/Billing.vbp"));
     for (const char* name : {"frmMain", "modDatabase", "modUtilities", "clsCustomer"})
-        host.addComponent(QString::fromLatin1(name),
-                          name[0] == 'f'   ? host::ComponentKind::Form
-                          : name[0] == 'm' ? host::ComponentKind::Module
-                                           : host::ComponentKind::Class);
-    const QString file = qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/tests/data/access/DateTestDatabase.mdb");
+        host.addComponent(QString::fromLatin1(name), name[0] == 'f'   ? host::ComponentKind::Form
+                                                     : name[0] == 'm' ? host::ComponentKind::Module
+                                                                      : host::ComponentKind::Class);
+    const QString file = qEnvironmentVariable("VBSUITE_SOURCE_DIR") +
+                         QStringLiteral("/tests/data/access/DateTestDatabase.mdb");
 
     struct Case {
         const char* keys;
@@ -70,7 +70,8 @@ TEST(FrmDbcreateOnADisplay, EnterAndArrowsChooseTheComponent) {
             return d->result();
         });
         slot.Activate();
-        EXPECT_TRUE(host.insertedCode(QString::fromLatin1(c.receives)).startsWith(QStringLiteral("public function DBMakeNew(")));
+        EXPECT_TRUE(host.insertedCode(QString::fromLatin1(c.receives))
+                        .startsWith(QStringLiteral("public function DBMakeNew(")));
     }
     state() = AddinState();
 }

@@ -131,11 +131,13 @@ TEST_F(DbWizardTest, TheChosenComponentReceivesTheWholeFunction) {
         std::function<void(QDialog*, QListWidget*)> act;
     };
     const Case cases[] = {
-        {"OK", [](QDialog* d, QListWidget* l) {
+        {"OK",
+         [](QDialog* d, QListWidget* l) {
              l->setCurrentRow(1);
              d->findChild<QPushButton*>(QStringLiteral("btn(0)"))->click();
          }},
-        {"double click", [](QDialog*, QListWidget* l) {
+        {"double click",
+         [](QDialog*, QListWidget* l) {
              QListWidgetItem* item = l->item(1);
              const QRect r = l->visualItemRect(item);
              // A double click is a press and release, then the double-click event.
@@ -271,7 +273,8 @@ TEST_F(DbWizardTest, MenuLineTwoGetsTheWizard) {
         return d->result();
     });
     line.AfterClick();
-    EXPECT_TRUE(host.insertedCode(QStringLiteral("Form1")).startsWith(QStringLiteral("public function DBMakeNew(")));
+    EXPECT_TRUE(
+        host.insertedCode(QStringLiteral("Form1")).startsWith(QStringLiteral("public function DBMakeNew(")));
     clearWindowFactories();
 }
 

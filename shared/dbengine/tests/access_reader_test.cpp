@@ -28,7 +28,8 @@ QT_END_NAMESPACE
 namespace {
 
 QString accessFile(const QString& name) {
-    return QString::fromLocal8Bit(qgetenv("VBSUITE_SOURCE_DIR")) + QStringLiteral("/tests/data/access/") + name;
+    return QString::fromLocal8Bit(qgetenv("VBSUITE_SOURCE_DIR")) + QStringLiteral("/tests/data/access/") +
+           name;
 }
 
 // Standard output of one of mdbtools' programs.
@@ -71,7 +72,8 @@ protected:
 };
 
 TEST_P(RealFile, OrdinaryTablesAreThoseMdbTablesLists) {
-    const QStringList listed = tool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), path}).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList listed =
+        tool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), path}).split(u'\n', Qt::SkipEmptyParts);
     QStringList ordinary, all;
     for (const TableDef& t : schema.TableDefs) {
         all << t.Name;
@@ -81,8 +83,9 @@ TEST_P(RealFile, OrdinaryTablesAreThoseMdbTablesLists) {
     EXPECT_EQ(sorted(ordinary), sorted(listed));
     // The engine's order: by name, letter case aside.
     QStringList byName = all;
-    std::stable_sort(byName.begin(), byName.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(byName.begin(), byName.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     EXPECT_EQ(all, byName);
     for (const TableDef& t : schema.TableDefs)
         if (t.Name.startsWith(QStringLiteral("MSys"))) {
@@ -92,7 +95,8 @@ TEST_P(RealFile, OrdinaryTablesAreThoseMdbTablesLists) {
 
 TEST_P(RealFile, FieldsMatchMdbSchema) {
     // "[Name]  Type (size) NOT NULL," per field, one block per table.
-    const QString text = tool(QStringLiteral("mdb-schema"), {QStringLiteral("--not-null"), path, QStringLiteral("access")});
+    const QString text =
+        tool(QStringLiteral("mdb-schema"), {QStringLiteral("--not-null"), path, QStringLiteral("access")});
     static const QRegularExpression block(QStringLiteral("CREATE TABLE \\[([^\\]]+)\\]\\s*\\(([^;]*)\\);"));
     static const QRegularExpression field(QStringLiteral("^\\s*\\[([^\\]]+)\\]\\s+([^,\\n]*?)(,\\s*)?$"),
                                           QRegularExpression::MultilineOption);
@@ -110,7 +114,8 @@ TEST_P(RealFile, FieldsMatchMdbSchema) {
             const QString type = f.captured(2);
             // mdb-schema writes every Yes/No field NOT NULL, whatever its Required property says.
             if (!type.startsWith(QStringLiteral("Boolean"))) {
-                EXPECT_EQ(mine.Required, type.endsWith(QStringLiteral("NOT NULL"))) << mine.Name.toStdString();
+                EXPECT_EQ(mine.Required, type.endsWith(QStringLiteral("NOT NULL")))
+                    << mine.Name.toStdString();
             }
             static const QRegularExpression textSize(QStringLiteral("^Text \\((\\d+)\\)"));
             if (const auto m = textSize.match(type); m.hasMatch()) {
@@ -133,10 +138,11 @@ TEST_P(RealFile, FieldsMatchMdbSchema) {
 }
 
 TEST_P(RealFile, IndexesMatchMdbSchema) {
-    const QString text = tool(QStringLiteral("mdb-schema"),
-                              {QStringLiteral("--indexes"), QStringLiteral("--no-relations"), path, QStringLiteral("mysql")});
-    static const QRegularExpression line(
-        QStringLiteral("ALTER TABLE `([^`]+)` ADD (PRIMARY KEY|UNIQUE INDEX `([^`]+)`|INDEX `([^`]+)`) \\(([^)]*)\\);"));
+    const QString text =
+        tool(QStringLiteral("mdb-schema"),
+             {QStringLiteral("--indexes"), QStringLiteral("--no-relations"), path, QStringLiteral("mysql")});
+    static const QRegularExpression line(QStringLiteral(
+        "ALTER TABLE `([^`]+)` ADD (PRIMARY KEY|UNIQUE INDEX `([^`]+)`|INDEX `([^`]+)`) \\(([^)]*)\\);"));
     QStringList theirs, mine;
     for (const auto& m : line.globalMatch(text)) {
         const bool primary = m.captured(2) == u"PRIMARY KEY";
@@ -153,32 +159,36 @@ TEST_P(RealFile, IndexesMatchMdbSchema) {
             QStringList fields;
             for (const IndexField& f : ix.Fields)
                 fields << f.Name;
-            mine << t.Name + u'.' + (ix.Primary ? QStringLiteral("(primary)") : ix.Name) + u'(' + fields.join(u',') + u')' +
-                        (ix.Unique ? QStringLiteral(" unique") : QString());
+            mine << t.Name + u'.' + (ix.Primary ? QStringLiteral("(primary)") : ix.Name) + u'(' +
+                        fields.join(u',') + u')' + (ix.Unique ? QStringLiteral(" unique") : QString());
         }
     }
     EXPECT_EQ(sorted(mine), sorted(theirs));
 }
 
 TEST_P(RealFile, RelationsMatchMdbSchema) {
-    const QString text = tool(QStringLiteral("mdb-schema"),
-                              {QStringLiteral("--relations"), QStringLiteral("--no-indexes"), path, QStringLiteral("mysql")});
-    static const QRegularExpression line(QStringLiteral(
-        "ALTER TABLE `([^`]+)` ADD CONSTRAINT `[^`]*` FOREIGN KEY \\(([^)]*)\\) REFERENCES `([^`]+)`\\(([^)]*)\\)([^;]*);"));
+    const QString text =
+        tool(QStringLiteral("mdb-schema"),
+             {QStringLiteral("--relations"), QStringLiteral("--no-indexes"), path, QStringLiteral("mysql")});
+    static const QRegularExpression line(
+        QStringLiteral("ALTER TABLE `([^`]+)` ADD CONSTRAINT `[^`]*` FOREIGN KEY \\(([^)]*)\\) REFERENCES "
+                       "`([^`]+)`\\(([^)]*)\\)([^;]*);"));
     QSet<QString> theirs, mine;
     for (const auto& m : line.globalMatch(text))
-        theirs << m.captured(1) + u'(' + backquoted(m.captured(2)).join(u',') + QStringLiteral(") -> ") + m.captured(3) +
-                      u'(' + backquoted(m.captured(4)).join(u',') + u')' +
-                      (m.captured(5).contains(QStringLiteral("UPDATE CASCADE")) ? QStringLiteral(" upd") : QString()) +
-                      (m.captured(5).contains(QStringLiteral("DELETE CASCADE")) ? QStringLiteral(" del") : QString());
+        theirs << m.captured(1) + u'(' + backquoted(m.captured(2)).join(u',') + QStringLiteral(") -> ") +
+                      m.captured(3) + u'(' + backquoted(m.captured(4)).join(u',') + u')' +
+                      (m.captured(5).contains(QStringLiteral("UPDATE CASCADE")) ? QStringLiteral(" upd")
+                                                                                : QString()) +
+                      (m.captured(5).contains(QStringLiteral("DELETE CASCADE")) ? QStringLiteral(" del")
+                                                                                : QString());
     for (const Relation& r : schema.Relations) {
         QStringList names, foreign;
         for (const RelationField& f : r.Fields) {
             names << f.Name;
             foreign << f.ForeignName;
         }
-        mine << r.ForeignTable + u'(' + foreign.join(u',') + QStringLiteral(") -> ") + r.Table + u'(' + names.join(u',') +
-                    u')' + ((r.Attributes & 256) ? QStringLiteral(" upd") : QString()) +
+        mine << r.ForeignTable + u'(' + foreign.join(u',') + QStringLiteral(") -> ") + r.Table + u'(' +
+                    names.join(u',') + u')' + ((r.Attributes & 256) ? QStringLiteral(" upd") : QString()) +
                     ((r.Attributes & 4096) ? QStringLiteral(" del") : QString());
     }
     EXPECT_EQ(sorted(mine.values()), sorted(theirs.values()));
@@ -187,8 +197,9 @@ TEST_P(RealFile, RelationsMatchMdbSchema) {
 // mdb-queries writes a simpler SQL (no joins, no aliases); its WHERE clause, ORDER BY terms and
 // source tables must still be found in the text rebuilt here.
 TEST_P(RealFile, QueriesMatchMdbQueries) {
-    QStringList names = tool(QStringLiteral("mdb-queries"), {QStringLiteral("-L"), QStringLiteral("-1"), path})
-                            .split(u'\n', Qt::SkipEmptyParts);
+    QStringList names =
+        tool(QStringLiteral("mdb-queries"), {QStringLiteral("-L"), QStringLiteral("-1"), path})
+            .split(u'\n', Qt::SkipEmptyParts);
     QStringList mine;
     for (const QueryDefText& q : schema.QueryDefs)
         mine << q.Name;
@@ -204,7 +215,8 @@ TEST_P(RealFile, QueriesMatchMdbQueries) {
         if (const auto m = order.match(theirs); m.hasMatch())
             for (QString term : m.captured(1).split(u',')) {
                 term.replace(QStringLiteral(" DESCENDING"), QStringLiteral(" DESC"));
-                EXPECT_TRUE(flat.contains(term.trimmed())) << q.Name.toStdString() << ": " << term.toStdString();
+                EXPECT_TRUE(flat.contains(term.trimmed()))
+                    << q.Name.toStdString() << ": " << term.toStdString();
             }
         static const QRegularExpression from(QStringLiteral(" FROM (\\[[^\\]]+\\](,\\[[^\\]]+\\])*)"));
         if (const auto m = from.match(theirs); m.hasMatch())
@@ -245,11 +257,12 @@ TEST(AccessReader, NwindInDetail) {
         }
     for (const QueryDefText& q : s.QueryDefs) {
         if (q.Name == u"Employee Sales by Country") {
-            EXPECT_TRUE(q.SQL.startsWith(
-                QStringLiteral("PARAMETERS [Beginning Date] DateTime, [Ending Date] DateTime;\r\nSELECT DISTINCTROW ")));
+            EXPECT_TRUE(q.SQL.startsWith(QStringLiteral(
+                "PARAMETERS [Beginning Date] DateTime, [Ending Date] DateTime;\r\nSELECT DISTINCTROW ")));
         }
         if (q.Name == u"Customers and Suppliers by City") {
-            EXPECT_TRUE(q.SQL.contains(QStringLiteral("\r\nUNION SELECT City, CompanyName, ContactName, \"Suppliers\"")));
+            EXPECT_TRUE(q.SQL.contains(
+                QStringLiteral("\r\nUNION SELECT City, CompanyName, ContactName, \"Suppliers\"")));
         }
         if (q.Name == u"Quarterly Orders by Product") {
             EXPECT_TRUE(q.SQL.startsWith(QStringLiteral("TRANSFORM Sum(")));
@@ -268,36 +281,59 @@ TEST(RebuildQuerySql, EachKindOfQuery) {
     };
     const R orders{5, 0, {}, QStringLiteral("Orders"), {}};
     const R customers{5, 0, {}, QStringLiteral("Customers"), {}};
-    const R join{7, 2, QStringLiteral("Customers.ID = Orders.CustID"), QStringLiteral("Customers"), QStringLiteral("Orders")};
+    const R join{7, 2, QStringLiteral("Customers.ID = Orders.CustID"), QStringLiteral("Customers"),
+                 QStringLiteral("Orders")};
     const R where{8, 0, QStringLiteral("Orders.Total>100"), {}, {}};
     const Case cases[] = {
-        {"select with join, where, order", 0,
-         {customers, orders, {6, 0, QStringLiteral("Orders.*"), {}, {}}, join, where,
+        {"select with join, where, order",
+         0,
+         {customers,
+          orders,
+          {6, 0, QStringLiteral("Orders.*"), {}, {}},
+          join,
+          where,
           {11, 0, QStringLiteral("Orders.Total"), QStringLiteral("D"), {}}},
-         QStringLiteral("SELECT Orders.*\r\nFROM Customers LEFT JOIN Orders ON Customers.ID = Orders.CustID\r\n"
-                        "WHERE Orders.Total>100\r\nORDER BY Orders.Total DESC;")},
-        {"group by, having, parameters, top", 0,
-         {{2, dbText, {}, QStringLiteral("Who"), {}}, {3, 16, {}, QStringLiteral("5"), {}}, orders,
-          {6, 0, QStringLiteral("Orders.CustID"), {}, {}}, {6, 0, QStringLiteral("Sum(Total)"), QStringLiteral("Sum Total"), {}},
-          {9, 0, QStringLiteral("Orders.CustID"), {}, {}}, {10, 0, QStringLiteral("Sum(Total)>[Who]"), {}, {}}},
-         QStringLiteral("PARAMETERS Who Text ( 255 );\r\nSELECT TOP 5 Orders.CustID, Sum(Total) AS [Sum Total]\r\n"
-                        "FROM Orders\r\nGROUP BY Orders.CustID\r\nHAVING Sum(Total)>[Who];")},
-        {"delete", 32, {orders, {6, 0, QStringLiteral("Orders.*"), {}, {}}, where},
+         QStringLiteral(
+             "SELECT Orders.*\r\nFROM Customers LEFT JOIN Orders ON Customers.ID = Orders.CustID\r\n"
+             "WHERE Orders.Total>100\r\nORDER BY Orders.Total DESC;")},
+        {"group by, having, parameters, top",
+         0,
+         {{2, dbText, {}, QStringLiteral("Who"), {}},
+          {3, 16, {}, QStringLiteral("5"), {}},
+          orders,
+          {6, 0, QStringLiteral("Orders.CustID"), {}, {}},
+          {6, 0, QStringLiteral("Sum(Total)"), QStringLiteral("Sum Total"), {}},
+          {9, 0, QStringLiteral("Orders.CustID"), {}, {}},
+          {10, 0, QStringLiteral("Sum(Total)>[Who]"), {}, {}}},
+         QStringLiteral(
+             "PARAMETERS Who Text ( 255 );\r\nSELECT TOP 5 Orders.CustID, Sum(Total) AS [Sum Total]\r\n"
+             "FROM Orders\r\nGROUP BY Orders.CustID\r\nHAVING Sum(Total)>[Who];")},
+        {"delete",
+         32,
+         {orders, {6, 0, QStringLiteral("Orders.*"), {}, {}}, where},
          QStringLiteral("DELETE Orders.*\r\nFROM Orders\r\nWHERE Orders.Total>100;")},
-        {"update", 48, {orders, {6, 0, QStringLiteral("0"), QStringLiteral("Orders.Total"), {}}, where},
+        {"update",
+         48,
+         {orders, {6, 0, QStringLiteral("0"), QStringLiteral("Orders.Total"), {}}, where},
          QStringLiteral("UPDATE Orders\r\nSET Orders.Total = 0\r\nWHERE Orders.Total>100;")},
-        {"append", 64,
-         {{1, 0, {}, QStringLiteral("Old Orders"), {}}, orders,
+        {"append",
+         64,
+         {{1, 0, {}, QStringLiteral("Old Orders"), {}},
+          orders,
           {6, 0, QStringLiteral("Orders.ID"), QStringLiteral("ID"), {}}},
          QStringLiteral("INSERT INTO [Old Orders] ( ID )\r\nSELECT Orders.ID\r\nFROM Orders;")},
-        {"make-table", 80,
+        {"make-table",
+         80,
          {{1, 0, {}, QStringLiteral("Copy"), {}}, {3, 1, {}, {}, {}}, orders},
          QStringLiteral("SELECT * INTO Copy\r\nFROM Orders;")},
-        {"union", 128,
-         {{3, 3, {}, {}, {}}, {5, 0, QStringLiteral("SELECT A FROM T\r\n"), {}, QStringLiteral("X7YZ_____1")},
+        {"union",
+         128,
+         {{3, 3, {}, {}, {}},
+          {5, 0, QStringLiteral("SELECT A FROM T\r\n"), {}, QStringLiteral("X7YZ_____1")},
           {5, 0, QStringLiteral("SELECT B FROM U"), {}, QStringLiteral("X7YZ_____2")}},
          QStringLiteral("SELECT A FROM T\r\nUNION SELECT B FROM U;")},
-        {"union all", 128,
+        {"union all",
+         128,
          {{5, 0, QStringLiteral("SELECT A FROM T"), {}, QStringLiteral("X7YZ_____1")},
           {5, 0, QStringLiteral("SELECT B FROM U"), {}, QStringLiteral("X7YZ_____2")}},
          QStringLiteral("SELECT A FROM T\r\nUNION ALL SELECT B FROM U;")},
@@ -375,7 +411,8 @@ TEST_F(BadFiles, DamagedFilesGiveAnErrorAndNeverHarmTheCaller) {
 // limit stops it; the caller gets the engine's error.
 TEST_F(BadFiles, AReaderThatRunsAwayIsStopped) {
     try {
-        readAccessSchemaIsolated(accessFile(QStringLiteral("runaway.mdb")), ReaderLimits{20, 256LL << 20, {}});
+        readAccessSchemaIsolated(accessFile(QStringLiteral("runaway.mdb")),
+                                 ReaderLimits{20, 256LL << 20, {}});
         ADD_FAILURE() << "no error";
     } catch (const DbError& e) {
         EXPECT_EQ(e.number(), dbErrCorrupt);
@@ -393,9 +430,11 @@ TEST_F(BadFiles, MutatedFilesAlwaysGiveAnAnswer) {
         QByteArray bytes = original;
         const int flips = 1 + int(random.bounded(20));
         for (int i = 0; i < flips; ++i)
-            bytes[int(random.bounded(std::min<qsizetype>(bytes.size(), 16 * 4096)))] = char(random.bounded(256));
+            bytes[int(random.bounded(std::min<qsizetype>(bytes.size(), 16 * 4096)))] =
+                char(random.bounded(256));
         try {
-            readAccessSchemaIsolated(write(QStringLiteral("mutated.mdb"), bytes), ReaderLimits{5, 1LL << 30, {}});
+            readAccessSchemaIsolated(write(QStringLiteral("mutated.mdb"), bytes),
+                                     ReaderLimits{5, 1LL << 30, {}});
         } catch (const DbError& e) {
             ++errors;
             EXPECT_FALSE(e.description().isEmpty());
@@ -447,7 +486,8 @@ TEST(ReaderChild, WhatTheReaderPrintsNeverReachesTheCallersOutput) {
     };
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const AccessSchema s = readAccessSchemaIsolated(accessFile(QStringLiteral("DateTestDatabase.mdb")), chatty);
+    const AccessSchema s =
+        readAccessSchemaIsolated(accessFile(QStringLiteral("DateTestDatabase.mdb")), chatty);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(findTable(s, QStringLiteral("DateTest")));
