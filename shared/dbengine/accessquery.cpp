@@ -1,7 +1,8 @@
 // The SQL text of a stored Access query, rebuilt from its rows in the queries table. Each row
 // holds one piece of the statement, by its Attribute:
 //   2 a parameter (Name1, Flag its type)      3 the predicate (Flag bits, Name1 the TOP value)
-//   1 the destination (Name1 table, Name2 database) of a make-table or append query
+//   0 the query itself; 1 its destination (Name1 table, Name2 database) when it makes or appends
+//     to a table (newer files keep the destination on row 0)
 //   5 a source (Name1 table, Name2 alias; Expression a sub-select, or one part of a union)
 //   6 an output column (Expression, Name1 its alias, or the field set by an update or append;
 //     Flag 0 value, 1 column heading, 2 row heading of a crosstab)
@@ -222,8 +223,12 @@ QString filters(const Pieces& p, const QList<QueryRow>& groupBy) {
     return s;
 }
 
+// The target of a make-table or append query: on the destination row in older files, on the
+// query's first row in newer ones.
 QString destination(const Pieces& p) {
     const QueryRow* d = p.first(1);
+    if (!d || d->Name1.isEmpty())
+        d = p.first(0);
     if (!d || d->Name1.isEmpty())
         return QStringLiteral("[]");
     QString s = sqlName(d->Name1);
