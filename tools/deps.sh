@@ -2,7 +2,7 @@
 # Installs the Debian packages that the build, the tests and the main job need, if any is missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6dbus6
-      libsqlite3-dev sqlite3 mdbtools-dev googletest libgmock-dev libgtest-dev libbenchmark-dev
+      libsqlite3-dev sqlite3 mdbtools-dev mdbtools googletest libgmock-dev libgtest-dev libbenchmark-dev
       xvfb xauth dbus
       # window tests on a real display: a light window manager and xprop to see it has started
       openbox x11-utils xdotool

@@ -69,6 +69,8 @@ constexpr Entry kStrings[] = {
     {319, "Déclaration PRIVATE"},
     {320, "Modules"},
     {321, "Pour utiliser ce complément, votre projet ne peut être vide !"},
+    {322, "&Filtrer :"},
+    {323, "Déclaration VBA7 64 bits (PtrSafe)"},
     {400, "Réorganiser les &fenêtres"},
 };
 

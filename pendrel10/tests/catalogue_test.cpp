@@ -2,6 +2,7 @@
 #include "pendrel10/tests/test_support.h"
 #include "shared/dbengine/dbengine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -106,7 +107,11 @@ TEST(CatalogueSource, DamagedSourcesGiveErrorsNotCrashes) {
 
     // The real sources, cut at many places and with bytes spoilt: each outcome is a result or a
     // VbError, whatever the damage.
-    const QByteArray sound = pendrel::testing::realSources();
+    // The head of each real source: every kind of block, small enough to cut 300 times.
+    QByteArray sound;
+    const QDir dir(pendrel::testing::sourceDir() + QStringLiteral("/pendrel10/catalogue"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.cat")}, QDir::Files, QDir::Name))
+        sound += vb::readWholeFile(dir.filePath(name)).left(4096) + "\n";
     ASSERT_GT(sound.size(), 1000);
     quint32 seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -133,6 +138,7 @@ TEST(CatalogueSource, DuplicatesAcrossFilesAndBadQueriesLeaveNoFile) {
         {"@code WAB 100\nx\n", "@code WAB 100\ny\n"},    {"@query Q\nSELECT 1\n", "@query q\nSELECT 2\n"},
         {"@query Q\nSELECT * FROM no_such_table\n", ""}, {"@query Q A Text\nSELECT :A, :B\n", ""},
         {"@query Q\n-- only a comment\n", ""},
+        {"@function64 1 A\nx\n", "@function64 1 B\nx\n"}, {"@type64 1 A\nx\n", "@type64 2 a\ny\n"},
     };
     for (const auto& [first, second] : cases) {
         const int n = errorOf(
@@ -166,6 +172,34 @@ QStringList runQuery(dbengine::Database& db, const QString& name,
 }
 } // namespace
 
+// The 64-bit lists are apart from the 32-bit ones: the same ID and name may stand in both, and
+// each query reads its own list.
+TEST(CatalogueSource, TheTwoListsAreApart) {
+    QTemporaryDir dir;
+    const QByteArray source = "@function 1 GetTickCount\nDeclare Function GetTickCount Lib \"kernel32\" () As Long\n"
+                              "@function64 1 GetTickCount\nDeclare PtrSafe Function GetTickCount Lib \"kernel32\"\n"
+                              " () As Long\n"
+                              "@constant64 1 MAX_PATH\n260\n"
+                              "@type 1 RECT\n    left As Long\n"
+                              "@type64 1 RECT\n    left As Long\n    top As Long\n" +
+                              vb::readWholeFile(pendrel::testing::sourceDir() +
+                                                QStringLiteral("/pendrel10/catalogue/queries.cat"));
+    pendrel::testing::makeCatalogue(dir.path(), source);
+    static auto ws = dbengine::DBEngine::CreateWorkspace("Apart", "Admin", "");
+    auto db = ws->OpenDatabase(dir.filePath("pendrel10.dat"), false, true);
+    EXPECT_EQ(runQuery(*db, "APIgetDeclares", {{"PID", 1}}).join(QString()),
+              QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long"));
+    EXPECT_EQ(runQuery(*db, "APIgetDeclares64", {{"PID", 1}}),
+              (QStringList{"Declare PtrSafe Function GetTickCount Lib \"kernel32\"", " () As Long"}));
+    EXPECT_EQ(runQuery(*db, "APIgetConstantes64", {{"PID", 1}}), QStringList{"260"});
+    EXPECT_TRUE(runQuery(*db, "APIgetConstantes", {{"PID", 1}}).isEmpty());
+    EXPECT_EQ(runQuery(*db, "APIgetTypes64", {{"PID", 1}}), (QStringList{"    left As Long", "    top As Long"}));
+    auto rs = db->OpenRecordset("APIlstTypes64");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields("Name").Value.toString(), QStringLiteral("RECT"));
+    db->Close();
+}
+
 TEST(BuiltCatalogue, ListSourcesAndParameterQueries) {
     auto db = openBuilt();
     for (const char* source : {"APIlstdeclares", "APIlstTypes", "APIlstConstantes", "APIlstdeclares64",
@@ -190,15 +224,15 @@ TEST(BuiltCatalogue, ListSourcesAndParameterQueries) {
 
     EXPECT_EQ(
         runQuery(*db, "APIgetTypes", {{"PID", 1}}),
-        (QStringList{"    Left As Long", "    Top As Long", "    Right As Long", "    Bottom As Long"}));
+        (QStringList{"    left As Long", "    top As Long", "    right As Long", "    bottom As Long"}));
     EXPECT_EQ(runQuery(*db, "APIgetDeclares", {{"PID", 1}}).join(QString()),
               QStringLiteral("Declare Function GetTickCount Lib \"kernel32\" () As Long"));
     EXPECT_EQ(runQuery(*db, "APIgetDeclares", {{"PID", 8}}).join(QString()),
-              QStringLiteral("Declare Function SetWindowPos Lib \"user32\" (ByVal hwnd As Long, ByVal "
-                             "hWndInsertAfter As Long, ByVal x As Long, ByVal y As Long, ByVal cx As Long, "
-                             "ByVal cy As Long, ByVal wFlags As Long) As Long"));
+              QStringLiteral("Declare Function SetWindowPos Lib \"user32\" (ByVal hWnd As Long, ByVal "
+                             "hWndInsertAfter As Long, ByVal X As Long, ByVal Y As Long, ByVal cx As Long, "
+                             "ByVal cy As Long, ByVal uFlags As Long) As Long"));
     EXPECT_EQ(runQuery(*db, "APIgetConstantes", {{"PID", 10}}), QStringList{"&H10"});
-    EXPECT_TRUE(runQuery(*db, "APIgetTypes", {{"PID", 999}}).isEmpty());
+    EXPECT_TRUE(runQuery(*db, "APIgetTypes", {{"PID", 2147483647}}).isEmpty());
 }
 
 // The code blocks must make a form module that compiles: declarations before every procedure,

@@ -10,7 +10,7 @@
 // pasted into the SQL text.
 //
 // Access (Jet/ACE) files are read by the schema reader, a separate part of this library (libmdb)
-// with its own header; OpenDatabase refuses them as an unrecognised format.
+// with its own header, accessschema.h; OpenDatabase refuses them as an unrecognised format.
 #include "platform/core/vberror.h"
 
 #include <QList>

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Times "pendrel10 --dbmakenew nwind.mdb" against "mdb-schema nwind.mdb" (package mdbtools), both
+# whole commands, in one run, interleaved so a busy machine slows both alike. Reports the best and
+# the median wall time of RUNS runs each; fails when pendrel10's median is slower. For reference it
+# also times "pendrel10 --help", the program's start-up alone (loading Qt), which the comparison
+# cannot take away.
+# Build with the bench preset first (Release): cmake --preset bench && cmake --build --preset bench
+# Usage: dbmakenew_bench.sh [PENDREL10] [DATABASE]
+set -eu
+HERE=$(cd "$(dirname "$0")" && pwd)
+PENDREL=${1:-${VBSUITE_BIN_DIR:-$HERE/../../build-bench/bin}/pendrel10}
+DB=${2:-$HERE/../../tests/data/access/nwind.mdb}
+RUNS=${RUNS:-21}
+[ -x "$PENDREL" ] || { echo "pendrel10 not found at $PENDREL" >&2; exit 1; }
+command -v mdb-schema >/dev/null || { echo "mdb-schema not found (apt-get install mdbtools)" >&2; exit 1; }
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+elapsed_us() {
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    echo $(( (end - start) / 1000 ))
+}
+
+i=0
+while [ $i -lt "$RUNS" ]; do
+    elapsed_us "$PENDREL" --dbmakenew "$DB" >>"$WORK/pendrel"
+    elapsed_us mdb-schema "$DB" >>"$WORK/mdbschema"
+    elapsed_us "$PENDREL" --help >>"$WORK/startup"
+    i=$((i + 1))
+done
+
+stats() { # best and median, in milliseconds
+    sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.1f %.1f", v[1] / 1000, v[int((NR + 1) / 2)] / 1000 }'
+}
+set -- $(stats "$WORK/pendrel")
+p_best=$1 p_median=$2
+set -- $(stats "$WORK/mdbschema")
+m_best=$1 m_median=$2
+printf '%-34s best %8s ms   median %8s ms\n' "pendrel10 --dbmakenew $(basename "$DB")" "$p_best" "$p_median"
+printf '%-34s best %8s ms   median %8s ms\n' "mdb-schema $(basename "$DB")" "$m_best" "$m_median"
+set -- $(stats "$WORK/startup")
+printf '%-34s best %8s ms   median %8s ms\n' "pendrel10 --help (start-up)" "$1" "$2"
+awk -v p="$p_median" -v m="$m_median" 'BEGIN { if (p > m) { print "SLOWER than mdb-schema"; exit 1 } print "ok: no slower than mdb-schema" }'

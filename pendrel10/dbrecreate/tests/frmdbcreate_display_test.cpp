@@ -1,0 +1,77 @@
+// The module choice on a real display (Xvfb with a window manager): Enter takes the selected line
+// as OK, arrows move the selection. With VBSUITE_SCREENSHOTS=<folder> a picture of the window is
+// saved there, frame included.
+#include "pendrel10/core/state.h"
+#include "pendrel10/dbrecreate/frmdbcreate.h"
+#include "platform/testing/qt_test_app.h"
+#include "platform/testing/scripted_modal.h"
+#include "platform/testing/scripted_ports.h"
+#include "shared/host/simulated/simulated_host.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QScreen>
+#include <QTest>
+
+using namespace pendrel;
+
+namespace {
+
+VBSUITE_QT_TEST_APPLICATION("pendrel10_dbrecreate_display_tests");
+
+void picture(QWidget* window, const QString& name) {
+    const QString folder = qEnvironmentVariable("VBSUITE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(50); // the window manager's frame settles
+    QDir().mkpath(folder);
+    const QRect frame = window->frameGeometry();
+    window->screen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+TEST(FrmDbcreateOnADisplay, EnterAndArrowsChooseTheComponent) {
+    vb::testing::ScriptedPorts ports;
+    vb::testing::ScriptedModal modal;
+    host::SimulatedHost host;
+    setAddinFolder(qEnvironmentVariable("VBSUITE_BIN_DIR"));
+    Main();
+    state().instance = &host;
+    host.openProject(QStringLiteral("/tmp/Billing.vbp"));
+    for (const char* name : {"frmMain", "modDatabase", "modUtilities", "clsCustomer"})
+        host.addComponent(QString::fromLatin1(name), name[0] == 'f'   ? host::ComponentKind::Form
+                                                     : name[0] == 'm' ? host::ComponentKind::Module
+                                                                      : host::ComponentKind::Class);
+    const QString file = qEnvironmentVariable("VBSUITE_SOURCE_DIR") +
+                         QStringLiteral("/tests/data/access/DateTestDatabase.mdb");
+
+    struct Case {
+        const char* keys;
+        const char* receives;
+    };
+    for (const Case& c : {Case{"", "frmMain"}, Case{"dd", "modUtilities"}}) {
+        SCOPED_TRACE(c.receives);
+        DbWizardWindow slot;
+        ports.fileDialog.choose(file);
+        modal.then([&](QDialog* d) {
+            QApplication::setActiveWindow(d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+            if (!*c.keys)
+                picture(d, QStringLiteral("pendrel10-frmDbcreate"));
+            auto* list = d->findChild<QListWidget*>(QStringLiteral("lstCompo"));
+            list->setFocus();
+            for (const char* k = c.keys; *k; ++k)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return d->result();
+        });
+        slot.Activate();
+        EXPECT_TRUE(host.insertedCode(QString::fromLatin1(c.receives))
+                        .startsWith(QStringLiteral("public function DBMakeNew(")));
+    }
+    state() = AddinState();
+}
