@@ -2,6 +2,7 @@
 // What the host's window tests share: a main window with scripted ports and a scripted modal, and
 // a fresh copy of a fixture project to open (and write) without touching the repository.
 #include "ide/windows/ide_host.h"
+#include "ide/windows/ide_menus.h"
 #include "ide/windows/main_window.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
@@ -48,6 +49,14 @@ protected:
         return path;
     }
     IdeHost& host() { return *main->host(); }
+    // The line of the Add-Ins menu with this caption, or null.
+    host::HostMenuLine* addInLine(const QString& caption) {
+        host::HostMenuItems* items = host().menus().root()->MenuItems();
+        for (long i = 0; i < items->Count(); ++i)
+            if (auto* l = dynamic_cast<host::HostMenuLine*>(items->Item(i)); l && l->Caption() == caption)
+                return l;
+        return nullptr;
+    }
 
     vb::testing::ScriptedPorts ports;
     vb::testing::ScriptedModal modal;

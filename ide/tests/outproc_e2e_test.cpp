@@ -129,16 +129,9 @@ protected:
         QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
-    host::HostMenuLine* line(const QString& caption) {
-        host::HostMenuItems* items = host().menus().root()->MenuItems();
-        for (long i = 0; i < items->Count(); ++i)
-            if (auto* l = dynamic_cast<host::HostMenuLine*>(items->Item(i)); l && l->Caption() == caption)
-                return l;
-        return nullptr;
-    }
     // The user picks the line in the Add-Ins menu.
     void choose(const QString& caption) {
-        host::HostMenuLine* l = line(caption);
+        host::HostMenuLine* l = addInLine(caption);
         ASSERT_NE(l, nullptr) << caption.toStdString() << " in " << host().menus().dump().toStdString();
         host().menus().click(l);
     }
@@ -148,7 +141,7 @@ protected:
 
 TEST_F(EndToEnd, TallowickPastesAFramedCommentIntoTheCodeWindow) {
     ASSERT_TRUE(main->addIns()->connect(QStringLiteral("Tallowick32.Connector")));
-    ASSERT_NE(line(QStringLiteral("&Tallowick...")), nullptr);
+    ASSERT_NE(addInLine(QStringLiteral("&Tallowick...")), nullptr);
 
     // Without a code window the comment is refused with the add-in's own message.
     choose(QStringLiteral("&Tallowick..."));
@@ -185,7 +178,7 @@ TEST_F(EndToEnd, TallowickPastesAFramedCommentIntoTheCodeWindow) {
 
     // Disconnection closes the Comments window and takes the line away.
     EXPECT_TRUE(main->addIns()->disconnect(QStringLiteral("Tallowick32.Connector"), host::vbext_dm_UserShutdown));
-    EXPECT_EQ(line(QStringLiteral("&Tallowick...")), nullptr);
+    EXPECT_EQ(addInLine(QStringLiteral("&Tallowick...")), nullptr);
     EXPECT_TRUE(waitFor([&] { return windows(QStringLiteral("Comments")).isEmpty(); }));
     EXPECT_TRUE(ports.messageBox.shown.isEmpty());
 }
@@ -211,7 +204,7 @@ TEST_F(EndToEnd, FernBrowsesTheCurrentComponentsFile) {
 
     // Disconnected, the add-in's line goes; the browser window stays open for the user.
     EXPECT_TRUE(main->addIns()->disconnect(QStringLiteral("Ferngate.FernClass"), host::vbext_dm_UserShutdown));
-    EXPECT_EQ(line(QStringLiteral("Ferngate...")), nullptr);
+    EXPECT_EQ(addInLine(QStringLiteral("Ferngate...")), nullptr);
     EXPECT_EQ(windows(QStringLiteral("Ferngate")).size(), 1);
     keys(fern, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(waitFor([&] { return windows(QStringLiteral("Ferngate")).isEmpty(); }));
@@ -269,7 +262,7 @@ TEST_F(EndToEnd, ScrivaneStoresACopiedSelectionAndRetrievesIt) {
 
     // Disconnection ends the program, as the add-in does; the host carries on without a message.
     EXPECT_TRUE(main->addIns()->disconnect(QStringLiteral("Scrivane.Connect"), host::vbext_dm_UserShutdown));
-    EXPECT_EQ(line(QStringLiteral("Scri&vane 1.0")), nullptr);
+    EXPECT_EQ(addInLine(QStringLiteral("Scri&vane 1.0")), nullptr);
     EXPECT_TRUE(waitFor([&] { return windows(QStringLiteral("Scrivane 1.0")).isEmpty(); }));
     EXPECT_TRUE(ports.messageBox.shown.isEmpty());
 }

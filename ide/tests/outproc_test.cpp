@@ -51,15 +51,8 @@ protected:
         qputenv("IDE_TEST_SERVER_CLICK", click);
         return main->addIns()->connect(progId);
     }
-    host::HostMenuLine* line(const QString& caption) {
-        host::HostMenuItems* items = host().menus().root()->MenuItems();
-        for (long i = 0; i < items->Count(); ++i)
-            if (auto* l = dynamic_cast<host::HostMenuLine*>(items->Item(i)); l && l->Caption() == caption)
-                return l;
-        return nullptr;
-    }
     void click(const QString& caption) {
-        host::HostMenuLine* l = line(caption);
+        host::HostMenuLine* l = addInLine(caption);
         ASSERT_NE(l, nullptr) << caption.toStdString();
         host().menus().click(l);
     }

@@ -13,6 +13,7 @@
 #include "platform/qt/helpviewer.h"
 #include "platform/qt/suite_look.h"
 #include "platform/testing/qt_test_app.h"
+#include "platform/testing/screenshot.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
 #include "scriv1/library/settings.h"
@@ -32,8 +33,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegion>
-#include <QStyle>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,7 +58,8 @@ QStringList cutCaptions(QWidget* window) {
     QStringList cut;
     // The text needs `needs` placed by `alignment` in `box`; it must fit the box and lie where
     // nothing covers it (a sibling over it, the edge of its parent).
-    auto report = [&cut](const QWidget* w, const QString& text, QSize needs, const QRect& box, int alignment) {
+    auto report = [&cut](const QWidget* w, const QString& text, QSize needs, const QRect& box,
+                         int alignment) {
         const QRect at = QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(alignment), needs, box);
         const bool fits = needs.width() <= box.width() && needs.height() <= box.height();
         const bool seen = QRegion(at.intersected(box)).subtracted(w->visibleRegion()).isEmpty();
@@ -113,7 +115,8 @@ QStringList cutCaptions(QWidget* window) {
         for (const QString& line : text.split(u'\n'))
             needs.setWidth(std::max(needs.width(), fm.horizontalAdvance(line)));
         needs.setHeight(fm.height() * int(text.count(u'\n') + 1));
-        report(b, text, needs, box, qobject_cast<QPushButton*>(b) ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter));
+        report(b, text, needs, box,
+               qobject_cast<QPushButton*>(b) ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter));
     }
     return cut;
 }
@@ -125,13 +128,7 @@ std::string look(QWidget* window, const QString& name) {
     window->raise();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << qPrintable(name);
     QTest::qWait(50); // the window manager's frame and the layouts settle
-    const QString folder = qEnvironmentVariable("VBSUITE_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        const QRect frame = window->frameGeometry();
-        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-            .save(folder + u'/' + name + QStringLiteral(".png"));
-    }
+    vb::testing::saveWindowPicture(window, name);
     const QStringList cut = cutCaptions(window);
     window->hide();
     return cut.join(u'\n').toStdString();
@@ -205,7 +202,8 @@ TEST_F(Captions, Sorrelbin) {
 
 TEST_F(Captions, Fern32) {
     fern::frmFern browser;
-    browser.openFile(qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample/modUtil.bas"));
+    browser.openFile(qEnvironmentVariable("VBSUITE_SOURCE_DIR") +
+                     QStringLiteral("/samples/Sample/modUtil.bas"));
     EXPECT_EQ(look(&browser, QStringLiteral("fern32-frmFern")), "");
     fern::frmAbout about;
     EXPECT_EQ(look(&about, QStringLiteral("fern32-frmAbout")), "");
@@ -238,7 +236,8 @@ TEST_F(Captions, Pendrel10) {
 }
 
 TEST_F(Captions, HelpViewer) {
-    vb::HelpViewer viewer(vb::HelpFile::load(qEnvironmentVariable("VBSUITE_BIN_DIR") + QStringLiteral("/SCRIV1.HLP")));
+    vb::HelpViewer viewer(
+        vb::HelpFile::load(qEnvironmentVariable("VBSUITE_BIN_DIR") + QStringLiteral("/SCRIV1.HLP")));
     viewer.showContents();
     EXPECT_EQ(look(&viewer, QStringLiteral("platform-HelpViewer")), "");
 }

@@ -5,6 +5,7 @@
 #include "pendrel10/apidecl/tests/api_fixture.h"
 #include "pendrel10/core/state.h"
 #include "platform/testing/qt_test_app.h"
+#include "platform/testing/screenshot.h"
 #include "platform/testing/scripted_ports.h"
 #include "shared/host/simulated/simulated_host.h"
 
@@ -22,18 +23,6 @@ using namespace pendrel;
 namespace {
 
 VBSUITE_QT_TEST_APPLICATION("pendrel10_frmapi_display_tests");
-
-void picture(QWidget* window, const QString& name) {
-    const QString folder = qEnvironmentVariable("VBSUITE_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(50); // the window manager's frame settles
-    QDir().mkpath(folder);
-    const QRect frame = window->frameGeometry();
-    window->screen()
-        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-        .save(folder + u'/' + name + QStringLiteral(".png"));
-}
 
 } // namespace
 
@@ -62,7 +51,7 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     w->show();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    picture(w, QStringLiteral("pendrel10-frmAPI-0"));
+    vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-0"));
 
     // Choosing the constants' tab by mouse puts the keyboard into its filter box.
     auto* tabs = w->findChild<QTabBar*>("tabgene");
@@ -72,7 +61,7 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     QTest::keyClicks(QApplication::focusWidget(), "wm_s");
     auto* constants = w->findChild<QListView*>("dblstConstantes");
     EXPECT_EQ(constants->model()->rowCount(), 1);
-    picture(w, QStringLiteral("pendrel10-frmAPI-1"));
+    vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-1"));
 
     // Down goes to the list; Enter there picks the row and does not insert.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -86,9 +75,9 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     auto* priv = w->findChild<QRadioButton*>("optAPI(1)");
     QTRY_COMPARE(QApplication::focusWidget(), priv);
-    picture(w, QStringLiteral("pendrel10-frmAPI-3"));
+    vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-3"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-    picture(w, QStringLiteral("pendrel10-frmAPI-2"));
+    vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-2"));
     // From the keyboard, the arrow keys walk the tabs and the keyboard stays on the tab strip.
     tabs->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tabs, Qt::Key_Left);
@@ -100,7 +89,7 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
     auto* result = w->findChild<QPlainTextEdit*>("txtresult");
     QTRY_COMPARE(QApplication::focusWidget(), result);
-    picture(w, QStringLiteral("pendrel10-frmAPI-4"));
+    vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-4"));
     // Enter presses the button that has the focus: Annuler only hides the window.
     w->findChild<QWidget*>("btn(0)")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -4,6 +4,7 @@
 #include "pendrel10/core/state.h"
 #include "pendrel10/dbrecreate/frmdbcreate.h"
 #include "platform/testing/qt_test_app.h"
+#include "platform/testing/screenshot.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
 #include "shared/host/simulated/simulated_host.h"
@@ -19,18 +20,6 @@ using namespace pendrel;
 namespace {
 
 VBSUITE_QT_TEST_APPLICATION("pendrel10_dbrecreate_display_tests");
-
-void picture(QWidget* window, const QString& name) {
-    const QString folder = qEnvironmentVariable("VBSUITE_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(50); // the window manager's frame settles
-    QDir().mkpath(folder);
-    const QRect frame = window->frameGeometry();
-    window->screen()
-        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-        .save(folder + u'/' + name + QStringLiteral(".png"));
-}
 
 } // namespace
 
@@ -61,7 +50,7 @@ TEST(FrmDbcreateOnADisplay, EnterAndArrowsChooseTheComponent) {
             QApplication::setActiveWindow(d);
             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
             if (!*c.keys)
-                picture(d, QStringLiteral("pendrel10-frmDbcreate"));
+                vb::testing::saveWindowPicture(d, QStringLiteral("pendrel10-frmDbcreate"));
             auto* list = d->findChild<QListWidget*>(QStringLiteral("lstCompo"));
             list->setFocus();
             for (const char* k = c.keys; *k; ++k)
