@@ -6,9 +6,11 @@
 #include "fern32/windows/frmAbout.h"
 #include "fern32/windows/frmFern.h"
 #include "pendrel10/aboutgen/frmabout.h"
+#include "pendrel10/apidecl/frmapi.h"
 #include "pendrel10/core/addin.h"
 #include "pendrel10/core/frmaproposde.h"
 #include "pendrel10/core/state.h"
+#include "pendrel10/dbrecreate/frmdbcreate.h"
 #include "platform/core/paths.h"
 #include "platform/qt/helpviewer.h"
 #include "platform/qt/suite_look.h"
@@ -36,6 +38,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -230,6 +233,57 @@ TEST_F(Captions, Pendrel10) {
         EXPECT_EQ(look(&about, QStringLiteral("pendrel10-FrmAProposde")), "");
         pendrel::frmAbout wizard;
         EXPECT_EQ(look(&wizard, QStringLiteral("pendrel10-frmAbout")), "");
+    }
+    pendrel::clearWindowFactories();
+    pendrel::state() = pendrel::AddinState();
+}
+
+// The API and database wizards' windows, loaded as the add-in loads them at connection.
+TEST_F(Captions, Pendrel10Wizards) {
+    host::SimulatedHost host;
+    host.openProject(QStringLiteral("/tmp/Billing.vbp"));
+    host.addComponent("Module1", host::ComponentKind::Module);
+    host.setCurrent("Module1");
+    pendrel::clearWindowFactories();
+    pendrel::installApiWizard();
+    pendrel::installDbWizard();
+    pendrel::setAddinFolder(qEnvironmentVariable("VBSUITE_BIN_DIR"));
+    {
+        pendrel::clsMain1 addin;
+        host.connectAddIn(addin);
+        int seen = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* api = qobject_cast<pendrel::frmAPI*>(top)) {
+                ASSERT_TRUE(api->prepareOpening(host));
+                // One tab at a time: the other tabs' panels lie behind the chosen one, unseen.
+                auto* tabs = api->findChild<QTabBar*>(QStringLiteral("tabgene"));
+                ASSERT_NE(tabs, nullptr);
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    QStringList shown;
+                    for (const QString& line :
+                         QString::fromStdString(look(api, QStringLiteral("pendrel10-frmAPI-%1").arg(i)))
+                             .split(u'\n', Qt::SkipEmptyParts)) {
+                        const auto* w = api->findChild<QWidget*>(line.section(u':', 0, 0));
+                        const auto* front = api->findChild<QWidget*>(QStringLiteral("cadTab(%1)").arg(i));
+                        bool inPanel = false, inFront = false;
+                        for (const QWidget* p = w; p && p != api; p = p->parentWidget()) {
+                            inPanel = inPanel || p->objectName().startsWith(QLatin1String("cadTab("));
+                            inFront = inFront || p == front;
+                        }
+                        if (!inPanel || inFront)
+                            shown << line;
+                    }
+                    EXPECT_EQ(shown.join(u'\n').toStdString(), "") << "tab " << i;
+                }
+                ++seen;
+            } else if (auto* db = qobject_cast<pendrel::frmDbcreate*>(top)) {
+                EXPECT_EQ(look(db, QStringLiteral("pendrel10-frmDbcreate")), "");
+                ++seen;
+            }
+        }
+        EXPECT_EQ(seen, 2);
+        host.disconnectAddIn(addin, host::vbext_dm_UserShutdown);
     }
     pendrel::clearWindowFactories();
     pendrel::state() = pendrel::AddinState();
