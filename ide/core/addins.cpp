@@ -305,10 +305,11 @@ bool AddInHosting::setConnectAtStart(const QString& progId, bool atStart) {
 
 void AddInHosting::release(Connected& connection) {
     if (connection.remote) {
-        servers().release(connection.object);
-        connection.object = nullptr;
+        // The host lets go of the handlers first: they are proxies that go with the connection.
         if (released_)
             released_(connection.progId);
+        servers().release(connection.object);
+        connection.object = nullptr;
         return;
     }
     if (connection.object) {
