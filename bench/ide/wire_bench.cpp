@@ -1,5 +1,7 @@
 // The out-of-process wire: a round trip host -> add-in -> host (a click whose handler asks the host
 // one thing), and connecting an add-in program (process start to its menu line).
+//   ide_wire_bench                                   the tests' small add-in program
+//   WIRE_BENCH_PROGRAM=build/bin/tallowick32 ide_wire_bench --benchmark_filter=Connect
 #include "ide/core/servers.h"
 #include "shared/host/simulated/simulated_host.h"
 
@@ -9,8 +11,12 @@
 
 namespace {
 
+// The tests' small add-in program, or $WIRE_BENCH_PROGRAM (one of the suite's add-in programs,
+// for the connection; the round trip needs the small one).
 QString server() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/ide_test_server");
+    const QString program = qEnvironmentVariable("WIRE_BENCH_PROGRAM");
+    return program.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/ide_test_server")
+                             : program;
 }
 
 void BM_RoundTripHostAddInHost(benchmark::State& state) {
