@@ -247,6 +247,53 @@ int compareKeys(const unsigned char* a, size_t aLen, const unsigned char* b, siz
     return aLen < bLen ? -1 : (aLen > bLen ? 1 : 0);
 }
 
+// A header line in the list: its bytes (`raw` in the buffer of header lines) and its sort key.
+struct Item {
+    uint64_t word; // eight bytes of the key, from the offset being sorted on
+    uint32_t more; // bytes of the key from that offset, 0 to 8; 9 when more follow
+    const unsigned char* key;
+    uint32_t raw;
+    uint32_t rawLen;
+    uint32_t keyLen;
+};
+
+// Sorts items whose keys agree on their first `offset` bytes: by the next eight bytes as one
+// integer, then each run that agrees on those and goes on, by the eight after them. Comparisons
+// stay on the items, in order in memory, instead of on keys scattered over the buffer. Equal keys
+// keep their file order (the items' offsets break ties).
+void sortItems(Item* first, Item* last, size_t offset) {
+    // Very long equal beginnings: one comparison of the rest of the keys instead of going deeper.
+    constexpr size_t kDeepest = 64;
+    if (offset >= kDeepest) {
+        std::sort(first, last, [offset](const Item& a, const Item& b) {
+            const int c = compareKeys(a.key + offset, a.keyLen - offset, b.key + offset, b.keyLen - offset);
+            return c < 0 || (c == 0 && a.raw < b.raw);
+        });
+        return;
+    }
+    for (Item* it = first; it != last; ++it) {
+        const size_t left = it->keyLen - offset;
+        it->word = keyWord(it->key + offset, std::min<size_t>(8, left));
+        it->more = left > 8 ? 9 : uint32_t(left);
+    }
+    // Equal words: a key that ends there is a beginning of the longer one, so it comes first.
+    std::sort(first, last, [](const Item& a, const Item& b) {
+        if (a.word != b.word)
+            return a.word < b.word;
+        if (a.more != b.more)
+            return a.more < b.more;
+        return a.raw < b.raw;
+    });
+    for (Item* run = first; run != last;) {
+        Item* end = run + 1;
+        while (end != last && end->word == run->word && end->more == run->more)
+            ++end;
+        if (run->more == 9 && end - run > 1)
+            sortItems(run, end, offset + 8);
+        run = end;
+    }
+}
+
 bool isAscii(QByteArrayView bytes) {
     unsigned char any = 0;
     for (const char c : bytes)
@@ -259,13 +306,6 @@ bool isAscii(QByteArrayView bytes) {
 QByteArray listEntriesUtf8(const QString& path, const ParserOptions& options) {
     const ByteTables& t = ByteTables::get();
     // Per header line: its bytes in `raw`; for a line beyond ASCII its folded key in `folded`.
-    struct Item {
-        uint64_t head; // the key's first eight bytes: most comparisons end here
-        const unsigned char* key;
-        uint32_t raw;
-        uint32_t rawLen;
-        uint32_t keyLen;
-    };
     std::string raw;
     std::string folded;
     std::vector<Item> items;
@@ -286,7 +326,7 @@ QByteArray listEntriesUtf8(const QString& path, const ParserOptions& options) {
             // Offsets are 32-bit: four gigabytes of header lines are more than memory holds.
             if (raw.size() + size_t(line.size()) > UINT32_MAX)
                 vb::raise(vb::errOutOfMemory);
-            Item it{0, nullptr, uint32_t(raw.size()), uint32_t(line.size()), uint32_t(line.size())};
+            Item it{0, 0, nullptr, uint32_t(raw.size()), uint32_t(line.size()), uint32_t(line.size())};
             raw.append(line.data(), size_t(line.size()));
             if (!isAscii(line)) {
                 const size_t from = folded.size();
@@ -304,16 +344,7 @@ QByteArray listEntriesUtf8(const QString& path, const ParserOptions& options) {
         it.key = rawBytes + it.raw;
     for (const auto& [index, offset] : foldedAt)
         items[index].key = reinterpret_cast<const unsigned char*>(folded.data()) + offset;
-    for (Item& it : items)
-        it.head = keyWord(it.key, std::min<size_t>(8, it.keyLen));
-    // Equal keys keep their file order (duplicates are listed as found); items are in file
-    // order, so their offsets break ties.
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        const int c = compareKeys(a.key, a.keyLen, b.key, b.keyLen);
-        return c < 0 || (c == 0 && a.raw < b.raw);
-    });
+    sortItems(items.data(), items.data() + items.size(), 0);
     QByteArray out;
     // Two megabytes more than needed, so the huge pages cover nearly all of it.
     out.reserve(qsizetype(raw.size() + raw.size() / 16 + items.size() + 16 + (size_t(2) << 20)));

@@ -18,6 +18,11 @@ using fern::testing::Scratch;
 
 namespace {
 
+// Bytes of a literal, zero bytes included.
+template <size_t N> QByteArray B(const char (&literal)[N]) {
+    return QByteArray(literal, qsizetype(N - 1));
+}
+
 // What the parser (the browser's reading) gives for --list.
 CliOutput referenceList(const QString& path, const ParserOptions& options) {
     CliOutput r;
@@ -96,39 +101,49 @@ TEST(FernScan, AwkwardFilesReadAsTheParserReadsThem) {
     };
     const Case cases[] = {
         {"line ends mixed",
-         "Attribute VB_Name = \"M\"\rOption Explicit\n\r\nSub A()\r  x = 1\n\rEnd Sub\nFunction B()\r\n"
-         "End Function\rSub C()\n\nEnd Sub"},
+         B("Attribute VB_Name = \"M\"\rOption Explicit\n\r\nSub A()\r  x = 1\n\rEnd Sub\nFunction B()\r\n"
+           "End Function\rSub C()\n\nEnd Sub")},
         {"continuation lines",
-         "Attribute VB_Name = \"M\"\r\nPrivate Sub Long1(a As Long, _\r\n    b As Long)\r\nEnd Sub\r\n"
-         "Private Function _\r\nSplit() As Long\r\nEnd Function\r\nSub _\nEnd Sub\n"},
+         B("Attribute VB_Name = \"M\"\r\nPrivate Sub Long1(a As Long, _\r\n    b As Long)\r\nEnd Sub\r\n"
+           "Private Function _\r\nSplit() As Long\r\nEnd Function\r\nSub _\nEnd Sub\n")},
         {"scope prefixes in any letter case",
-         "Attribute VB_Name = \"M\"\r\nPRIVATE SUB a()\r\nEnd Sub\r\nprivate function B()\r\nEND FUNCTION\r\n"
-         "public sub c()\r\nend sub\r\nPuBlIc FuNcTiOn d()\r\nEnd Function\r\nSTATIC SUB e()\r\nEnd Sub\r\n"
-         "private static function F()\r\nend function\r\nFriend Sub g()\r\nEnd Sub\r\n"
-         "Public Subtotal As Long\r\nPROPERTY GET h()\r\nEND PROPERTY\r\nprivate  sub i()\r\nEnd Sub\r\n"
-         "Sub\r\nSubExit:\r\nSUB A()\r\nsub a()\r\nEnd Sub\r\n"},
-        {"ANSI bytes folded and sorted", "Attribute VB_Name = \"M\"\r\nConst T = \"\xe9t\xe9\"\r\nSub "
-                                         "\xc9t\xe9()\r\nEnd Sub\r\nSub \xe9t\xe9()\r\n"
-                                         "End Sub\r\nSub \x8c"
-                                         "uvre()\r\nEnd Sub\r\nSub \x9c"
-                                         "uvre()\r\nEnd Sub\r\nSub Stra\xdf"
-                                         "e()\r\n"
-                                         "End Sub\r\nSub \xff()\r\nEnd Sub\r\nSub "
-                                         "\x81\x8d\x8f\x90\x9d()\r\nEnd Sub\r\nSub Zed()\r\nEnd Sub\r\n"
-                                         "Sub zed()\r\nEnd Sub\r\nsub a\x00"
-                                         "b()\r\nEnd Sub\r\nSub ab()\r\nEnd Sub\r\n"},
+         B("Attribute VB_Name = \"M\"\r\nPRIVATE SUB a()\r\nEnd Sub\r\nprivate function B()\r\nEND "
+           "FUNCTION\r\n"
+           "public sub c()\r\nend sub\r\nPuBlIc FuNcTiOn d()\r\nEnd Function\r\nSTATIC SUB e()\r\nEnd Sub\r\n"
+           "private static function F()\r\nend function\r\nFriend Sub g()\r\nEnd Sub\r\n"
+           "Public Subtotal As Long\r\nPROPERTY GET h()\r\nEND PROPERTY\r\nprivate  sub i()\r\nEnd Sub\r\n"
+           "Sub\r\nSubExit:\r\nSUB A()\r\nsub a()\r\nEnd Sub\r\n")},
+        {"ANSI bytes folded and sorted", B("Attribute VB_Name = \"M\"\r\nConst T = \"\xe9t\xe9\"\r\nSub "
+                                           "\xc9t\xe9()\r\nEnd Sub\r\nSub \xe9t\xe9()\r\n"
+                                           "End Sub\r\nSub \x8c"
+                                           "uvre()\r\nEnd Sub\r\nSub \x9c"
+                                           "uvre()\r\nEnd Sub\r\nSub Stra\xdf"
+                                           "e()\r\n"
+                                           "End Sub\r\nSub \xff()\r\nEnd Sub\r\nSub "
+                                           "\x81\x8d\x8f\x90\x9d()\r\nEnd Sub\r\nSub Zed()\r\nEnd Sub\r\n"
+                                           "Sub zed()\r\nEnd Sub\r\nsub a\x00"
+                                           "b()\r\nEnd Sub\r\nSub ab()\r\nEnd Sub\r\n")},
+        // Keys that agree on many bytes, end where eight-byte words end or go on after zeros.
+        {"long shared beginnings",
+         B("Sub Procedure_With_A_Very_Long_Shared_Beginning_Number_000000000000000001()\r\nEnd Sub\r\n"
+           "SUB PROCEDURE_WITH_A_VERY_LONG_SHARED_BEGINNING_NUMBER_000000000000000001()\r\nEnd Sub\r\n"
+           "Sub Procedure_With_A_Very_Long_Shared_Beginning_Number_000000000000000000()\r\nEnd Sub\r\n"
+           "Sub Procedure_With_A_Very_Long_Shared_Beginning_Number_00000000000000000\r\nEnd Sub\r\n"
+           "Sub abcd\r\nSub abcd\x00\r\nSub ABCD\x00\x00\r\nSub abcdE\r\nSub abcdefghijkl\r\n"
+           "Sub abcdefgh\r\nSub abc\r\nSub\r\nsub\r\nSub abcdefghijkl\x00\r\nSub abcd\xe9\r\nSub "
+           "abcd\xc9\r\n")},
         {"declarations after a form's designer block",
-         "VERSION 5.00\r\nBegin VB.Form Form1\r\n   Caption = \"Sub Fake()\"\r\nEnd\r\n"
-         "Attribute VB_Name = \"Form1\"\r\nAttribute VB_Exposed = False\r\nOption Explicit\r\n"
-         "Dim N As Integer\r\n\r\nPrivate Sub Form_Load()\r\nEnd Sub\r\n"},
+         B("VERSION 5.00\r\nBegin VB.Form Form1\r\n   Caption = \"Sub Fake()\"\r\nEnd\r\n"
+           "Attribute VB_Name = \"Form1\"\r\nAttribute VB_Exposed = False\r\nOption Explicit\r\n"
+           "Dim N As Integer\r\n\r\nPrivate Sub Form_Load()\r\nEnd Sub\r\n")},
         {"declarations up to a header of the all-kinds option",
-         "Attribute VB_Name = \"C\"\nDim A\nPublic Sub P()\nEnd Sub\nSub Q()\nEnd Sub\n"},
-        {"only attributes", "Attribute VB_Name = \"M\"\r\nAttribute VB_Exposed = False\r\n"},
-        {"no attribute line", "Option Explicit\r\nSub A()\r\nEnd Sub\r\n"},
-        {"no end marker", "Attribute VB_Name = \"M\"\r\nSub A()\r\n  x = 1\r\nSub B()\r\n"},
-        {"last line without its end", "Attribute VB_Name = \"M\"\nSub A()\nEnd Sub"},
-        {"empty file", ""},
-        {"line ends only", "\r\n\r\r\n\n\n"},
+         B("Attribute VB_Name = \"C\"\nDim A\nPublic Sub P()\nEnd Sub\nSub Q()\nEnd Sub\n")},
+        {"only attributes", B("Attribute VB_Name = \"M\"\r\nAttribute VB_Exposed = False\r\n")},
+        {"no attribute line", B("Option Explicit\r\nSub A()\r\nEnd Sub\r\n")},
+        {"no end marker", B("Attribute VB_Name = \"M\"\r\nSub A()\r\n  x = 1\r\nSub B()\r\n")},
+        {"last line without its end", B("Attribute VB_Name = \"M\"\nSub A()\nEnd Sub")},
+        {"empty file", B("")},
+        {"line ends only", B("\r\n\r\r\n\n\n")},
     };
     Scratch scratch;
     for (const Case& c : cases) {
