@@ -1,4 +1,6 @@
-// The parser on its own: listing a large module, and showing its last procedure.
+// The parser on its own: listing a large module, and showing its last procedure; and the same
+// through the command-line forms, which read the file their own way.
+#include "fern32/core/cli.h"
 #include "fern32/core/parser.h"
 
 #include <QByteArray>
@@ -80,6 +82,23 @@ void BM_ShowLastProcedure(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFile(m.path).size());
 }
 BENCHMARK(BM_ShowLastProcedure)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// What fern32 --list and --show do after start-up, output included.
+void BM_CliList(benchmark::State& state) {
+    const Module& m = module(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fern::listEntries(m.path));
+    state.SetBytesProcessed(state.iterations() * QFile(m.path).size());
+}
+BENCHMARK(BM_CliList)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_CliShowLast(benchmark::State& state) {
+    const Module& m = module(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fern::showEntry(m.path, m.last));
+    state.SetBytesProcessed(state.iterations() * QFile(m.path).size());
+}
+BENCHMARK(BM_CliShowLast)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

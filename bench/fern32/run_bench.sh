@@ -1,7 +1,8 @@
 #!/bin/sh
 # Times fern32 --list on a generated 20 MB module with 50,000 procedures against
-# "ctags -x --language-force=Basic" (when installed) and "grep -c '^Sub'", and --show of the last
-# procedure; reports peak memory with /usr/bin/time -v (when installed).
+# "ctags -x --language-force=Basic" (when installed), "grep -c '^Sub'" and the plain-tools
+# pipeline that does the same job (grep the headers, sort them without regard to case), and
+# --show of the last procedure; reports peak memory with /usr/bin/time -v (when installed).
 # Usage: run_bench.sh [FERN32] [WORKDIR]
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -47,6 +48,27 @@ best_cpu_ms() {
     echo "$best"
 }
 
+# Medians of RUNS runs of two commands taken in turns, so a busy machine slows both alike:
+# prints "MEDIAN_A MEDIAN_B" in milliseconds. The commands are strings for sh -c.
+median_pair_ms() {
+    a=$1 b=$2
+    : >"$WORK/times-a"
+    : >"$WORK/times-b"
+    i=0
+    while [ $i -lt "$RUNS" ]; do
+        for which in a b; do
+            if [ $which = a ]; then cmd=$a; else cmd=$b; fi
+            start=$(date +%s%N)
+            sh -c "$cmd" >/dev/null 2>&1 || true
+            end=$(date +%s%N)
+            echo $(( (end - start) / 1000000 )) >>"$WORK/times-$which"
+        done
+        i=$((i + 1))
+    done
+    echo "$(sort -n "$WORK/times-a" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')" \
+         "$(sort -n "$WORK/times-b" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+}
+
 peak_kb() {
     if [ -x /usr/bin/time ]; then
         /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
@@ -89,4 +111,13 @@ case "$FERN_LIST_CPU$GREP_CPU" in
 *) echo "fern32 --list / grep (cpu): $(awk "BEGIN { printf \"%.2f\", $FERN_LIST_CPU / ($GREP_CPU > 0 ? $GREP_CPU : 1) }")" ;;
 esac
 [ -n "$CTAGS" ] && echo "fern32 --list / ctags: $(awk "BEGIN { printf \"%.2f\", $FERN_LIST / ($CTAGS > 0 ? $CTAGS : 1) }") (target <= 1)"
+
+# The same job done by plain tools: the header lines, sorted without regard to case.
+PIPE="grep -i -E '^(private )?(sub|function)' '$FILE' | LC_ALL=C sort -f"
+set -- $(median_pair_ms "'$FERN' --list '$FILE'" "$PIPE")
+echo
+echo "medians of $RUNS runs taken in turns (wall ms):"
+printf '%-38s %8s\n' "fern32 --list" "$1"
+printf '%-38s %8s\n' "grep -i -E ... | LC_ALL=C sort -f" "$2"
+echo "fern32 --list / grep|sort: $(awk "BEGIN { printf \"%.2f\", $1 / ($2 > 0 ? $2 : 1) }") (target <= 1.0)"
 echo "fern32 --show last / --list: $(awk "BEGIN { printf \"%.2f\", $FERN_SHOW / ($FERN_LIST > 0 ? $FERN_LIST : 1) }") (one scan to list, one to find the header)"

@@ -1,61 +1,36 @@
 #include "fern32/core/cli.h"
 
-#include <optional>
+#include "fern32/core/scan.h"
 
 namespace fern {
 
 namespace {
-// Keeps the first error a parser operation reports instead of showing it.
-struct ErrorCatcher {
-    std::optional<vb::VbError> error;
-    void attach(ProcedureParser& parser) {
-        parser.setErrorHandler([this](const vb::VbError& e) {
-            if (!error)
-                error = e;
-        });
-    }
-    void fail(CliOutput& result) const {
-        result.err = error->description().toUtf8() + '\n';
-        result.exitCode = 1;
-    }
-};
+void fail(CliOutput& result, const vb::VbError& error) {
+    result.err = error.description().toUtf8() + '\n';
+    result.exitCode = 1;
+}
 } // namespace
 
+// Both read the file once through LineScanner, with the parser's own line tests, so they print
+// what the browser's list and pane show.
 CliOutput listEntries(const QString& path, const ParserOptions& options) {
     CliOutput result;
-    ProcedureParser parser;
-    parser.setOptions(options);
-    ErrorCatcher catcher;
-    catcher.attach(parser);
-    parser.OpenSourceFile(path);
-    if (catcher.error) {
-        catcher.fail(result);
-        return result;
-    }
-    const QStringList entries = parser.sortedEntries();
-    qsizetype total = 0;
-    for (const QString& e : entries)
-        total += e.size() + 1;
-    result.out.reserve(total);
-    for (const QString& e : entries) {
-        result.out += e.toUtf8();
-        result.out += '\n';
+    try {
+        result.out = listEntriesUtf8(path, options);
+    } catch (const vb::VbError& e) {
+        result.out.clear();
+        fail(result, e);
     }
     return result;
 }
 
 CliOutput showEntry(const QString& path, const QString& entry, const ParserOptions& options) {
     CliOutput result;
-    ProcedureParser parser;
-    parser.setOptions(options);
-    ErrorCatcher catcher;
-    catcher.attach(parser);
-    parser.OpenSourceFile(path);
-    if (!catcher.error)
-        parser.SelectEntry(entry);
-    result.out = parser.pane().toUtf8();
-    if (catcher.error)
-        catcher.fail(result);
+    try {
+        showEntryUtf8(path, entry, options, result.out);
+    } catch (const vb::VbError& e) {
+        fail(result, e);
+    }
     return result;
 }
 

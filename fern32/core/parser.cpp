@@ -1,5 +1,6 @@
 #include "fern32/core/parser.h"
 
+#include "fern32/core/sortkey.h"
 #include "platform/core/codec.h"
 #include "platform/core/ports.h"
 #include "platform/core/textfile.h"
@@ -63,26 +64,6 @@ bool startsWithWord(QByteArrayView line, std::string_view word) {
         return false;
     const char next = line[qsizetype(word.size())];
     return next == ' ' || next == '\t';
-}
-
-// Appends `text` folded to one letter case, as UTF-8. Characters of a single-byte code page are
-// all in the basic plane, so each one folds on its own.
-void appendFoldedUtf8(std::string& out, const QString& text) {
-    for (const QChar qc : text) {
-        char16_t c = qc.unicode();
-        if (c < 0x80) {
-            out.push_back(lowerAscii(char(c)));
-            continue;
-        }
-        c = char16_t(QChar::toCaseFolded(char32_t(c)));
-        if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-        } else {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        }
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
 }
 
 } // namespace

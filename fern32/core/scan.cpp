@@ -1,0 +1,423 @@
+#include "fern32/core/scan.h"
+
+#include "fern32/core/sortkey.h"
+#include "platform/core/codec.h"
+#include "platform/core/textfile.h"
+#include "platform/core/vberror.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace fern {
+
+namespace {
+
+// Big enough that the reads cost little, small enough to stay in the cache and to fault in once.
+constexpr qsizetype kChunk = 256 * 1024;
+
+// The first CR or LF in [p, end), or end.
+const char* findLineEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (mask != 0)
+            return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// Every header (of either option) begins with S, P or F.
+bool mayBeHeader(char first) {
+    const char c = char(first | 0x20);
+    return c == 's' || c == 'p' || c == 'f';
+}
+
+// Per byte of the code page: its character as UTF-8, and folded to one letter case as UTF-8 (the
+// list box's sort key). Built from the codec and the parser's own folding, so they agree with it.
+struct ByteTables {
+    std::array<std::string, 256> utf8;
+    std::array<std::string, 256> folded;
+    ByteTables() {
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const QString s = vb::fromAnsi(QByteArrayView(&c, 1));
+            const QByteArray u = s.toUtf8();
+            utf8[size_t(b)] = std::string(u.constData(), size_t(u.size()));
+            appendFoldedUtf8(folded[size_t(b)], s);
+        }
+    }
+    static const ByteTables& get() {
+        static const ByteTables tables;
+        return tables;
+    }
+};
+
+void appendUtf8(QByteArray& out, QByteArrayView raw, const ByteTables& t) {
+    const char* p = raw.data();
+    const char* end = p + raw.size();
+    while (p < end) {
+        // Runs of ASCII go across as they stand.
+        const char* run = p;
+        while (p < end && (unsigned char)*p < 0x80)
+            ++p;
+        out.append(run, p - run);
+        if (p < end) {
+            const std::string& u = t.utf8[(unsigned char)*p];
+            out.append(u.data(), qsizetype(u.size()));
+            ++p;
+        }
+    }
+}
+
+// Asks for huge pages under the whole two-megabyte blocks of a buffer about to be filled: a
+// large list otherwise costs one page fault per four kilobytes written, the bulk of its time.
+void adviseHugePages(const void* data, size_t size) {
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const auto from = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+    if (to > from)
+        (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+void appendPaneLine(QByteArray& pane, QByteArrayView raw, const ByteTables& t) {
+    appendUtf8(pane, raw, t);
+    pane.append("\r\n", 2);
+}
+
+} // namespace
+
+LineScanner::LineScanner(const QString& path) : path_(path) {
+    fd_ = vb::openRegularFile(path, O_RDONLY);
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0)
+        fileSize_ = qint64(st.st_size);
+}
+
+LineScanner::~LineScanner() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool LineScanner::fill() {
+    if (eof_)
+        return false;
+    // Keep only the unread tail, at the front; grow when it fills the buffer (one long line).
+    if (cursor_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + cursor_, size_t(size_ - cursor_));
+        size_ -= cursor_;
+        cursor_ = 0;
+    }
+    if (capacity_ - size_ < kChunk) {
+        try {
+            const qsizetype grown = std::max(kChunk, capacity_ * 2);
+            std::unique_ptr<char[]> bigger(new char[size_t(grown)]);
+            if (size_ > 0)
+                std::memcpy(bigger.get(), buffer_.get(), size_t(size_));
+            buffer_ = std::move(bigger);
+            capacity_ = grown;
+        } catch (const std::bad_alloc&) {
+            // A line longer than memory holds: the run-time's error, not an abort.
+            vb::raise(vb::errOutOfMemory);
+        }
+    }
+    ssize_t n;
+    do {
+        n = ::read(fd_, buffer_.get() + size_, size_t(capacity_ - size_));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        vb::raiseFileError(errno, path_);
+    if (n == 0) {
+        eof_ = true;
+        return false;
+    }
+    size_ += n;
+    return true;
+}
+
+bool LineScanner::next(QByteArrayView& line) {
+    if (cursor_ >= size_ && !fill())
+        return false;
+    qsizetype scanFrom = cursor_;
+    for (;;) {
+        const char* base = buffer_.get();
+        const char* hit = findLineEnd(base + scanFrom, base + size_);
+        const qsizetype i = hit - base;
+        if (i < size_) {
+            if (*hit == '\r' && i + 1 == size_ && !eof_) {
+                // A CR at the end of what was read: the next byte decides whether an LF belongs
+                // to this line end.
+                const qsizetype rel = i - cursor_;
+                fill();
+                scanFrom = cursor_ + rel;
+                if (scanFrom + 1 >= size_) {
+                    line = QByteArrayView(buffer_.get() + cursor_, rel);
+                    cursor_ = scanFrom + 1;
+                    return true;
+                }
+                continue;
+            }
+            line = QByteArrayView(base + cursor_, i - cursor_);
+            qsizetype after = i + 1;
+            if (*hit == '\r' && after < size_ && base[after] == '\n')
+                ++after;
+            cursor_ = after;
+            return true;
+        }
+        const qsizetype rel = size_ - cursor_;
+        if (!fill()) {
+            line = QByteArrayView(buffer_.get() + cursor_, size_ - cursor_);
+            cursor_ = size_;
+            return true;
+        }
+        scanFrom = cursor_ + rel;
+    }
+}
+
+namespace {
+
+// Eight bytes as one integer that orders as the bytes do; fewer than eight are padded with zeros.
+uint64_t loadBigEndian(const unsigned char* p, size_t n = 8) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    if constexpr (std::endian::native == std::endian::little)
+        w = __builtin_bswap64(w);
+    return w;
+}
+
+// The ASCII capitals of eight bytes in lower case, all at once; other bytes stay as they are.
+uint64_t lowerAscii8(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    const uint64_t low7 = w & (0x7F * ones);
+    const uint64_t atLeastA = low7 + (0x80 - 'A') * ones;   // bit 7 set where >= 'A'
+    const uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * ones; // bit 7 set where > 'Z'
+    const uint64_t capital = atLeastA & ~aboveZ & ~w & (0x80 * ones);
+    return w | (capital >> 2);
+}
+
+// A sort key: the header's own bytes when they are all ASCII (folded here, as compared), else
+// its folded UTF-8, which ASCII folding leaves as it is.
+uint64_t keyWord(const unsigned char* p, size_t n = 8) {
+    return lowerAscii8(loadBigEndian(p, n));
+}
+
+// Byte-wise order of two keys (as memcmp, then the shorter first), eight bytes at a time.
+int compareKeys(const unsigned char* a, size_t aLen, const unsigned char* b, size_t bLen) {
+    const size_t n = std::min(aLen, bLen);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t x = keyWord(a + i);
+        const uint64_t y = keyWord(b + i);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i < n) {
+        const uint64_t x = keyWord(a + i, n - i);
+        const uint64_t y = keyWord(b + i, n - i);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return aLen < bLen ? -1 : (aLen > bLen ? 1 : 0);
+}
+
+// A header line in the list: its bytes (`raw` in the buffer of header lines) and its sort key.
+struct Item {
+    uint64_t word; // eight bytes of the key, from the offset being sorted on
+    uint32_t more; // bytes of the key from that offset, 0 to 8; 9 when more follow
+    const unsigned char* key;
+    uint32_t raw;
+    uint32_t rawLen;
+    uint32_t keyLen;
+};
+
+// Sorts items whose keys agree on their first `offset` bytes: by the next eight bytes as one
+// integer, then each run that agrees on those and goes on, by the eight after them. Comparisons
+// stay on the items, in order in memory, instead of on keys scattered over the buffer. Equal keys
+// keep their file order (the items' offsets break ties).
+void sortItems(Item* first, Item* last, size_t offset) {
+    // Very long equal beginnings: one comparison of the rest of the keys instead of going deeper.
+    constexpr size_t kDeepest = 64;
+    if (offset >= kDeepest) {
+        std::sort(first, last, [offset](const Item& a, const Item& b) {
+            const int c = compareKeys(a.key + offset, a.keyLen - offset, b.key + offset, b.keyLen - offset);
+            return c < 0 || (c == 0 && a.raw < b.raw);
+        });
+        return;
+    }
+    for (Item* it = first; it != last; ++it) {
+        const size_t left = it->keyLen - offset;
+        it->word = keyWord(it->key + offset, std::min<size_t>(8, left));
+        it->more = left > 8 ? 9 : uint32_t(left);
+    }
+    // Equal words: a key that ends there is a beginning of the longer one, so it comes first.
+    std::sort(first, last, [](const Item& a, const Item& b) {
+        if (a.word != b.word)
+            return a.word < b.word;
+        if (a.more != b.more)
+            return a.more < b.more;
+        return a.raw < b.raw;
+    });
+    for (Item* run = first; run != last;) {
+        Item* end = run + 1;
+        while (end != last && end->word == run->word && end->more == run->more)
+            ++end;
+        if (run->more == 9 && end - run > 1)
+            sortItems(run, end, offset + 8);
+        run = end;
+    }
+}
+
+bool isAscii(QByteArrayView bytes) {
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+} // namespace
+
+QByteArray listEntriesUtf8(const QString& path, const ParserOptions& options) {
+    const ByteTables& t = ByteTables::get();
+    // Per header line: its bytes in `raw`; for a line beyond ASCII its folded key in `folded`.
+    std::string raw;
+    std::string folded;
+    std::vector<Item> items;
+    std::vector<std::pair<size_t, size_t>> foldedAt; // item index and offset in `folded`
+    {
+        LineScanner in(path);
+        // Room for a header in every fourth byte: reserved, not touched, so a guess too large
+        // costs nothing and one too small only grows.
+        const size_t guess = size_t(std::min<qint64>(in.fileSize() / 4, qint64(256) << 20));
+        raw.reserve(guess);
+        items.reserve(guess / 32);
+        adviseHugePages(raw.data(), raw.capacity());
+        adviseHugePages(items.data(), items.capacity() * sizeof(Item));
+        QByteArrayView line;
+        while (in.next(line)) {
+            if (line.isEmpty() || !mayBeHeader(line[0]) || !isHeaderLine(line, options))
+                continue;
+            // Offsets are 32-bit: four gigabytes of header lines are more than memory holds.
+            if (raw.size() + size_t(line.size()) > UINT32_MAX)
+                vb::raise(vb::errOutOfMemory);
+            Item it{0, 0, nullptr, uint32_t(raw.size()), uint32_t(line.size()), uint32_t(line.size())};
+            raw.append(line.data(), size_t(line.size()));
+            if (!isAscii(line)) {
+                const size_t from = folded.size();
+                for (const char c : line)
+                    folded.append(t.folded[static_cast<unsigned char>(c)]);
+                it.keyLen = uint32_t(folded.size() - from);
+                foldedAt.emplace_back(items.size(), from);
+            }
+            items.push_back(it);
+        }
+    }
+    // The buffers no longer move: keys can point into them.
+    const auto* rawBytes = reinterpret_cast<const unsigned char*>(raw.data());
+    for (Item& it : items)
+        it.key = rawBytes + it.raw;
+    for (const auto& [index, offset] : foldedAt)
+        items[index].key = reinterpret_cast<const unsigned char*>(folded.data()) + offset;
+    sortItems(items.data(), items.data() + items.size(), 0);
+    QByteArray out;
+    // Two megabytes more than needed, so the huge pages cover nearly all of it.
+    out.reserve(qsizetype(raw.size() + raw.size() / 16 + items.size() + 16 + (size_t(2) << 20)));
+    adviseHugePages(out.constData(), size_t(out.capacity()));
+    out.append(kDeclarations);
+    out.append('\n');
+    for (const Item& it : items) {
+        appendUtf8(out, QByteArrayView(raw.data() + it.raw, it.rawLen), t);
+        out.append('\n');
+    }
+    return out;
+}
+
+namespace {
+
+void showDeclarations(LineScanner& in, const ParserOptions& options, QByteArray& pane, const ByteTables& t) {
+    QByteArrayView line;
+    // Everything before the first Attribute line (a form's designer block) is skipped; a file
+    // without one has no declarations to show.
+    bool found = false;
+    while (in.next(line)) {
+        if (isAttributeLine(line)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return;
+    // A file that ends with its attribute block has an empty declarations section.
+    while (isAttributeLine(line)) {
+        if (!in.next(line))
+            return;
+    }
+    for (;;) {
+        if (isHeaderLine(line, options))
+            return;
+        appendPaneLine(pane, line, t);
+        if (!in.next(line))
+            return;
+    }
+}
+
+void showProcedure(LineScanner& in, const QString& entry, const ParserOptions& options, QByteArray& pane,
+                   const ByteTables& t) {
+    // Lines are single bytes per character, so only lines of the entry's length can match.
+    const qsizetype wanted = vb::toAnsi(entry).size();
+    QByteArrayView line;
+    for (;;) {
+        if (!in.next(line))
+            return; // not in the file: the pane stays empty
+        if (line.size() == wanted && vb::fromAnsi(line).compare(entry, Qt::CaseInsensitive) == 0)
+            break;
+    }
+    for (;;) {
+        appendPaneLine(pane, line, t);
+        if (isEndMarkerLine(line, options))
+            return;
+        if (!in.next(line))
+            vb::raise(vb::errInputPastEnd); // no end marker: the pane keeps what it has
+    }
+}
+
+} // namespace
+
+void showEntryUtf8(const QString& path, const QString& entry, const ParserOptions& options,
+                   QByteArray& pane) {
+    pane.clear();
+    const ByteTables& t = ByteTables::get();
+    LineScanner in(path);
+    if (entry.compare(QLatin1String(kDeclarations), Qt::CaseInsensitive) == 0)
+        showDeclarations(in, options, pane, t);
+    else
+        showProcedure(in, entry, options, pane, t);
+}
+
+} // namespace fern
