@@ -236,8 +236,31 @@ int runCommand(const Options& o, Console& console, std::FILE* in, QString& path)
         createLibrary(path);
         return 0;
     }
-    if (!isLibrary(path))
+    const auto notLibrary = [&] {
         return console.fail(path, QStringLiteral("This is not a Scrivane Library"));
+    };
+    // A fragment is read in the same pass as the header check: a large library is read once.
+    if (o.command == QLatin1String("--retrieve") && !o.title.isEmpty()) {
+        const LibraryFind found = findFragmentInLibrary(path, o.title);
+        if (!found.isLibrary)
+            return notLibrary();
+        if (!found.result.found)
+            return console.fail(path, QStringLiteral("Can't find selected code."));
+        console.print(found.result.fragment.code);
+        return 0;
+    }
+    if (o.command == QLatin1String("--preview") && !o.title.isEmpty()) {
+        const LibraryPreview read = readPreviewInLibrary(path, o.title);
+        if (!read.isLibrary)
+            return notLibrary();
+        const PreviewBlock& b = read.block;
+        if (!b.found)
+            return console.fail(path, QStringLiteral("End of file reached."));
+        console.print(b.title + u'\n' + b.description + u'\n' + b.date + u'\n' + b.code + u'\n');
+        return 0;
+    }
+    if (!isLibrary(path))
+        return notLibrary();
 
     if (o.command == QLatin1String("--list")) {
         QStringList titles = readTitles(path);
@@ -250,24 +273,10 @@ int runCommand(const Options& o, Console& console, std::FILE* in, QString& path)
         console.print(text);
         return 0;
     }
-    if (o.command == QLatin1String("--retrieve")) {
-        if (o.title.isEmpty())
-            return console.message(QStringLiteral("You must select an item to retrieve."));
-        const FindResult found = findFragment(path, o.title);
-        if (!found.found)
-            return console.fail(path, QStringLiteral("Can't find selected code."));
-        console.print(found.fragment.code);
-        return 0;
-    }
-    if (o.command == QLatin1String("--preview")) {
-        if (o.title.isEmpty())
-            return console.message(QStringLiteral("You must select an item to preview."));
-        const PreviewBlock b = readPreview(path, o.title);
-        if (!b.found)
-            return console.fail(path, QStringLiteral("End of file reached."));
-        console.print(b.title + u'\n' + b.description + u'\n' + b.date + u'\n' + b.code + u'\n');
-        return 0;
-    }
+    if (o.command == QLatin1String("--retrieve")) // with an empty title
+        return console.message(QStringLiteral("You must select an item to retrieve."));
+    if (o.command == QLatin1String("--preview"))
+        return console.message(QStringLiteral("You must select an item to preview."));
     if (o.command == QLatin1String("--store")) {
         QString code;
         try {

@@ -237,10 +237,19 @@ void rewrite(const QString& path, const std::vector<Range>& drop, const QByteArr
 
 } // namespace
 
+namespace {
+
+// Whether the scanner's first line is the header; raises 62 for a file with no line.
+bool readHeader(LineScanner& r) {
+    return trimBlanks(vb::fromAnsi(r.require())) == kLibraryHeader;
+}
+
+} // namespace
+
 bool isLibraryFile(const QString& path) {
     return onFile(path, [&] {
         LineScanner r(path);
-        return trimBlanks(vb::fromAnsi(r.require())) == kLibraryHeader;
+        return readHeader(r);
     });
 }
 
@@ -402,58 +411,101 @@ void sortTitles(QStringList& titles) {
     titles = std::move(sorted);
 }
 
+namespace {
+
+// The blocks of `title` from the scanner's position on, as findFragment reads them.
+FindResult findIn(LineScanner& r, const QString& title) {
+    FindResult result;
+    result.fragment.title = title;
+    if (!inCodePage(title))
+        return result;
+    const QByteArray start = startKey(title);
+    const QByteArray end = endKey(title);
+    QByteArray description, timeLine, code;
+    QByteArrayView line, raw;
+    const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
+    while (r.seek(start, matches, skipNothing, line, raw)) {
+        readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
+            code += trimTrailingBytes(l);
+            code += kCrLf;
+        });
+        result.found = true;
+    }
+    if (result.found) {
+        result.fragment.description = vb::fromAnsi(description);
+        result.fragment.timeLine = vb::fromAnsi(timeLine);
+        result.fragment.code = vb::fromAnsi(code);
+    }
+    return result;
+}
+
+// The first block of `title` from the scanner's position on, as readPreview reads it.
+PreviewBlock previewIn(LineScanner& r, const QString& title) {
+    PreviewBlock block;
+    if (!inCodePage(title))
+        return block;
+    const QByteArray start = startKey(title);
+    const QByteArray end = endKey(title);
+    QByteArray description, timeLine, code;
+    QByteArrayView line, raw;
+    const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
+    if (r.seek(start, matches, skipNothing, line, raw)) {
+        readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
+            code += l;
+            code += kCrLf;
+        });
+        block.found = true;
+        block.title = title;
+        block.description = vb::fromAnsi(description);
+        block.date = vb::fromAnsi(timeLine).mid(5);
+        block.code = vb::fromAnsi(code);
+    }
+    return block;
+}
+
+// Checks the header, then reads on from the line after it with `read`.
+template <class Result, class Read> Result inLibrary(const QString& path, Read&& read) {
+    return onFile(path, [&] {
+        Result out;
+        LineScanner r(path);
+        try {
+            out.isLibrary = readHeader(r);
+        } catch (const vb::VbError& e) {
+            if (e.number() != vb::errInputPastEnd)
+                throw;
+        }
+        if (out.isLibrary)
+            read(r, out);
+        return out;
+    });
+}
+
+} // namespace
+
 FindResult findFragment(const QString& path, const QString& title) {
     return onFile(path, [&] {
-        FindResult result;
-        result.fragment.title = title;
-        LineScanner r(path);
-        if (!inCodePage(title))
-            return result;
-        const QByteArray start = startKey(title);
-        const QByteArray end = endKey(title);
-        QByteArray description, timeLine, code;
-        QByteArrayView line, raw;
-        const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
-        while (r.seek(start, matches, skipNothing, line, raw)) {
-            readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
-                code += trimTrailingBytes(l);
-                code += kCrLf;
-            });
-            result.found = true;
-        }
-        if (result.found) {
-            result.fragment.description = vb::fromAnsi(description);
-            result.fragment.timeLine = vb::fromAnsi(timeLine);
-            result.fragment.code = vb::fromAnsi(code);
-        }
-        return result;
+        LineScanner r(path); // a missing library is reported, also for a title it cannot hold
+        return findIn(r, title);
     });
 }
 
 PreviewBlock readPreview(const QString& path, const QString& title) {
     return onFile(path, [&] {
-        PreviewBlock block;
         LineScanner r(path);
-        if (!inCodePage(title))
-            return block;
-        const QByteArray start = startKey(title);
-        const QByteArray end = endKey(title);
-        QByteArray description, timeLine, code;
-        QByteArrayView line, raw;
-        const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
-        if (r.seek(start, matches, skipNothing, line, raw)) {
-            readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
-                code += l;
-                code += kCrLf;
-            });
-            block.found = true;
-            block.title = title;
-            block.description = vb::fromAnsi(description);
-            block.date = vb::fromAnsi(timeLine).mid(5);
-            block.code = vb::fromAnsi(code);
-        }
-        return block;
+        return previewIn(r, title);
     });
+}
+
+// The header line cannot be taken for a block's "Start=" line, so reading on after it finds what
+// a read from the first line finds.
+LibraryFind findFragmentInLibrary(const QString& path, const QString& title) {
+    return inLibrary<LibraryFind>(path,
+                                  [&](LineScanner& r, LibraryFind& out) { out.result = findIn(r, title); });
+}
+
+LibraryPreview readPreviewInLibrary(const QString& path, const QString& title) {
+    return inLibrary<LibraryPreview>(
+        path, [&](LineScanner& r, LibraryPreview& out) { out.block = previewIn(r, title); });
 }
 
 QByteArray blockBytes(const QString& title, const QString& description, const QString& timeLine,

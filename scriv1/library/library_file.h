@@ -50,6 +50,21 @@ FindResult findFragment(const QString& path, const QString& title);
 // The first block of `title`, found as findFragment finds it; code lines keep their blanks.
 PreviewBlock readPreview(const QString& path, const QString& title);
 
+// The same two reads for the command line, which first refuses a file that is no library: the
+// header is checked and the fragment read in one pass over one opening of the file, so that a large
+// library is read once. `isLibrary` false (nothing else read) for a file whose first line is not
+// the header, an empty file included.
+struct LibraryFind {
+    bool isLibrary = false;
+    FindResult result;
+};
+LibraryFind findFragmentInLibrary(const QString& path, const QString& title);
+struct LibraryPreview {
+    bool isLibrary = false;
+    PreviewBlock block;
+};
+LibraryPreview readPreviewInLibrary(const QString& path, const QString& title);
+
 // Every change below is one read-check-write of the whole file under the library's advisory lock
 // (vb::FileLock): the new content goes to a new file that is renamed over the library, so a
 // reader, a second process or a crash sees the old library or the new one, never a part-written

@@ -15,7 +15,7 @@
 namespace scriv1 {
 
 namespace {
-qsizetype g_chunk = 1 << 20;
+qsizetype g_chunk = LineScanner::kDefaultReadSize;
 }
 
 void LineScanner::setReadSize(qsizetype bytes) {

@@ -21,7 +21,10 @@ public:
     // Opens `path` and reads from byte `from` on, which must start a line; raises the run-time's
     // file errors (53, 76, 70 ..., 75 for anything but a regular file, never waited on).
     explicit LineScanner(const QString& path, qint64 from = 0);
-    // The size of each read (tests make it tiny so that lines cross reads everywhere).
+    // The size of each read (tests make it tiny so that lines cross reads everywhere). The default
+    // stays under the allocator's threshold for mapping fresh memory, so every scanner reuses warm
+    // heap pages: faulting in new pages costs more than the extra reads.
+    static constexpr qsizetype kDefaultReadSize = 96 * 1024;
     static void setReadSize(qsizetype bytes);
     ~LineScanner();
     LineScanner(const LineScanner&) = delete;

@@ -127,16 +127,21 @@ TEST(ScannerModel, RandomLibrariesReadInTinyPieces) {
             EXPECT_EQ(titleUsed(QString::fromLatin1(title), path), used) << where;
             if (m.damaged) {
                 EXPECT_THROW(findFragment(path, QString::fromLatin1(title)), vb::VbError) << where;
+                EXPECT_THROW(findFragmentInLibrary(path, QString::fromLatin1(title)), vb::VbError) << where;
             } else {
                 const FindResult f = findFragment(path, QString::fromLatin1(title));
                 EXPECT_EQ(f.found, m.found) << where;
                 EXPECT_EQ(f.fragment.code, QString::fromLatin1(m.code)) << where;
+                const LibraryFind onePass = findFragmentInLibrary(path, QString::fromLatin1(title));
+                EXPECT_TRUE(onePass.isLibrary) << where;
+                EXPECT_EQ(onePass.result.found, m.found) << where;
+                EXPECT_EQ(onePass.result.fragment.code, QString::fromLatin1(m.code)) << where;
             }
             EXPECT_EQ(removeFragment(path, QString::fromLatin1(title)), m.removed) << where;
             EXPECT_EQ(readBytes(path), m.removed ? m.afterRemove : bytes) << where;
         }
     }
-    LineScanner::setReadSize(1 << 20);
+    LineScanner::setReadSize(LineScanner::kDefaultReadSize);
 }
 
 } // namespace
