@@ -5,11 +5,13 @@
 # so the machine's load falls on all of them alike; each line gives the median wall time and its
 # ratio to the reference's median (goal: <= 1.3), and how many shared objects the program loads.
 # Usage: run_bench.sh [BINDIR] [WORKDIR] [REFERENCE]
+# BASELINE=OTHER_BINDIR adds the same commands run by the programs in OTHER_BINDIR (an older build,
+# say) to the same rounds.
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
 BIN=${1:-${VBSUITE_BIN_DIR:-$HERE/../../build-bench/bin}}
 WORK=${2:-${TMPDIR:-/tmp}/startup-bench}
-REF=${3:-$BIN/../bench/startup/startup_coreapp_reference}
+REF=${3:-$BIN/startup_coreapp_reference}
 RUNS=${RUNS:-50}
 for p in fern32 scriv1 tallowick32 sorrelbin pendrel10; do
     [ -x "$BIN/$p" ] || { echo "$p not found in $BIN" >&2; exit 1; }
@@ -22,9 +24,9 @@ printf 'Scrivane Library\r\nStart=One\r\nA fragment\r\nTime=2/7/96 11:38:05 PM\r
 # Nothing of the user's own is read or written.
 export VBSUITE_HOME="$WORK/home"
 
-python3 - "$RUNS" "$REF" "$BIN" "$WORK" <<'PY'
+python3 - "$RUNS" "$REF" "$BIN" "$WORK" "${BASELINE:-}" <<'PY'
 import os, statistics, subprocess, sys, time
-runs, ref, bindir, work = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+runs, ref, bindir, work, baseline = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
 b = lambda p: os.path.join(bindir, p)
 commands = [
     ("QCoreApplication only (reference)", [ref]),
@@ -37,6 +39,9 @@ commands = [
     ("sorrelbin --help", [b("sorrelbin"), "--help"]),
     ("pendrel10 --help", [b("pendrel10"), "--help"]),
 ]
+if baseline:
+    commands += [(name + " [baseline]", [os.path.join(baseline, os.path.basename(argv[0]))] + argv[1:])
+                 for name, argv in commands[1:]]
 times = {name: [] for name, _ in commands}
 for _ in range(runs):
     for name, argv in commands:
@@ -51,9 +56,9 @@ def loaded(argv):
 
 ref_median = statistics.median(times[commands[0][0]])
 print(f"{runs} rounds, medians of wall time")
-print(f"{'':36} {'ms':>7} {'ratio':>6} {'objects':>8}")
+print(f"{'':46} {'ms':>7} {'ratio':>6} {'objects':>8}")
 for name, argv in commands:
     m = statistics.median(times[name])
-    print(f"{name:36} {m:7.2f} {m / ref_median:6.2f} {loaded(argv):8d}")
+    print(f"{name:46} {m:7.2f} {m / ref_median:6.2f} {loaded(argv):8d}")
 print("goal: ratio <= 1.30")
 PY
