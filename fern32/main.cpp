@@ -1,22 +1,17 @@
 // fern32: start-up and command-line use.
-#include "fern32/addin/FernClass.h"
+// The window and the host's wire live in fern32_gui.so beside the program, loaded only for them:
+// the command-line forms load QtCore alone.
 #include "fern32/core/cli.h"
-#include "fern32/windows/frmFern.h"
+#include "fern32/program/gui.h"
+#include "fern32/program/start.h"
 #include "platform/core/stdoutput.h"
 #include "platform/core/vberror.h"
-// helpviewer.h first: qt_ports.h keeps QPointers to its classes.
-#include "platform/qt/helpviewer.h"
-#include "platform/qt/qt_ports.h"
-#include "shared/host/registration.h"
-#include "shared/host/wire/addin_end.h"
+#include "shared/startup/windows_library.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <new>
-#include <optional>
 
 namespace {
 
@@ -84,33 +79,12 @@ template <typename Command> int runOnFile(const QString& path, Command command) 
     return r.exitCode != 0 ? r.exitCode : written;
 }
 
-// Main: the add-in's entry in VB.INI when it is missing, and the class registration, which every
-// start renews.
-void Main() {
-    host::registerIfMissing(
-        {QStringLiteral("Ferngate.FernClass"), 12, host::ReadMode::FirstN, QStringLiteral("0")});
-    host::registerClass({QStringLiteral("Ferngate.FernClass"), QCoreApplication::applicationFilePath(),
-                         host::ServerKind::LocalServer, QStringLiteral("Ferngate")});
-}
-
-int browse(int argc, char** argv, const std::optional<QString>& file, const fern::ParserOptions& options,
-           int quitAfter) {
-    QApplication app(argc, argv);
-    vb::installQtPorts();
-    fern::frmFern* window = fern::frmFern::load(options);
-    window->show();
-    if (file)
-        window->openFile(*file);
-    if (quitAfter >= 0)
-        QTimer::singleShot(quitAfter, window, &QWidget::close);
-    return app.exec();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     fern::ParserOptions options;
     QStringList args;
+    QList<const char*> rawArgs; // as given, for the windows library
     int quitAfter = -1;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
@@ -123,6 +97,7 @@ int main(int argc, char** argv) {
                 return usageError(QStringLiteral("--quit-after needs a number of milliseconds"));
         } else {
             args.append(a);
+            rawArgs.append(argv[i]);
         }
     }
 
@@ -143,7 +118,10 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("--browse")) {
         if (args.size() > 2)
             return usageError(QStringLiteral("--browse takes at most one FILE"));
-        return browse(argc, argv, args.size() == 2 ? std::optional<QString>(args[1]) : std::nullopt, options,
+        auto* browse = vb::loadWindowsEntry<Fern32Browse>("fern32", FERN32_GUI_LIBRARY, "fern32_browse");
+        if (!browse)
+            return 1;
+        return browse(argc, argv, args.size() == 2 ? rawArgs[1] : nullptr, options.allKinds ? 1 : 0,
                       quitAfter);
     }
     if (command.isEmpty() || command.compare(QLatin1String("-Embedding"), Qt::CaseInsensitive) == 0 ||
@@ -151,14 +129,11 @@ int main(int argc, char** argv) {
         if (args.size() > 2)
             return usageError(QStringLiteral("-Embedding takes at most one ADDRESS"));
         if (args.size() == 2) {
-            QApplication app(argc, argv);
-            vb::installQtPorts();
-            Main();
-            fern::FernClass object;
-            return host::wire::serveAddIn(args[1], &object);
+            auto* serve = vb::loadWindowsEntry<Fern32Serve>("fern32", FERN32_GUI_LIBRARY, "fern32_serve");
+            return serve ? serve(argc, argv, rawArgs[1]) : 1;
         }
         QCoreApplication app(argc, argv);
-        Main();
+        fern::Main();
         return 0;
     }
     return usageError(QStringLiteral("unknown command '%1'").arg(command));

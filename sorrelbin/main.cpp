@@ -1,16 +1,11 @@
-// Start-up: the command-line forms, or the main window (one at a time).
-#include "platform/core/paths.h"
-#include "platform/core/vberror.h"
-#include "platform/qt/qt_ports.h"
+// Start-up: the command-line forms, or the main window (one at a time). The window lives in
+// sorrelbin_gui.so beside the program, loaded only for it: the command-line forms load QtCore alone.
+#include "shared/startup/windows_library.h"
 #include "sorrelbin/core/commandline.h"
 #include "sorrelbin/core/instancelock.h"
-#include "sorrelbin/core/programfolder.h"
-#include "sorrelbin/core/snippets.h"
-#include "sorrelbin/windows/form1.h"
+#include "sorrelbin/program/gui.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -43,27 +38,7 @@ int main(int argc, char** argv) {
     if (!lock.acquired())
         return 0;
 
-    QApplication app(argc, argv);
-    command = ParseCommandLine(app.arguments().mid(1));
-    if (!command.error.isEmpty())
-        return RunCommand(command, stdin, stdout, stderr);
-    vb::installQtPorts();
-
-    Snippets snippets;
-    QString folder = command.folder;
-    try {
-        if (folder.isEmpty())
-            folder = PrepareProgramFolder();
-    } catch (const vb::VbError& e) {
-        vb::MsgBox(vb::dataFolder(QStringLiteral("sorrelbin")) + u'\r' + e.description(),
-                   vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Sorrelbin"));
-        folder = vb::dataFolder(QStringLiteral("sorrelbin"));
-    }
-    folder = FolderWithoutSeparator(folder);
-
-    Form1 form(snippets);
-    if (command.quitAfterMs >= 0)
-        QTimer::singleShot(command.quitAfterMs, &form, &Form1::QuitProgram);
-    form.Start(folder);
-    return app.exec();
+    auto* window =
+        vb::loadWindowsEntry<SorrelbinWindow>("sorrelbin", SORRELBIN_GUI_LIBRARY, "sorrelbin_window");
+    return window ? window(argc, argv) : 1;
 }

@@ -3,25 +3,21 @@
 #include "platform/core/codec.h"
 #include "platform/core/stdoutput.h"
 #include "platform/core/vberror.h"
-#include "platform/qt/qt_ports.h"
-#include "shared/host/registration.h"
-#include "shared/host/wire/addin_end.h"
-#include "tallowick32/addin/connector.h"
+#include "shared/startup/windows_library.h"
 #include "tallowick32/core/block.h"
 #include "tallowick32/core/startup.h"
+#include "tallowick32/program/gui.h"
+#include "tallowick32/program/start.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <cstdio>
-#include <exception>
 #include <new>
 
 namespace {
 
-constexpr const char* kProgId = "Tallowick32.Connector";
 constexpr const char* kUsage =
     "usage: tallowick32 --block [--feed TEXT] [--blank TEXT] [--length TEXT] [--stay | --no-stay]\n"
     "       tallowick32 [-Embedding [ADDRESS]]\n"
@@ -56,21 +52,6 @@ constexpr const char* kHelp =
     "A block longer than 33,554,432 characters is refused.\n"
     "\n"
     "Exit status: 0 done, 1 an error (its message on standard error), 2 a wrong argument.\n";
-
-// Runs at every start: the class registration, then the host's VB.INI entry when it is missing.
-// Neither is reported when it fails; the host then simply does not offer the add-in.
-void Main() {
-    const QString progId = QString::fromLatin1(kProgId);
-    try {
-        host::registerClass({progId, QCoreApplication::applicationFilePath(), host::ServerKind::LocalServer,
-                             QStringLiteral("Tallowick...")});
-    } catch (const std::exception&) {
-    }
-    try {
-        host::registerIfMissing({progId, 255, host::ReadMode::UpToNul, QStringLiteral("0")});
-    } catch (const std::exception&) {
-    }
-}
 
 int fail(const QString& message) {
     std::fprintf(stderr, "tallowick32: %s\n", message.toUtf8().constData());
@@ -189,16 +170,6 @@ int runBlock(const QStringList& args) {
     }
 }
 
-// Started by the host with -Embedding ADDRESS: Main, then the add-in object is served until the
-// host disconnects it and the last Comments window has closed.
-int serve(int argc, char** argv, const QString& address) {
-    QApplication app(argc, argv);
-    vb::installQtPorts();
-    Main();
-    tallowick::Connector connector;
-    return host::wire::serveAddIn(address, &connector);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -206,9 +177,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromUtf8(argv[i]));
     const bool embedding = args.size() > 1 && (args[1].compare(u"-Embedding", Qt::CaseInsensitive) == 0 ||
-                                                args[1].compare(u"/Embedding", Qt::CaseInsensitive) == 0);
-    if (embedding && args.size() == 3)
-        return serve(argc, argv, args[2]);
+                                               args[1].compare(u"/Embedding", Qt::CaseInsensitive) == 0);
+    // Started by the host with -Embedding ADDRESS: the add-in is served from the windows library,
+    // which only this form loads.
+    if (embedding && args.size() == 3) {
+        auto* serve = vb::loadWindowsEntry<Tallowick32Serve>("tallowick32", TALLOWICK32_GUI_LIBRARY,
+                                                             "tallowick32_serve");
+        return serve ? serve(argc, argv, argv[2]) : 1;
+    }
     QCoreApplication app(argc, argv);
 
     if (args.size() > 1 && args[1] == u"--block")
@@ -221,7 +197,7 @@ int main(int argc, char** argv) {
     if (args.size() > 2)
         return usageError(QStringLiteral("unknown argument: %1").arg(args[3]));
 
-    Main();
+    tallowick::Main();
     // Started on its own, it has registered itself and ends.
     return 0;
 }

@@ -1,0 +1,11 @@
+#pragma once
+// The entry point of sorrelbin_gui.so, the library beside sorrelbin that holds its main window.
+
+#define SORRELBIN_GUI_LIBRARY "sorrelbin_gui.so"
+
+extern "C" {
+// The main window, once the program holds the single-instance lock. Returns the exit status.
+typedef int SorrelbinWindow(int argc, char** argv);
+
+__attribute__((visibility("default"))) SorrelbinWindow sorrelbin_window;
+}
