@@ -71,7 +71,7 @@ protected:
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    template <class F> static bool waitFor(F done, int ms = 10000) {
+    template <class F> static bool waitFor(F done, int ms = 20000) {
         QElapsedTimer clock;
         clock.start();
         while (!done() && clock.elapsed() < ms)

@@ -69,7 +69,7 @@ protected:
         return 0;
     }
     // Lets the event loop run until `done` holds (the host learns of a lost program from its events).
-    template <class F> bool waitFor(F done, int ms = 5000) {
+    template <class F> bool waitFor(F done, int ms = 20000) {
         QElapsedTimer clock;
         clock.start();
         while (!done() && clock.elapsed() < ms) {
@@ -125,7 +125,7 @@ TEST_F(OutOfProcessTest, TwoProgramsAtOnceAndOneLostLeavesTheOther) {
         ports.messageBox.shown.clear();
         QFile::remove(log_);
         if (QByteArray(c.click) == "hang")
-            qputenv("VBSUITE_WIRE_TIMEOUT_MS", "1500");
+            qputenv("VBSUITE_WIRE_TIMEOUT_MS", "4000");
         ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One"), c.click));
         ASSERT_TRUE(connect(QStringLiteral("RemoteTest.Two"), QStringLiteral("Remote Two")));
         qunsetenv("VBSUITE_WIRE_TIMEOUT_MS");

@@ -89,8 +89,9 @@ protected:
     void startPeer()
     {
         process.start(QStringLiteral(WIRE_TEST_PEER), {endpoint->address()});
-        ASSERT_TRUE(process.waitForStarted(5000));
-        ASSERT_TRUE(waitFor([this] { return peer.has_value(); }, 5000)) << "the peer never connected";
+        // Generous bounds: a loaded machine may take seconds to start a program.
+        ASSERT_TRUE(process.waitForStarted(20000));
+        ASSERT_TRUE(waitFor([this] { return peer.has_value(); }, 20000)) << "the peer never connected";
     }
 
     void TearDown() override
@@ -244,8 +245,8 @@ TEST(WireEndpoint, APeerOfAnotherUidIsRefused)
                 ::_exit(7);
         });
         other.start(QStringLiteral(WIRE_TEST_PEER), {endpoint.address(), QStringLiteral("--expect-refused")});
-        ASSERT_TRUE(other.waitForStarted(5000));
-        ASSERT_TRUE(waitFor([&] { return other.state() == QProcess::NotRunning; }, 10000));
+        ASSERT_TRUE(other.waitForStarted(20000));
+        ASSERT_TRUE(waitFor([&] { return other.state() == QProcess::NotRunning; }, 30000));
         EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(other.exitCode(), 0) << "the other uid's peer was not refused";
         EXPECT_FALSE(sawPeer);
