@@ -25,7 +25,7 @@ wait_title() {
     return 1
 }
 
-"$bin" --quit-after 15000 > "$VBSUITE_HOME/out" 2>&1 &
+"$bin" --quit-after 25000 > "$VBSUITE_HOME/out" 2>&1 &
 pid=$!
 if command -v xwininfo > /dev/null; then
     wait_title "Sorrelbin (empty)" 10 || fail "the window shows 'Sorrelbin (empty)' (saw: $(titles))"
@@ -43,8 +43,9 @@ if command -v xwininfo > /dev/null; then
     holder=$!
     wait_title "Sorrelbin (full)" 3 || fail "the caption says full after another program copied (saw: $(titles))"
     wait "$holder"
-    # Its owner gone, the clipboard is empty again.
-    wait_title "Sorrelbin (empty)" 3 || fail "the caption says empty after the owner ended (saw: $(titles))"
+    # Its owner gone, the clipboard is empty again (a read that races the owner's exit may wait a
+    # few seconds on X11, so the bound is generous).
+    wait_title "Sorrelbin (empty)" 8 || fail "the caption says empty after the owner ended (saw: $(titles))"
 else
     echo "xwininfo not found: checking start and quit only"
 fi
