@@ -54,6 +54,19 @@ int writeOut(const QByteArray& bytes) {
     }
 }
 
+// Output that cannot be written while the list goes out in pieces.
+struct OutputLost {
+    QString description;
+};
+
+void writeListPiece(QByteArrayView bytes) {
+    try {
+        vb::writeOutput(stdout, bytes);
+    } catch (const vb::VbError& e) {
+        throw OutputLost{e.description()};
+    }
+}
+
 int usageError(const QString& message) {
     writeError("fern32: " + message.toUtf8() + "\nTry 'fern32 --help'.\n");
     return 2;
@@ -72,6 +85,8 @@ template <typename Command> int runOnFile(const QString& path, Command command) 
         r = command();
     } catch (const std::bad_alloc&) {
         return fail(vb::errorDescription(vb::errOutOfMemory));
+    } catch (const OutputLost& lost) {
+        return fail(QStringLiteral("standard output: ") + lost.description);
     }
     const int written = writeOut(r.out);
     if (!r.err.isEmpty())
@@ -108,7 +123,8 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("--list")) {
         if (args.size() != 2)
             return usageError(QStringLiteral("--list takes one FILE"));
-        return runOnFile(args[1], [&] { return fern::listEntries(args[1], options); });
+        // The list goes out in pieces as it is produced, from memory that stays warm.
+        return runOnFile(args[1], [&] { return fern::listEntries(args[1], options, writeListPiece); });
     }
     if (command == QLatin1String("--show")) {
         if (args.size() != 3)

@@ -24,6 +24,22 @@ CliOutput listEntries(const QString& path, const ParserOptions& options) {
     return result;
 }
 
+CliOutput listEntries(const QString& path, const ParserOptions& options, const ListSink& write) {
+    CliOutput result;
+    bool writing = false;
+    try {
+        listEntriesUtf8(path, options, [&](QByteArrayView bytes) {
+            writing = true;
+            write(bytes);
+        });
+    } catch (const vb::VbError& e) {
+        if (writing)
+            throw;
+        fail(result, e);
+    }
+    return result;
+}
+
 CliOutput showEntry(const QString& path, const QString& entry, const ParserOptions& options) {
     CliOutput result;
     try {

@@ -2,6 +2,7 @@
 
 #include "fern32/core/sortkey.h"
 #include "platform/core/codec.h"
+#include "platform/core/hugearray.h"
 #include "platform/core/textfile.h"
 #include "platform/core/vberror.h"
 
@@ -11,13 +12,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <new>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -55,6 +59,35 @@ bool mayBeHeader(char first) {
     return c == 's' || c == 'p' || c == 'f';
 }
 
+// The first line start in (p, end) that begins with S, P or F: the byte after a CR or LF (never
+// the LF of a CR LF, which is no letter). Null when there is none before the last byte.
+const char* findSpfLineStart(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i lower = _mm_set1_epi8(0x20);
+    const __m128i s = _mm_set1_epi8('s');
+    const __m128i pp = _mm_set1_epi8('p');
+    const __m128i f = _mm_set1_epi8('f');
+    while (end - p >= 17) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), lower);
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(here, lf));
+        const __m128i letters = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, s), _mm_cmpeq_epi8(next, pp)),
+                                             _mm_cmpeq_epi8(next, f));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(ends, letters));
+        if (mask != 0)
+            return p + __builtin_ctz(unsigned(mask)) + 1;
+        p += 16;
+    }
+#endif
+    for (; end - p >= 2; ++p) {
+        if ((*p == '\r' || *p == '\n') && mayBeHeader(p[1]))
+            return p + 1;
+    }
+    return nullptr;
+}
+
 // Per byte of the code page: its character as UTF-8, and folded to one letter case as UTF-8 (the
 // list box's sort key). Built from the codec and the parser's own folding, so they agree with it.
 struct ByteTables {
@@ -75,7 +108,7 @@ struct ByteTables {
     }
 };
 
-void appendUtf8(QByteArray& out, QByteArrayView raw, const ByteTables& t) {
+template <typename Bytes> void appendUtf8(Bytes& out, QByteArrayView raw, const ByteTables& t) {
     const char* p = raw.data();
     const char* end = p + raw.size();
     while (p < end) {
@@ -83,28 +116,13 @@ void appendUtf8(QByteArray& out, QByteArrayView raw, const ByteTables& t) {
         const char* run = p;
         while (p < end && (unsigned char)*p < 0x80)
             ++p;
-        out.append(run, p - run);
+        out.append(run, size_t(p - run));
         if (p < end) {
             const std::string& u = t.utf8[(unsigned char)*p];
-            out.append(u.data(), qsizetype(u.size()));
+            out.append(u.data(), u.size());
             ++p;
         }
     }
-}
-
-// Asks for huge pages under the whole two-megabyte blocks of a buffer about to be filled: a
-// large list otherwise costs one page fault per four kilobytes written, the bulk of its time.
-void adviseHugePages(const void* data, size_t size) {
-#if defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const auto from = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto to = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
-    if (to > from)
-        (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
 }
 
 void appendPaneLine(QByteArray& pane, QByteArrayView raw, const ByteTables& t) {
@@ -114,7 +132,8 @@ void appendPaneLine(QByteArray& pane, QByteArrayView raw, const ByteTables& t) {
 
 } // namespace
 
-LineScanner::LineScanner(const QString& path) : path_(path) {
+LineScanner::LineScanner(const QString& path, qint64 from, qint64 to)
+    : path_(path), offset_(from), limit_(to) {
     fd_ = vb::openRegularFile(path, O_RDONLY);
     struct stat st {};
     if (::fstat(fd_, &st) == 0)
@@ -148,10 +167,15 @@ bool LineScanner::fill() {
             vb::raise(vb::errOutOfMemory);
         }
     }
-    ssize_t n;
-    do {
-        n = ::read(fd_, buffer_.get() + size_, size_t(capacity_ - size_));
-    } while (n < 0 && errno == EINTR);
+    qint64 room = capacity_ - size_;
+    if (limit_ >= 0)
+        room = std::min(room, limit_ - offset_);
+    ssize_t n = 0;
+    if (room > 0) {
+        do {
+            n = ::pread(fd_, buffer_.get() + size_, size_t(room), off_t(offset_));
+        } while (n < 0 && errno == EINTR);
+    }
     if (n < 0)
         vb::raiseFileError(errno, path_);
     if (n == 0) {
@@ -159,6 +183,7 @@ bool LineScanner::fill() {
         return false;
     }
     size_ += n;
+    offset_ += n;
     return true;
 }
 
@@ -198,6 +223,27 @@ bool LineScanner::next(QByteArrayView& line) {
             return true;
         }
         scanFrom = cursor_ + rel;
+    }
+}
+
+bool LineScanner::nextFromSpf(QByteArrayView& line) {
+    // The cursor is at a line start.
+    if (cursor_ >= size_ && !fill())
+        return false;
+    if (mayBeHeader(buffer_[size_t(cursor_)]))
+        return next(line);
+    for (;;) {
+        const char* base = buffer_.get();
+        if (const char* start = findSpfLineStart(base + cursor_, base + size_)) {
+            cursor_ = start - base;
+            return next(line);
+        }
+        // Only the last byte is kept: whether it ends a line decides about the next one read.
+        cursor_ = size_ - 1;
+        if (!fill()) {
+            cursor_ = size_;
+            return false;
+        }
     }
 }
 
@@ -303,58 +349,167 @@ bool isAscii(QByteArrayView bytes) {
 
 } // namespace
 
-QByteArray listEntriesUtf8(const QString& path, const ParserOptions& options) {
-    const ByteTables& t = ByteTables::get();
-    // Per header line: its bytes in `raw`; for a line beyond ASCII its folded key in `folded`.
-    std::string raw;
+namespace {
+
+ListSplit listSplit{qint64(4) << 20, -1};
+
+// The header lines of one part of a file, sorted: their bytes, and for lines beyond ASCII their
+// folded keys.
+struct Part {
+    vb::HugeArray<char> raw;
     std::string folded;
-    std::vector<Item> items;
+    vb::HugeArray<Item> items;
+    std::exception_ptr error;
+};
+
+void collectHeaders(LineScanner& in, qint64 bytes, const ParserOptions& options, const ByteTables& t,
+                    Part& part) {
     std::vector<std::pair<size_t, size_t>> foldedAt; // item index and offset in `folded`
-    {
-        LineScanner in(path);
-        // Room for a header in every fourth byte: reserved, not touched, so a guess too large
-        // costs nothing and one too small only grows.
-        const size_t guess = size_t(std::min<qint64>(in.fileSize() / 4, qint64(256) << 20));
-        raw.reserve(guess);
-        items.reserve(guess / 32);
-        adviseHugePages(raw.data(), raw.capacity());
-        adviseHugePages(items.data(), items.capacity() * sizeof(Item));
-        QByteArrayView line;
-        while (in.next(line)) {
-            if (line.isEmpty() || !mayBeHeader(line[0]) || !isHeaderLine(line, options))
-                continue;
-            // Offsets are 32-bit: four gigabytes of header lines are more than memory holds.
-            if (raw.size() + size_t(line.size()) > UINT32_MAX)
-                vb::raise(vb::errOutOfMemory);
-            Item it{0, 0, nullptr, uint32_t(raw.size()), uint32_t(line.size()), uint32_t(line.size())};
-            raw.append(line.data(), size_t(line.size()));
-            if (!isAscii(line)) {
-                const size_t from = folded.size();
-                for (const char c : line)
-                    folded.append(t.folded[static_cast<unsigned char>(c)]);
-                it.keyLen = uint32_t(folded.size() - from);
-                foldedAt.emplace_back(items.size(), from);
-            }
-            items.push_back(it);
+    // Room for a header in every fourth byte: reserved, not touched (large arrays are mappings),
+    // so a guess too large costs nothing and one too small only grows.
+    const size_t guess = size_t(std::min<qint64>(bytes / 4, qint64(256) << 20));
+    part.raw.reserve(guess);
+    part.items.reserve(guess / 32);
+    QByteArrayView line;
+    while (in.nextFromSpf(line)) {
+        if (!isHeaderLine(line, options))
+            continue;
+        // Offsets are 32-bit: four gigabytes of header lines are more than memory holds.
+        if (part.raw.size() + size_t(line.size()) > UINT32_MAX)
+            vb::raise(vb::errOutOfMemory);
+        Item it{0, 0, nullptr, uint32_t(part.raw.size()), uint32_t(line.size()), uint32_t(line.size())};
+        part.raw.append(line.data(), size_t(line.size()));
+        if (!isAscii(line)) {
+            const size_t from = part.folded.size();
+            for (const char c : line)
+                part.folded.append(t.folded[static_cast<unsigned char>(c)]);
+            it.keyLen = uint32_t(part.folded.size() - from);
+            foldedAt.emplace_back(part.items.size(), from);
         }
+        part.items.push_back(it);
     }
     // The buffers no longer move: keys can point into them.
-    const auto* rawBytes = reinterpret_cast<const unsigned char*>(raw.data());
-    for (Item& it : items)
+    const auto* rawBytes = reinterpret_cast<const unsigned char*>(part.raw.data());
+    for (Item& it : part.items)
         it.key = rawBytes + it.raw;
     for (const auto& [index, offset] : foldedAt)
-        items[index].key = reinterpret_cast<const unsigned char*>(folded.data()) + offset;
-    sortItems(items.data(), items.data() + items.size(), 0);
-    QByteArray out;
-    // Two megabytes more than needed, so the huge pages cover nearly all of it.
-    out.reserve(qsizetype(raw.size() + raw.size() / 16 + items.size() + 16 + (size_t(2) << 20)));
-    adviseHugePages(out.constData(), size_t(out.capacity()));
-    out.append(kDeclarations);
-    out.append('\n');
-    for (const Item& it : items) {
-        appendUtf8(out, QByteArrayView(raw.data() + it.raw, it.rawLen), t);
-        out.append('\n');
+        part.items[index].key = reinterpret_cast<const unsigned char*>(part.folded.data()) + offset;
+    sortItems(part.items.data(), part.items.data() + part.items.size(), 0);
+}
+
+// Reads and sorts the header lines of [from, to) into `part`; an error is kept for the caller.
+void collectPart(const QString& path, qint64 from, qint64 to, const ParserOptions& options,
+                 const ByteTables& t, Part& part) {
+    try {
+        LineScanner in(path, from, to);
+        collectHeaders(in, (to < 0 ? in.fileSize() : to) - from, options, t, part);
+    } catch (...) {
+        part.error = std::current_exception();
     }
+}
+
+// The first line start at or after `at` (0 < at): the byte after a CR or LF, but not the LF of a
+// CR LF. -1 when none is found near `at` (a very long line) or the file cannot be read there.
+qint64 lineStartFrom(const QString& path, qint64 at) {
+    constexpr size_t kLook = 64 * 1024;
+    int fd;
+    try {
+        fd = vb::openRegularFile(path, O_RDONLY);
+    } catch (const vb::VbError&) {
+        return -1;
+    }
+    char bytes[kLook + 1];
+    ssize_t n;
+    do {
+        n = ::pread(fd, bytes, sizeof bytes, off_t(at - 1));
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    // bytes[i] is the byte at at - 1 + i.
+    for (ssize_t i = 0; i < n; ++i) {
+        if (bytes[i] == '\n')
+            return at + i;
+        if (bytes[i] == '\r') {
+            if (i + 1 == n)
+                return n < ssize_t(sizeof bytes) ? at + i : -1;
+            if (bytes[i + 1] != '\n')
+                return at + i;
+        }
+    }
+    return -1;
+}
+
+// The list goes out in pieces of about this size, from one buffer that stays warm.
+constexpr size_t kPiece = 64 * 1024;
+
+void writeItem(std::string& piece, const Part& part, const Item& it, const ByteTables& t,
+               const ListSink& write) {
+    appendUtf8(piece, QByteArrayView(part.raw.data() + it.raw, it.rawLen), t);
+    piece.push_back('\n');
+    if (piece.size() >= kPiece) {
+        write(QByteArrayView(piece.data(), qsizetype(piece.size())));
+        piece.clear();
+    }
+}
+
+} // namespace
+
+ListSplit setListSplit(ListSplit split) {
+    return std::exchange(listSplit, split);
+}
+
+void listEntriesUtf8(const QString& path, const ParserOptions& options, const ListSink& write) {
+    const ByteTables& t = ByteTables::get();
+    Part first, second;
+    qint64 size = 0;
+    {
+        struct stat st {};
+        const int fd = vb::openRegularFile(path, O_RDONLY); // the run-time's errors, as the scanner's
+        if (::fstat(fd, &st) == 0)
+            size = qint64(st.st_size);
+        ::close(fd);
+    }
+    // A large file is read by two threads, one half each; the halves' sorted lists are merged.
+    const qint64 split =
+        size >= listSplit.minBytes && size > 1 && std::thread::hardware_concurrency() > 1
+            ? lineStartFrom(path, listSplit.at >= 0 ? std::max<qint64>(1, listSplit.at) : size / 2)
+            : -1;
+    if (split > 0 && split < size) {
+        std::thread reader([&] { collectPart(path, split, -1, options, t, second); });
+        collectPart(path, 0, split, options, t, first);
+        reader.join();
+    } else {
+        collectPart(path, 0, -1, options, t, first);
+    }
+    // The first error in the file's order, as one reading would meet it. Nothing has been
+    // written yet.
+    if (first.error)
+        std::rethrow_exception(first.error);
+    if (second.error)
+        std::rethrow_exception(second.error);
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    piece.append(kDeclarations);
+    piece.push_back('\n');
+    // Equal keys: the first half's line comes first, as it does in the file.
+    const Item* a = first.items.begin();
+    const Item* b = second.items.begin();
+    while (a != first.items.end() && b != second.items.end()) {
+        if (compareKeys(b->key, b->keyLen, a->key, a->keyLen) < 0)
+            writeItem(piece, second, *b++, t, write);
+        else
+            writeItem(piece, first, *a++, t, write);
+    }
+    for (; a != first.items.end(); ++a)
+        writeItem(piece, first, *a, t, write);
+    for (; b != second.items.end(); ++b)
+        writeItem(piece, second, *b, t, write);
+    if (!piece.empty())
+        write(QByteArrayView(piece.data(), qsizetype(piece.size())));
+}
+
+QByteArray listEntriesUtf8(const QString& path, const ParserOptions& options) {
+    QByteArray out;
+    listEntriesUtf8(path, options, [&](QByteArrayView bytes) { out.append(bytes); });
     return out;
 }
 

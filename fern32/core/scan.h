@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace fern {
@@ -16,8 +17,9 @@ namespace fern {
 // an end counts), without copying them.
 class LineScanner {
 public:
-    // Opens `path` as LineReader does (only regular files; the run-time's errors).
-    explicit LineScanner(const QString& path);
+    // Opens `path` as LineReader does (only regular files; the run-time's errors) and reads from
+    // byte `from`, which must start a line, up to byte `to` (-1: the end of the file).
+    explicit LineScanner(const QString& path, qint64 from = 0, qint64 to = -1);
     ~LineScanner();
     LineScanner(const LineScanner&) = delete;
     LineScanner& operator=(const LineScanner&) = delete;
@@ -25,6 +27,9 @@ public:
     // The next line without its end; `line` stays valid until the next call. False at the end.
     // Raises 7 for a line longer than memory holds, and the file errors of a failed read.
     bool next(QByteArrayView& line);
+    // As next(), but passes over the lines whose first byte is not S, P or F (in either case):
+    // those lines are never looked at one by one.
+    bool nextFromSpf(QByteArrayView& line);
     // The file's size when it was opened.
     qint64 fileSize() const { return fileSize_; }
 
@@ -34,6 +39,8 @@ private:
     QString path_;
     int fd_ = -1;
     qint64 fileSize_ = 0;
+    qint64 offset_ = 0; // of the next read
+    qint64 limit_ = -1; // where reading stops; -1 at the end of the file
     std::unique_ptr<char[]> buffer_;
     qsizetype capacity_ = 0;
     qsizetype size_ = 0;   // bytes held in buffer_
@@ -41,9 +48,22 @@ private:
     bool eof_ = false;
 };
 
-// The entries as the sorted list box shows them, as UTF-8 with LF after each. Raises what the
-// reading raises.
+// Takes the output in pieces; may raise to stop.
+using ListSink = std::function<void(QByteArrayView)>;
+
+// The entries as the sorted list box shows them, as UTF-8 with LF after each, handed to `write`
+// in pieces once the whole file has been read. Raises what the reading raises, before writing
+// anything. A large file is read in two halves at once, each split at a line start.
+void listEntriesUtf8(const QString& path, const ParserOptions& options, const ListSink& write);
 QByteArray listEntriesUtf8(const QString& path, const ParserOptions& options);
+
+// For tests: files of at least `minBytes` are read in two halves, split at the first line start
+// from byte `at` on (-1: the middle). Returns the former setting.
+struct ListSplit {
+    qint64 minBytes;
+    qint64 at;
+};
+ListSplit setListSplit(ListSplit split);
 
 // The pane's text after selecting `entry`, as UTF-8. A view that stops on an error leaves in
 // `pane` what it had shown so far, then raises.

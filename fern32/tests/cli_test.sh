@@ -117,9 +117,10 @@ for args in "--list $DATA/form1.frm" "--show $DATA/form1.frm Declarations" "--he
     grep -q '^fern32: standard output: Disk full$' "$WORK/err" || fail "'$args' into /dev/full: $(cat "$WORK/err")"
 done
 
-# A line too long for the memory the program may take: "Out of memory", not an abort. The file
-# is sparse: text at its head, then a gigabyte of zero bytes without a line end.
-printf 'Attribute VB_Name = "Big"\r\n' >"$WORK/big.bas"
+# A header line too long for the memory the program may take: "Out of memory", not an abort. The
+# file is sparse: text at its head, then gigabytes of zero bytes without a line end. (Other lines
+# are passed over unread, so only a line that may be a header has to fit.)
+printf 'Attribute VB_Name = "Big"\r\nSub ' >"$WORK/big.bas"
 head -c 9000 /dev/zero | tr '\000' "'" >>"$WORK/big.bas"
 truncate -s 2G "$WORK/big.bas"
 (ulimit -v 1000000; exec timeout 60 "$FERN" --list "$WORK/big.bas") >"$WORK/out" 2>"$WORK/err"
