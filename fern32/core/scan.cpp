@@ -12,16 +12,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <fcntl.h>
 #include <new>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -132,8 +128,7 @@ void appendPaneLine(QByteArray& pane, QByteArrayView raw, const ByteTables& t) {
 
 } // namespace
 
-LineScanner::LineScanner(const QString& path, qint64 from, qint64 to)
-    : path_(path), offset_(from), limit_(to) {
+LineScanner::LineScanner(const QString& path) : path_(path) {
     fd_ = vb::openRegularFile(path, O_RDONLY);
     struct stat st {};
     if (::fstat(fd_, &st) == 0)
@@ -167,15 +162,10 @@ bool LineScanner::fill() {
             vb::raise(vb::errOutOfMemory);
         }
     }
-    qint64 room = capacity_ - size_;
-    if (limit_ >= 0)
-        room = std::min(room, limit_ - offset_);
-    ssize_t n = 0;
-    if (room > 0) {
-        do {
-            n = ::pread(fd_, buffer_.get() + size_, size_t(room), off_t(offset_));
-        } while (n < 0 && errno == EINTR);
-    }
+    ssize_t n;
+    do {
+        n = ::read(fd_, buffer_.get() + size_, size_t(capacity_ - size_));
+    } while (n < 0 && errno == EINTR);
     if (n < 0)
         vb::raiseFileError(errno, path_);
     if (n == 0) {
@@ -183,7 +173,6 @@ bool LineScanner::fill() {
         return false;
     }
     size_ += n;
-    offset_ += n;
     return true;
 }
 
@@ -351,158 +340,64 @@ bool isAscii(QByteArrayView bytes) {
 
 namespace {
 
-ListSplit listSplit{qint64(4) << 20, -1};
-
-// The header lines of one part of a file, sorted: their bytes, and for lines beyond ASCII their
-// folded keys.
-struct Part {
-    vb::HugeArray<char> raw;
-    std::string folded;
-    vb::HugeArray<Item> items;
-    std::exception_ptr error;
-};
-
-void collectHeaders(LineScanner& in, qint64 bytes, const ParserOptions& options, const ByteTables& t,
-                    Part& part) {
-    std::vector<std::pair<size_t, size_t>> foldedAt; // item index and offset in `folded`
-    // Room for a header in every fourth byte: reserved, not touched (large arrays are mappings),
-    // so a guess too large costs nothing and one too small only grows.
-    const size_t guess = size_t(std::min<qint64>(bytes / 4, qint64(256) << 20));
-    part.raw.reserve(guess);
-    part.items.reserve(guess / 32);
-    QByteArrayView line;
-    while (in.nextFromSpf(line)) {
-        if (!isHeaderLine(line, options))
-            continue;
-        // Offsets are 32-bit: four gigabytes of header lines are more than memory holds.
-        if (part.raw.size() + size_t(line.size()) > UINT32_MAX)
-            vb::raise(vb::errOutOfMemory);
-        Item it{0, 0, nullptr, uint32_t(part.raw.size()), uint32_t(line.size()), uint32_t(line.size())};
-        part.raw.append(line.data(), size_t(line.size()));
-        if (!isAscii(line)) {
-            const size_t from = part.folded.size();
-            for (const char c : line)
-                part.folded.append(t.folded[static_cast<unsigned char>(c)]);
-            it.keyLen = uint32_t(part.folded.size() - from);
-            foldedAt.emplace_back(part.items.size(), from);
-        }
-        part.items.push_back(it);
-    }
-    // The buffers no longer move: keys can point into them.
-    const auto* rawBytes = reinterpret_cast<const unsigned char*>(part.raw.data());
-    for (Item& it : part.items)
-        it.key = rawBytes + it.raw;
-    for (const auto& [index, offset] : foldedAt)
-        part.items[index].key = reinterpret_cast<const unsigned char*>(part.folded.data()) + offset;
-    sortItems(part.items.data(), part.items.data() + part.items.size(), 0);
-}
-
-// Reads and sorts the header lines of [from, to) into `part`; an error is kept for the caller.
-void collectPart(const QString& path, qint64 from, qint64 to, const ParserOptions& options,
-                 const ByteTables& t, Part& part) {
-    try {
-        LineScanner in(path, from, to);
-        collectHeaders(in, (to < 0 ? in.fileSize() : to) - from, options, t, part);
-    } catch (...) {
-        part.error = std::current_exception();
-    }
-}
-
-// The first line start at or after `at` (0 < at): the byte after a CR or LF, but not the LF of a
-// CR LF. -1 when none is found near `at` (a very long line) or the file cannot be read there.
-qint64 lineStartFrom(const QString& path, qint64 at) {
-    constexpr size_t kLook = 64 * 1024;
-    int fd;
-    try {
-        fd = vb::openRegularFile(path, O_RDONLY);
-    } catch (const vb::VbError&) {
-        return -1;
-    }
-    char bytes[kLook + 1];
-    ssize_t n;
-    do {
-        n = ::pread(fd, bytes, sizeof bytes, off_t(at - 1));
-    } while (n < 0 && errno == EINTR);
-    ::close(fd);
-    // bytes[i] is the byte at at - 1 + i.
-    for (ssize_t i = 0; i < n; ++i) {
-        if (bytes[i] == '\n')
-            return at + i;
-        if (bytes[i] == '\r') {
-            if (i + 1 == n)
-                return n < ssize_t(sizeof bytes) ? at + i : -1;
-            if (bytes[i + 1] != '\n')
-                return at + i;
-        }
-    }
-    return -1;
-}
-
 // The list goes out in pieces of about this size, from one buffer that stays warm.
 constexpr size_t kPiece = 64 * 1024;
 
-void writeItem(std::string& piece, const Part& part, const Item& it, const ByteTables& t,
-               const ListSink& write) {
-    appendUtf8(piece, QByteArrayView(part.raw.data() + it.raw, it.rawLen), t);
-    piece.push_back('\n');
-    if (piece.size() >= kPiece) {
-        write(QByteArrayView(piece.data(), qsizetype(piece.size())));
-        piece.clear();
-    }
-}
-
 } // namespace
-
-ListSplit setListSplit(ListSplit split) {
-    return std::exchange(listSplit, split);
-}
 
 void listEntriesUtf8(const QString& path, const ParserOptions& options, const ListSink& write) {
     const ByteTables& t = ByteTables::get();
-    Part first, second;
-    qint64 size = 0;
+    // Per header line: its bytes in `raw`; for a line beyond ASCII its folded key in `folded`.
+    vb::HugeArray<char> raw;
+    std::string folded;
+    vb::HugeArray<Item> items;
+    std::vector<std::pair<size_t, size_t>> foldedAt; // item index and offset in `folded`
     {
-        struct stat st {};
-        const int fd = vb::openRegularFile(path, O_RDONLY); // the run-time's errors, as the scanner's
-        if (::fstat(fd, &st) == 0)
-            size = qint64(st.st_size);
-        ::close(fd);
+        LineScanner in(path);
+        // Room for a header in every fourth byte: reserved, not touched (large arrays are
+        // mappings), so a guess too large costs nothing and one too small only grows.
+        const size_t guess = size_t(std::min<qint64>(in.fileSize() / 4, qint64(256) << 20));
+        raw.reserve(guess);
+        items.reserve(guess / 32);
+        QByteArrayView line;
+        while (in.nextFromSpf(line)) {
+            if (!isHeaderLine(line, options))
+                continue;
+            // Offsets are 32-bit: four gigabytes of header lines are more than memory holds.
+            if (raw.size() + size_t(line.size()) > UINT32_MAX)
+                vb::raise(vb::errOutOfMemory);
+            Item it{0, 0, nullptr, uint32_t(raw.size()), uint32_t(line.size()), uint32_t(line.size())};
+            raw.append(line.data(), size_t(line.size()));
+            if (!isAscii(line)) {
+                const size_t from = folded.size();
+                for (const char c : line)
+                    folded.append(t.folded[static_cast<unsigned char>(c)]);
+                it.keyLen = uint32_t(folded.size() - from);
+                foldedAt.emplace_back(items.size(), from);
+            }
+            items.push_back(it);
+        }
     }
-    // A large file is read by two threads, one half each; the halves' sorted lists are merged.
-    const qint64 split =
-        size >= listSplit.minBytes && size > 1 && std::thread::hardware_concurrency() > 1
-            ? lineStartFrom(path, listSplit.at >= 0 ? std::max<qint64>(1, listSplit.at) : size / 2)
-            : -1;
-    if (split > 0 && split < size) {
-        std::thread reader([&] { collectPart(path, split, -1, options, t, second); });
-        collectPart(path, 0, split, options, t, first);
-        reader.join();
-    } else {
-        collectPart(path, 0, -1, options, t, first);
-    }
-    // The first error in the file's order, as one reading would meet it. Nothing has been
-    // written yet.
-    if (first.error)
-        std::rethrow_exception(first.error);
-    if (second.error)
-        std::rethrow_exception(second.error);
+    // The buffers no longer move: keys can point into them.
+    const auto* rawBytes = reinterpret_cast<const unsigned char*>(raw.data());
+    for (Item& it : items)
+        it.key = rawBytes + it.raw;
+    for (const auto& [index, offset] : foldedAt)
+        items[index].key = reinterpret_cast<const unsigned char*>(folded.data()) + offset;
+    sortItems(items.begin(), items.end(), 0);
+    // Nothing has been written before the whole file was read.
     std::string piece;
     piece.reserve(kPiece + 4096);
     piece.append(kDeclarations);
     piece.push_back('\n');
-    // Equal keys: the first half's line comes first, as it does in the file.
-    const Item* a = first.items.begin();
-    const Item* b = second.items.begin();
-    while (a != first.items.end() && b != second.items.end()) {
-        if (compareKeys(b->key, b->keyLen, a->key, a->keyLen) < 0)
-            writeItem(piece, second, *b++, t, write);
-        else
-            writeItem(piece, first, *a++, t, write);
+    for (const Item& it : items) {
+        appendUtf8(piece, QByteArrayView(raw.data() + it.raw, it.rawLen), t);
+        piece.push_back('\n');
+        if (piece.size() >= kPiece) {
+            write(QByteArrayView(piece.data(), qsizetype(piece.size())));
+            piece.clear();
+        }
     }
-    for (; a != first.items.end(); ++a)
-        writeItem(piece, first, *a, t, write);
-    for (; b != second.items.end(); ++b)
-        writeItem(piece, second, *b, t, write);
     if (!piece.empty())
         write(QByteArrayView(piece.data(), qsizetype(piece.size())));
 }

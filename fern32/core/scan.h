@@ -17,9 +17,8 @@ namespace fern {
 // an end counts), without copying them.
 class LineScanner {
 public:
-    // Opens `path` as LineReader does (only regular files; the run-time's errors) and reads from
-    // byte `from`, which must start a line, up to byte `to` (-1: the end of the file).
-    explicit LineScanner(const QString& path, qint64 from = 0, qint64 to = -1);
+    // Opens `path` as LineReader does (only regular files; the run-time's errors).
+    explicit LineScanner(const QString& path);
     ~LineScanner();
     LineScanner(const LineScanner&) = delete;
     LineScanner& operator=(const LineScanner&) = delete;
@@ -39,8 +38,6 @@ private:
     QString path_;
     int fd_ = -1;
     qint64 fileSize_ = 0;
-    qint64 offset_ = 0; // of the next read
-    qint64 limit_ = -1; // where reading stops; -1 at the end of the file
     std::unique_ptr<char[]> buffer_;
     qsizetype capacity_ = 0;
     qsizetype size_ = 0;   // bytes held in buffer_
@@ -53,17 +50,9 @@ using ListSink = std::function<void(QByteArrayView)>;
 
 // The entries as the sorted list box shows them, as UTF-8 with LF after each, handed to `write`
 // in pieces once the whole file has been read. Raises what the reading raises, before writing
-// anything. A large file is read in two halves at once, each split at a line start.
+// anything.
 void listEntriesUtf8(const QString& path, const ParserOptions& options, const ListSink& write);
 QByteArray listEntriesUtf8(const QString& path, const ParserOptions& options);
-
-// For tests: files of at least `minBytes` are read in two halves, split at the first line start
-// from byte `at` on (-1: the middle). Returns the former setting.
-struct ListSplit {
-    qint64 minBytes;
-    qint64 at;
-};
-ListSplit setListSplit(ListSplit split);
 
 // The pane's text after selecting `entry`, as UTF-8. A view that stops on an error leaves in
 // `pane` what it had shown so far, then raises.

@@ -2,7 +2,6 @@
 // the browser's parser lists and shows, on every kind of awkward file.
 #include "fern32/core/cli.h"
 #include "fern32/core/parser.h"
-#include "fern32/core/scan.h"
 
 #include "fern32/tests/test_support.h"
 #include "platform/core/vberror.h"
@@ -11,7 +10,6 @@
 
 #include <optional>
 #include <random>
-#include <vector>
 
 using fern::CliOutput;
 using fern::ParserOptions;
@@ -96,13 +94,12 @@ void expectSameAsParser(const QString& path) {
     }
 }
 
-struct Case {
-    const char* name;
-    QByteArray bytes;
-};
-
-std::vector<Case> awkwardCases() {
-    return {
+TEST(FernScan, AwkwardFilesReadAsTheParserReadsThem) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
         {"line ends mixed",
          B("Attribute VB_Name = \"M\"\rOption Explicit\n\r\nSub A()\r  x = 1\n\rEnd Sub\nFunction B()\r\n"
            "End Function\rSub C()\n\nEnd Sub")},
@@ -148,31 +145,8 @@ std::vector<Case> awkwardCases() {
         {"empty file", B("")},
         {"line ends only", B("\r\n\r\r\n\n\n")},
     };
-}
-
-// Lists a file in two halves read at once, split at the line start from byte `at` on (-1: the
-// middle).
-class SplitList {
-public:
-    explicit SplitList(qint64 at) : former_(fern::setListSplit({0, at})) {}
-    ~SplitList() { fern::setListSplit(former_); }
-
-private:
-    fern::ListSplit former_;
-};
-
-void expectSameListInTwoHalves(const QString& path, qint64 at) {
-    for (const bool allKinds : {false, true}) {
-        const ParserOptions options{allKinds};
-        const CliOutput whole = referenceList(path, options);
-        SplitList split(at);
-        expectSame(fern::listEntries(path, options), whole);
-    }
-}
-
-TEST(FernScan, AwkwardFilesReadAsTheParserReadsThem) {
     Scratch scratch;
-    for (const Case& c : awkwardCases()) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectSameAsParser(scratch.write(QStringLiteral("case.bas"), c.bytes));
     }
@@ -246,30 +220,8 @@ TEST(FernScan, RandomModulesReadAsTheParserReadsThem) {
             if (i + 1 < count || rng() % 2)
                 bytes += eols[rng() % 4 == 0 ? rng() % 3 : file % 3];
         }
-        const QString path = scratch.write(QStringLiteral("random.bas"), bytes);
-        expectSameAsParser(path);
-        expectSameListInTwoHalves(path, -1);
+        expectSameAsParser(scratch.write(QStringLiteral("random.bas"), bytes));
     }
-}
-
-// A large file is listed by two threads, one half each: a split at any byte, whatever line end
-// is around it, lists what one reading lists.
-TEST(FernScan, ListInTwoHalvesAsInOne) {
-    Scratch scratch;
-    for (const Case& c : awkwardCases()) {
-        SCOPED_TRACE(c.name);
-        const QString path = scratch.write(QStringLiteral("case.bas"), c.bytes);
-        for (qint64 at = -1; at <= c.bytes.size(); ++at) {
-            SCOPED_TRACE(at);
-            expectSameListInTwoHalves(path, at);
-        }
-    }
-    // Halves of many reads each, with equal keys on both sides of the split.
-    QByteArray bytes = "Attribute VB_Name = \"M\"\r\n";
-    for (int i = 0; i < 60000; ++i)
-        bytes += i % 3 == 0 ? QByteArray("Sub Same()\r\nEnd Sub\r\n")
-                            : "Private Function F" + QByteArray::number(i % 977) + "()\r\nEnd Function\r\n";
-    expectSameListInTwoHalves(scratch.write(QStringLiteral("large.bas"), bytes), -1);
 }
 
 TEST(FernScan, UnreadableFilesFailAsTheParserFails) {
