@@ -9,16 +9,15 @@
 #include "scriv1/program/gui.h"
 #include "shared/startup/windows_library.h"
 
-#include <QCoreApplication>
+#include <QStringList>
 
 int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (scriv1::isCommandLine(args)) {
-        QCoreApplication app(argc, argv);
+    // The command-line forms need no application object: without one they start sooner.
+    if (scriv1::isCommandLine(args))
         return scriv1::runCommandLine(args);
-    }
     auto* start = vb::loadWindowsEntry<Scriv1Start>("scriv1", SCRIV1_GUI_LIBRARY, "scriv1_start");
     return start ? start(argc, argv) : 1;
 }

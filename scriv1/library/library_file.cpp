@@ -413,6 +413,28 @@ void sortTitles(QStringList& titles) {
 
 namespace {
 
+// Calls `onStart()` with the scanner just past each line from its position on that is `start`
+// with blanks around it, until `onStart` returns false. A large file is searched in two halves at
+// once first, and only the lines found are read.
+template <class OnStart> void forEachStartLine(LineScanner& r, const QByteArray& start, OnStart&& onStart) {
+    QByteArrayView line, raw;
+    if (!r.worthSplitting()) {
+        const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
+        while (r.seek(start, matches, skipNothing, line, raw)) {
+            if (!onStart())
+                return;
+        }
+        return;
+    }
+    for (const qint64 offset : r.occurrences(start)) {
+        if (offset < r.position()) // within a line or block already read
+            continue;
+        r.moveToLineOf(offset);
+        if (r.next(line, raw) && trimBytes(line) == start && !onStart())
+            return;
+    }
+}
+
 // The blocks of `title` from the scanner's position on, as findFragment reads them.
 FindResult findIn(LineScanner& r, const QString& title) {
     FindResult result;
@@ -422,15 +444,14 @@ FindResult findIn(LineScanner& r, const QString& title) {
     const QByteArray start = startKey(title);
     const QByteArray end = endKey(title);
     QByteArray description, timeLine, code;
-    QByteArrayView line, raw;
-    const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
-    while (r.seek(start, matches, skipNothing, line, raw)) {
+    forEachStartLine(r, start, [&] {
         readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
             code += trimTrailingBytes(l);
             code += kCrLf;
         });
         result.found = true;
-    }
+        return true;
+    });
     if (result.found) {
         result.fragment.description = vb::fromAnsi(description);
         result.fragment.timeLine = vb::fromAnsi(timeLine);
@@ -447,14 +468,15 @@ PreviewBlock previewIn(LineScanner& r, const QString& title) {
     const QByteArray start = startKey(title);
     const QByteArray end = endKey(title);
     QByteArray description, timeLine, code;
-    QByteArrayView line, raw;
-    const auto matches = [&](QByteArrayView l, qsizetype) { return trimBytes(l) == start; };
-    if (r.seek(start, matches, skipNothing, line, raw)) {
+    forEachStartLine(r, start, [&] {
         readBlockBody(r, end, &description, &timeLine, [&](QByteArrayView l) {
             code += l;
             code += kCrLf;
         });
         block.found = true;
+        return false;
+    });
+    if (block.found) {
         block.title = title;
         block.description = vb::fromAnsi(description);
         block.date = vb::fromAnsi(timeLine).mid(5);

@@ -8,14 +8,125 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace scriv1 {
 
 namespace {
 qsizetype g_chunk = LineScanner::kDefaultReadSize;
+qint64 g_splitSearch = LineScanner::kDefaultSplitSearch;
+
+ssize_t preadFully(int fd, char* into, size_t size, qint64 at) {
+    for (;;) {
+        const ssize_t n = ::pread(fd, into, size, off_t(at));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+qint64 fileSize(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+}
+
+// The offsets in [from, to) where `needle` begins, reading on past `to` for the needle's tail.
+void findAllIn(int fd, const QString& path, qint64 from, qint64 to, QByteArrayView needle,
+               std::vector<qint64>& found) {
+    const qsizetype keep = needle.size() - 1;
+    QByteArray buffer(g_chunk + keep, Qt::Uninitialized);
+    qsizetype held = 0; // bytes at the front carried over from the previous read
+    qint64 at = from;   // file offset of buffer[0]
+    for (;;) {
+        const ssize_t n = preadFully(fd, buffer.data() + held, size_t(g_chunk), at + held);
+        if (n < 0)
+            vb::raiseFileError(errno, path);
+        const qsizetype size = held + n;
+        const char* base = buffer.constData();
+        for (qsizetype i = 0; i + needle.size() <= size;) {
+            const char* hit = vb::findBytes(base + i, size_t(size - i), needle.data(), size_t(needle.size()));
+            if (!hit)
+                break;
+            const qint64 offset = at + (hit - base);
+            if (offset >= to)
+                return;
+            found.push_back(offset);
+            i = hit - base + 1;
+        }
+        if (n == 0 || at + size - keep >= to)
+            return;
+        // The last bytes may begin an occurrence that the next read completes.
+        const qsizetype carry = std::min(keep, size);
+        std::memmove(buffer.data(), base + size - carry, size_t(carry));
+        at += size - carry;
+        held = carry;
+    }
+}
+} // namespace
+
+void LineScanner::setSplitSearchSize(qint64 bytes) {
+    g_splitSearch = bytes;
+}
+
+bool LineScanner::worthSplitting() const {
+    return fileSize(fd_) - position() >= g_splitSearch && std::thread::hardware_concurrency() > 1;
+}
+
+std::vector<qint64> LineScanner::occurrences(QByteArrayView needle) const {
+    if (needle.isEmpty())
+        return {};
+    const qint64 from = position();
+    const qint64 middle = from + std::max<qint64>(0, fileSize(fd_) - from) / 2;
+    std::vector<qint64> first, second;
+    std::exception_ptr secondError;
+    // One descriptor for both: pread keeps no shared position.
+    std::thread other([&] {
+        try {
+            findAllIn(fd_, path_, middle, std::numeric_limits<qint64>::max(), needle, second);
+        } catch (...) {
+            secondError = std::current_exception();
+        }
+    });
+    try {
+        findAllIn(fd_, path_, from, middle, needle, first);
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (secondError)
+        std::rethrow_exception(secondError);
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+void LineScanner::moveToLineOf(qint64 offset) {
+    // The line starts after the last CR or LF before `offset`; lines are short, so look back a
+    // little at a time.
+    const qint64 floor = position();
+    qint64 lineStart = floor;
+    QByteArray window;
+    for (qint64 to = offset, size = 4096; to > floor; size *= 2) {
+        const qint64 from = std::max(floor, to - size);
+        window.resize(qsizetype(to - from));
+        const ssize_t n = preadFully(fd_, window.data(), size_t(window.size()), from);
+        if (n < 0)
+            vb::raiseFileError(errno, path_);
+        if (const char* end = lastLineEnd(window.constData(), window.constData() + n)) {
+            lineStart = from + (end - window.constData()) + 1;
+            break;
+        }
+        to = from;
+    }
+    if (::lseek(fd_, lineStart, SEEK_SET) < 0)
+        vb::raiseFileError(errno, path_);
+    base_ = lineStart;
+    start_ = end_ = 0;
+    eof_ = false;
 }
 
 void LineScanner::setReadSize(qsizetype bytes) {

@@ -3,12 +3,15 @@
 // valid until the next call. A line ends at CR LF, a lone CR or a lone LF, as LineReader reads.
 // Kept beside vb::LineReader because seek() finds a key line by searching the whole buffer at
 // once and hands the passed-over bytes on in spans, which a line-at-a-time reader cannot match.
+#include "platform/core/bytesearch.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace scriv1 {
 
@@ -41,6 +44,18 @@ public:
     // The byte offset in the file of the next line to be read.
     qint64 position() const { return base_ + start_; }
 
+    // When at least this much of the file is left, occurrences() reads it in two halves at once.
+    static constexpr qint64 kDefaultSplitSearch = qint64(4) << 20;
+    static void setSplitSearchSize(qint64 bytes);
+    // Whether so much of the file is left that occurrences() pays.
+    bool worthSplitting() const;
+    // Every offset from the next line on where `needle` begins, in order, found by two threads
+    // reading one half of the rest each. Raises the file errors of a failed read.
+    std::vector<qint64> occurrences(QByteArrayView needle) const;
+    // Reads on from the start of the line that holds byte `offset`, which must not come before
+    // the next line.
+    void moveToLineOf(qint64 offset);
+
     // Moves on to the next line that holds `needle` and passes `accept(line, offsetOfNeedle)`,
     // reading it as next() does. The bytes of the lines passed over go to `skipped` in spans, as
     // they stand. Far faster than a line-by-line walk on large files; false at the end of the file.
@@ -70,10 +85,9 @@ bool LineScanner::seek(QByteArrayView needle, Accept&& accept, Skipped&& skipped
     for (;;) {
         const char* base = buffer_.constData();
         const qsizetype from = start_ + searchRel;
-        const char* hit = from < end_
-                              ? static_cast<const char*>(::memmem(base + from, size_t(end_ - from),
-                                                                  needle.data(), size_t(needle.size())))
-                              : nullptr;
+        const char* hit = from < end_ ? vb::findBytes(base + from, size_t(end_ - from), needle.data(),
+                                                      size_t(needle.size()))
+                                      : nullptr;
         if (!hit) {
             if (!eof_) {
                 // Pass over the whole lines read so far; a LF always ends a line.

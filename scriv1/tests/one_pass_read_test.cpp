@@ -6,6 +6,9 @@
 #include "scriv1/library/line_scanner.h"
 #include "test_util.h"
 
+#include <limits>
+#include <vector>
+
 using namespace scriv1;
 using namespace scriv1::testing;
 
@@ -71,12 +74,14 @@ QString onePassPreview(const QString& path, const QString& title) {
     });
 }
 
-TEST(OnePassRead, AgreesWithTheSeparateReadsOnTrickyLibraries) {
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        QStringList titles;
-    } cases[] = {
+struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList titles;
+};
+
+std::vector<Case> trickyLibraries() {
+    return {
         {"LF line ends", "Scrivane Library\nStart=A\nd\nTime=t\nx  \nEnd=A\n", {"A", "B"}},
         {"CR LF, lone CR and LF mixed",
          "Scrivane Library\r\nStart=A\rd\nTime=t\r\nx\r\ry\nEnd=A  \r\n",
@@ -104,6 +109,10 @@ TEST(OnePassRead, AgreesWithTheSeparateReadsOnTrickyLibraries) {
         {"a start line as the header", "Start=A\r\nd\r\nTime=t\r\nx\r\nEnd=A\r\n", {"A"}},
         {"empty file", "", {"A"}},
     };
+}
+
+TEST(OnePassRead, AgreesWithTheSeparateReadsOnTrickyLibraries) {
+    const std::vector<Case> cases = trickyLibraries();
     TempFolder dir;
     const QString path = dir.path("l.svl");
     for (const qsizetype readSize : {qsizetype(1), qsizetype(3), LineScanner::kDefaultReadSize}) {
@@ -119,6 +128,34 @@ TEST(OnePassRead, AgreesWithTheSeparateReadsOnTrickyLibraries) {
         }
     }
     LineScanner::setReadSize(LineScanner::kDefaultReadSize);
+}
+
+// A large library is searched by two threads, one half each: wherever the middle falls (lines of
+// filler at the end move it through the blocks), every read finds what one reading finds.
+TEST(OnePassRead, SearchInTwoHalvesAgreesWithOneReading) {
+    TempFolder dir;
+    const QString path = dir.path("l.svl");
+    const auto all = [&](const QString& title) {
+        return QStringList{onePassFind(path, title), onePassPreview(path, title), separateFind(path, title),
+                           separatePreview(path, title)};
+    };
+    for (const qsizetype readSize : {qsizetype(1), qsizetype(5), LineScanner::kDefaultReadSize}) {
+        LineScanner::setReadSize(readSize);
+        for (const Case& c : trickyLibraries()) {
+            for (int filler = 0; filler < 24; filler += 1 + filler / 4) {
+                writeBytes(path, c.bytes + QByteArray("'filler\r\n").repeated(filler));
+                for (const QString& title : c.titles) {
+                    LineScanner::setSplitSearchSize(std::numeric_limits<qint64>::max());
+                    const QStringList expected = all(title);
+                    LineScanner::setSplitSearchSize(0);
+                    EXPECT_EQ(all(title), expected)
+                        << c.name << " / " << title.toStdString() << " / " << filler << " / " << readSize;
+                }
+            }
+        }
+    }
+    LineScanner::setReadSize(LineScanner::kDefaultReadSize);
+    LineScanner::setSplitSearchSize(LineScanner::kDefaultSplitSearch);
 }
 
 TEST(OnePassRead, MissingFilesAndFoldersAreRaisedAsBefore) {

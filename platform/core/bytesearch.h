@@ -1,0 +1,40 @@
+#pragma once
+// The first occurrence of a byte string in a buffer, as memmem finds it, but many times faster on
+// the long keys the tools look for ("Start=" and a title, say): sixteen places are tried at once
+// by the key's first and last bytes, and only those that match both are compared in full.
+#include <cstddef>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace vb {
+
+inline const char* findBytes(const char* haystack, size_t size, const char* needle, size_t length) {
+    if (length < 2 || size < length) {
+        if (length == 1)
+            return static_cast<const char*>(std::memchr(haystack, needle[0], size));
+        return static_cast<const char*>(::memmem(haystack, size, needle, length));
+    }
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[length - 1]);
+    for (; i + length - 1 + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(haystack + i + length - 1));
+        unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            const size_t at = i + size_t(__builtin_ctz(mask));
+            if (std::memcmp(haystack + at + 1, needle + 1, length - 2) == 0)
+                return haystack + at;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    return static_cast<const char*>(::memmem(haystack + i, size - i, needle, length));
+}
+
+} // namespace vb
