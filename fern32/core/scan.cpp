@@ -441,9 +441,20 @@ void showProcedure(LineScanner& in, const QString& entry, const ParserOptions& o
                    const ByteTables& t) {
     // Lines are single bytes per character, so only lines of the entry's length can match.
     const qsizetype wanted = vb::toAnsi(entry).size();
+    // An entry that begins with S, P or F (every header does) can only be on a line whose first
+    // byte folds as that letter does: when those bytes are S, P and F alone, the other lines are
+    // passed over unread.
+    bool onlySpf = false;
+    if (!entry.isEmpty()) {
+        std::string first;
+        appendFoldedUtf8(first, entry.left(1));
+        onlySpf = first == "s" || first == "p" || first == "f";
+        for (int b = 0; b < 256 && onlySpf; ++b)
+            onlySpf = t.folded[size_t(b)] != first || mayBeHeader(char(b));
+    }
     QByteArrayView line;
     for (;;) {
-        if (!in.next(line))
+        if (!(onlySpf ? in.nextFromSpf(line) : in.next(line)))
             return; // not in the file: the pane stays empty
         if (line.size() == wanted && vb::fromAnsi(line).compare(entry, Qt::CaseInsensitive) == 0)
             break;
