@@ -1,21 +1,15 @@
 // vbide: start-up and command-line use.
+// The windows (and with them the add-in hosting and the add-in programs' wire) live in vbide_gui.so
+// beside the program, loaded only for them: the command-line forms load QtCore alone.
 #include "ide/core/cli.h"
-#include "ide/windows/main_window.h"
-// helpviewer.h first: qt_ports.h keeps QPointers to its classes.
-#include "platform/qt/helpviewer.h"
-#include "platform/qt/qt_ports.h"
+#include "ide/program/gui.h"
+#include "shared/startup/windows_library.h"
 #include "shared/vbproject/project.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
 
 namespace {
-
-int usageError(const QString& message) {
-    std::fprintf(stderr, "vbide: %s\nTry 'vbide --help'.\n", message.toUtf8().constData());
-    return 2;
-}
 
 QStringList arguments(int argc, char** argv) {
     QStringList list;
@@ -30,14 +24,14 @@ int main(int argc, char** argv) {
     // The forms without windows come first: they need no display.
     const QStringList raw = arguments(argc, argv);
     const ide::CommandLine line = ide::parseCommandLine(raw);
-    // A single-dash option may be one of Qt's own (-platform, -style ...): the application takes
-    // those first, and what is left is read again below.
+    // A single-dash option may be one of Qt's own (-platform, -style ...): the windows' application
+    // takes those first, and what is left is read again there.
     const bool qtOption = !raw.isEmpty() && raw.first().startsWith(QLatin1Char('-')) &&
                           !raw.first().startsWith(QLatin1String("--"));
     switch (line.action) {
     case ide::CommandLine::UsageError:
         if (!qtOption)
-            return usageError(line.error);
+            return ide::usageError(line.error);
         break;
     case ide::CommandLine::Help:
         std::fputs(ide::kUsage, stdout);
@@ -54,16 +48,6 @@ int main(int argc, char** argv) {
         break;
     }
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vbide"));
-    const ide::CommandLine windows = ide::parseCommandLine(QApplication::arguments().mid(1));
-    if (windows.action != ide::CommandLine::Windows)
-        return usageError(windows.error.isEmpty() ? QStringLiteral("unexpected arguments") : windows.error);
-    vb::installQtPorts();
-    ide::IdeMainWindow window;
-    if (!windows.project.isEmpty())
-        window.openProject(windows.project);
-    window.showAll();
-    window.addIns()->connectAtStart();
-    return app.exec();
+    auto* windows = vb::loadWindowsEntry<VbideWindows>("vbide", VBIDE_GUI_LIBRARY, "vbide_windows");
+    return windows ? windows(argc, argv) : 1;
 }

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Times the command-line forms on tiny work (each program's --help, fern32 --list of a two-line
-# module, scriv1 --list of a one-fragment library, sorrelbin --list of an empty folder) against a
-# program that only constructs a QCoreApplication. The commands take turns, RUNS rounds in one go,
-# so the machine's load falls on all of them alike; each line gives the median wall time and its
-# ratio to the reference's median (goal: <= 1.3), and how many shared objects the program loads.
+# module, scriv1 --list of a one-fragment library, sorrelbin --list of an empty folder, vbide
+# --describe of a one-module project) against a program that only constructs a QCoreApplication.
+# The commands take turns, RUNS rounds in one go, so the machine's load falls on all of them alike;
+# each line gives the median wall time and its ratio to the reference's median (goal: <= 1.3), and
+# how many shared objects the program loads.
 # Usage: run_bench.sh [BINDIR] [WORKDIR] [REFERENCE]
 # BASELINE=OTHER_BINDIR adds the same commands run by the programs in OTHER_BINDIR (an older build,
 # say) to the same rounds.
@@ -13,7 +14,7 @@ BIN=${1:-${VBSUITE_BIN_DIR:-$HERE/../../build-bench/bin}}
 WORK=${2:-${TMPDIR:-/tmp}/startup-bench}
 REF=${3:-$BIN/startup_coreapp_reference}
 RUNS=${RUNS:-50}
-for p in fern32 scriv1 tallowick32 sorrelbin pendrel10; do
+for p in fern32 scriv1 tallowick32 sorrelbin pendrel10 vbide; do
     [ -x "$BIN/$p" ] || { echo "$p not found in $BIN" >&2; exit 1; }
 done
 [ -x "$REF" ] || { echo "reference program not found at $REF" >&2; exit 1; }
@@ -21,6 +22,8 @@ mkdir -p "$WORK/home" "$WORK/snippets"
 printf 'Sub Main()\r\nEnd Sub\r\n' >"$WORK/two-lines.bas"
 printf 'Scrivane Library\r\nStart=One\r\nA fragment\r\nTime=2/7/96 11:38:05 PM\r\n    Beep\r\nEnd=One\r\n' \
     >"$WORK/one.svl"
+printf 'Type=Exe\r\nModule=Module1; Module1.bas\r\nName="Tiny"\r\n' >"$WORK/Tiny.vbp"
+printf 'Attribute VB_Name = "Module1"\r\nSub Main()\r\nEnd Sub\r\n' >"$WORK/Module1.bas"
 # Nothing of the user's own is read or written.
 export VBSUITE_HOME="$WORK/home"
 
@@ -38,6 +41,8 @@ commands = [
     ("sorrelbin --list (empty folder)", [b("sorrelbin"), "--folder", os.path.join(work, "snippets"), "--list"]),
     ("sorrelbin --help", [b("sorrelbin"), "--help"]),
     ("pendrel10 --help", [b("pendrel10"), "--help"]),
+    ("vbide --describe (tiny project)", [b("vbide"), "--describe", os.path.join(work, "Tiny.vbp")]),
+    ("vbide --help", [b("vbide"), "--help"]),
 ]
 if baseline:
     commands += [(name + " [baseline]", [os.path.join(baseline, os.path.basename(argv[0]))] + argv[1:])

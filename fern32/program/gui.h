@@ -3,7 +3,7 @@
 // of the host's wire. Each one runs the window's application and returns the exit status.
 #include <cstdint>
 
-#define FERN32_GUI_LIBRARY "fern32_gui.so"
+// The program is given the library's file name as FERN32_GUI_LIBRARY (vbsuite_add_windows_library).
 
 extern "C" {
 // --browse [FILE]: `file` null for none; `quitAfter` negative for never.

@@ -1,5 +1,7 @@
 #include "ide/core/cli.h"
 
+#include <cstdio>
+
 namespace ide {
 
 const char* const kUsage =
@@ -17,6 +19,11 @@ const char* const kUsage =
     "\n"
     "On an error the messages go to standard error and the exit status is 1; a command line\n"
     "that is not understood gives exit status 2.\n";
+
+int usageError(const QString& message) {
+    std::fprintf(stderr, "vbide: %s\nTry 'vbide --help'.\n", message.toUtf8().constData());
+    return 2;
+}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine line;

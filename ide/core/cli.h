@@ -15,5 +15,8 @@ struct CommandLine {
 
 CommandLine parseCommandLine(const QStringList& arguments); // without the program's name
 extern const char* const kUsage;
+// "vbide: MESSAGE" and the hint to --help on standard error; returns the exit status 2. The program
+// and its windows library both answer a command line they do not understand with it.
+int usageError(const QString& message);
 
 } // namespace ide

@@ -82,6 +82,10 @@ expect "describe without a project" 2 '' "vbide: --describe takes one PROJECT.vb
 expect "resave without a folder" 2 '' "vbide: --resave takes a PROJECT.vbp and a DIR\nTry 'vbide --help'.\n" -- \
     "$IDE" --resave "$DATA/nested/Nested.vbp"
 expect "two projects" 2 '' "vbide: only one project can be opened\nTry 'vbide --help'.\n" -- "$IDE" a.vbp b.vbp
+# Qt's own single-dash options belong to the windows' form: its application (in vbide_gui.so) takes
+# them, then reads what is left.
+expect "Qt's options, then two projects" 2 '' "vbide: only one project can be opened\nTry 'vbide --help'.\n" -- \
+    "$IDE" -platform offscreen -style Fusion a.vbp b.vbp
 
 # ---- vbregsvr: what the main job does for the in-process add-in --------------------------------
 if [ -e "$VBSUITE_BIN_DIR/pendrel10.so" ]; then

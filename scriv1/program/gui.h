@@ -2,7 +2,7 @@
 // The entry point of scriv1_gui.so, the library beside scriv1 that holds its windows and its end
 // of the host's wire.
 
-#define SCRIV1_GUI_LIBRARY "scriv1_gui.so"
+// The program is given the library's file name as SCRIV1_GUI_LIBRARY (vbsuite_add_windows_library).
 
 extern "C" {
 // Every start that is not a command-line form: the class registration and Main (the disclaimer

@@ -6,8 +6,10 @@
 set -u
 program=$1 library=$2
 shift 3
+# The command-line form's arguments, each quoted for eval (a path may hold blanks).
+quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 cli=""
-while [ "$1" != "--" ]; do cli="$cli $1"; shift; done
+while [ "$1" != "--" ]; do cli="$cli $(quote "$1")"; shift; done
 shift
 name=$(basename "$program")
 work=$(mktemp -d)
@@ -22,8 +24,7 @@ esac
 [ -f "$(dirname "$program")/$library" ] || fail "$library is not beside $program"
 
 cp "$program" "$work/$name"
-# shellcheck disable=SC2086
-"$work/$name" $cli >/dev/null 2>"$work/err" || fail "$name$cli without $library: status $?: $(cat "$work/err")"
+eval "\"\$work/\$name\"$cli" >/dev/null 2>"$work/err" || fail "$name$cli without $library: status $?: $(cat "$work/err")"
 
 check_window_form() { # CASE EXPECTED-CAUSE
     "$work/$name" "$@" >"$work/out" 2>"$work/err" </dev/null

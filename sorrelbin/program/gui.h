@@ -1,7 +1,7 @@
 #pragma once
 // The entry point of sorrelbin_gui.so, the library beside sorrelbin that holds its main window.
 
-#define SORRELBIN_GUI_LIBRARY "sorrelbin_gui.so"
+// The program is given the library's file name as SORRELBIN_GUI_LIBRARY (vbsuite_add_windows_library).
 
 extern "C" {
 // The main window, once the program holds the single-instance lock. Returns the exit status.

@@ -2,7 +2,7 @@
 // The entry point of tallowick32_gui.so, the library beside tallowick32 that holds its Comments
 // window and its end of the host's wire.
 
-#define TALLOWICK32_GUI_LIBRARY "tallowick32_gui.so"
+// The program is given the library's file name as TALLOWICK32_GUI_LIBRARY (vbsuite_add_windows_library).
 
 extern "C" {
 // -Embedding ADDRESS: Main, then the add-in served to the host at `address` until the host
