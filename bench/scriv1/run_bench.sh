@@ -29,19 +29,19 @@ list_ref() { grep '^Start=' "$lib" | LC_ALL=C sort -f; }
 report "--list" "$(best "$bin" --library "$lib" --list)" "$(best list_ref)" 15
 report "--retrieve (last)" "$(best "$bin" --library "$lib" --retrieve "$last")" "$(best grep -c "^Start=$last" "$lib")" 20
 # Reading one fragment against the plain tool printing the same block, taken turn about in one go
-# so that both see the same load: medians of seven.
-median7() { sort -n | sed -n 4p; }
+# so that both see the same load: medians of fifteen.
+median15() { sort -n | sed -n 8p; }
 side_by_side() { # name, then our command; the reference is grep printing the block
     name=$1
     shift
     : > "$work/ours" && : > "$work/ref" && : > "$work/start"
-    for _ in 1 2 3 4 5 6 7; do
+    for _ in $(seq 15); do
         ms "$@" >> "$work/ours"
         ms grep -m1 -A12 "^Start=$last" "$lib" >> "$work/ref"
         ms "$bin" --library "$tiny" --retrieve T >> "$work/start"
     done
-    report "$name (median of 7, against grep -m1 -A12)" "$(median7 < "$work/ours")" "$(median7 < "$work/ref")" 10
-    echo "  of which the program's start-up (the same command on a one-fragment library): $(median7 < "$work/start") ms"
+    report "$name (median of 15, against grep -m1 -A12)" "$(median15 < "$work/ours")" "$(median15 < "$work/ref")" 10
+    echo "  of which the program's start-up (the same command on a one-fragment library): $(median15 < "$work/start") ms"
 }
 tiny="$work/tiny.svl"
 printf 'Scrivane Library\r\nStart=T\r\n\r\nTime=t\r\ncode\r\nEnd=T\r\n' > "$tiny"

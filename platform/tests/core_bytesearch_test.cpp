@@ -23,8 +23,10 @@ TEST(FindBytes, FindsWhatMemmemFinds) {
         for (size_t from = 0; from <= hay.size(); from += 1 + rng() % 40) {
             const char* expected = static_cast<const char*>(
                 ::memmem(hay.data() + from, hay.size() - from, key.data(), key.size()));
-            EXPECT_EQ(vb::findBytes(hay.data() + from, hay.size() - from, key.data(), key.size()), expected)
-                << "round " << round << " from " << from << " key " << key;
+            for (const bool wide : {true, false})
+                EXPECT_EQ(vb::findBytes(hay.data() + from, hay.size() - from, key.data(), key.size(), wide),
+                          expected)
+                    << "round " << round << " from " << from << " key " << key << (wide ? " wide" : "");
         }
     }
 }
