@@ -164,30 +164,8 @@ void ProcedureParser::ShowDeclarations() {
         lastStart_ = 0;
         vb::LineReader& in = reader();
         in.seek(0);
-        QByteArray line;
-        // Everything before the first Attribute line (a form's designer block) is skipped; a
-        // file without one has no declarations to show.
-        bool found = false;
-        while (in.readRawLine(line)) {
-            if (isAttributeLine(line)) {
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            return;
-        // A file that ends with its attribute block has an empty declarations section.
-        while (isAttributeLine(line)) {
-            if (!in.readRawLine(line))
-                return;
-        }
-        for (;;) {
-            if (isHeaderLine(line, options_))
-                return;
-            appendLine(line);
-            if (!in.readRawLine(line))
-                return;
-        }
+        walkDeclarations<QByteArray>([&](QByteArray& line) { return in.readRawLine(line); },
+                                     [&](const QByteArray& line) { appendLine(line); }, options_);
     } catch (const vb::VbError& e) {
         report(e);
     }

@@ -38,6 +38,36 @@ bool isHeaderLine(QByteArrayView line, const ParserOptions& options = {});
 bool isEndMarkerLine(QByteArrayView line, const ParserOptions& options = {});
 bool isAttributeLine(QByteArrayView line);
 
+// The declarations section as the pane shows it, for the browser's reader and the command line's
+// alike: `next(line)` reads the next raw line (false at the end), `show(line)` takes each line of
+// the section. Everything before the first Attribute line (a form's designer block) is skipped, so
+// a file without one has no declarations; the section runs from after the attribute block up to
+// the first header.
+template <class Line, class Next, class Show>
+void walkDeclarations(Next&& next, Show&& show, const ParserOptions& options) {
+    Line line;
+    bool found = false;
+    while (next(line)) {
+        if (isAttributeLine(line)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return;
+    while (isAttributeLine(line)) {
+        if (!next(line))
+            return;
+    }
+    for (;;) {
+        if (isHeaderLine(line, options))
+            return;
+        show(line);
+        if (!next(line))
+            return;
+    }
+}
+
 class ProcedureParser {
 public:
     // Called with every error a view or the open stops on; ShowErrorBox unless replaced.

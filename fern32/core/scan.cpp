@@ -411,30 +411,8 @@ QByteArray listEntriesUtf8(const QString& path, const ParserOptions& options) {
 namespace {
 
 void showDeclarations(LineScanner& in, const ParserOptions& options, QByteArray& pane, const ByteTables& t) {
-    QByteArrayView line;
-    // Everything before the first Attribute line (a form's designer block) is skipped; a file
-    // without one has no declarations to show.
-    bool found = false;
-    while (in.next(line)) {
-        if (isAttributeLine(line)) {
-            found = true;
-            break;
-        }
-    }
-    if (!found)
-        return;
-    // A file that ends with its attribute block has an empty declarations section.
-    while (isAttributeLine(line)) {
-        if (!in.next(line))
-            return;
-    }
-    for (;;) {
-        if (isHeaderLine(line, options))
-            return;
-        appendPaneLine(pane, line, t);
-        if (!in.next(line))
-            return;
-    }
+    walkDeclarations<QByteArrayView>([&](QByteArrayView& line) { return in.next(line); },
+                                     [&](QByteArrayView line) { appendPaneLine(pane, line, t); }, options);
 }
 
 void showProcedure(LineScanner& in, const QString& entry, const ParserOptions& options, QByteArray& pane,
