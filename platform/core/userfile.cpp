@@ -2,6 +2,7 @@
 
 #include "platform/core/vberror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -316,6 +318,30 @@ void FileRewrite::discard() {
     buffer_.clear();
 }
 
+QByteArray FileRewrite::stage() {
+    if (fd_ < 0)
+        raise(errBadFileMode);
+    try {
+        flush();
+        if (::fsync(fd_) != 0 && errno != EINVAL)
+            raiseFileError(errno, target_);
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0)
+            raiseFileError(errno, target_);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    // From here the set owns the file: it renames it, or removes it.
+    const QByteArray staged = std::exchange(tempName_, QByteArray());
+    {
+        std::lock_guard lock(liveMutex);
+        liveTemps().erase(staged);
+    }
+    buffer_.clear();
+    return staged;
+}
+
 // ---- Leftovers -----------------------------------------------------------------------------
 
 void removeRewriteLeftovers(const QString& path) {
@@ -346,6 +372,281 @@ void removeRewriteLeftovers(const QString& path) {
             continue;
         (void)::unlink(leftover.constData());
     }
+}
+
+// ---- File sets -----------------------------------------------------------------------------
+
+namespace {
+
+FileSetFault& faultHook() {
+    static FileSetFault hook;
+    return hook;
+}
+
+void step(const char* name, int index) {
+    if (faultHook())
+        faultHook()(name, index);
+}
+
+void syncFolder(const QByteArray& folder) {
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// Names in a journal are relative to the anchor's folder, percent-encoded bytes, so blanks and
+// any byte survive one line.
+QByteArray journalName(const QString& folder, const QString& path) {
+    return QFile::encodeName(QDir(folder).relativeFilePath(path)).toPercentEncoding();
+}
+
+QString journalPath(const QString& folder, const QByteArray& name) {
+    return QDir::cleanPath(QDir(folder).filePath(QFile::decodeName(QByteArray::fromPercentEncoding(name))));
+}
+
+QByteArray journalPrefix(const QString& anchor) { return tempPrefix(nameOf(anchor) + ".journal"); }
+
+// The entries of `folder` named `prefix` and six random characters (mkostemp's, mkdtemp's).
+std::vector<QByteArray> suiteTemporaries(const QByteArray& folder, const QByteArray& prefix) {
+    std::vector<QByteArray> found;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return found;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() != prefix.size() + kRandomPart || !name.startsWith(prefix))
+            continue;
+        bool random = true;
+        for (qsizetype i = prefix.size(); i < name.size(); ++i)
+            random = random && std::isalnum(quint8(name[i]));
+        if (random)
+            found.push_back(folder + '/' + name);
+    }
+    ::closedir(dir);
+    return found;
+}
+
+void writeAllTo(int fd, const QByteArray& bytes, const QString& shown) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            raiseFileError(errno, shown);
+        p += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        raiseFileError(errno, shown);
+}
+
+bool isEmptyFolder(const QString& folder) {
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+[[noreturn]] void raiseNotEmpty() {
+    raise(errPathFileAccess, QStringLiteral("The folder is not empty"));
+}
+
+} // namespace
+
+void setFileSetFault(FileSetFault fault) { faultHook() = std::move(fault); }
+
+void recoverFileSet(const QString& anchor) {
+    if (anchor.isEmpty())
+        return;
+    const QString target = resolvedTarget(QDir::cleanPath(QFileInfo(anchor).absoluteFilePath()));
+    const QString folder = QFileInfo(target).absolutePath();
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    for (const QByteArray& journal : suiteTemporaries(nativeFolder, journalPrefix(target))) {
+        {
+            std::lock_guard lock(liveMutex);
+            if (liveTemps().count(journal))
+                continue;
+        }
+        struct stat st {};
+        if (::lstat(journal.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        QFile file(QFile::decodeName(journal));
+        if (!file.open(QIODevice::ReadOnly))
+            raiseFileError(EACCES, file.fileName());
+        QList<QByteArray> lines = file.readAll().split('\n');
+        lines.removeLast(); // the part after the last line end: empty, or a line cut short
+        const bool committed = !lines.isEmpty() && lines.last() == "commit";
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> words = line.split(' ');
+            if (committed && words.size() == 3 && words[0] == "rename") {
+                const QByteArray from = QFile::encodeName(journalPath(folder, words[1]));
+                const QByteArray to = QFile::encodeName(journalPath(folder, words[2]));
+                struct stat staged {};
+                if (::lstat(from.constData(), &staged) == 0 && ::rename(from.constData(), to.constData()) != 0)
+                    raiseFileError(errno, QFile::decodeName(to));
+                syncFolder(QFile::encodeName(QFileInfo(QFile::decodeName(to)).absolutePath()));
+            } else if (!committed && words.size() == 2 && words[0] == "target") {
+                removeRewriteLeftovers(journalPath(folder, words[1]));
+            }
+        }
+        (void)::unlink(journal.constData());
+        syncFolder(nativeFolder);
+    }
+}
+
+FileSetWrite::FileSetWrite(const QString& anchor, bool requireNewFolder) {
+    if (anchor.isEmpty())
+        raise(errBadFileName);
+    anchor_ = resolvedTarget(QDir::cleanPath(QFileInfo(anchor).absoluteFilePath()));
+    folder_ = QFileInfo(anchor_).absolutePath();
+    if (!QFileInfo::exists(folder_) || isEmptyFolder(folder_)) {
+        // Claimed under a lock of the folder that will hold it: a name there that never exists.
+        const QString parent = QFileInfo(folder_).absolutePath();
+        QDir().mkpath(parent);
+        const QByteArray prefix = tempPrefix(nameOf(folder_));
+        folderLock_ = std::make_unique<FileLock>(QDir(parent).filePath(QFile::decodeName(prefix + "lock")));
+        for (const QByteArray& leftover : suiteTemporaries(QFile::encodeName(parent), prefix)) {
+            struct stat st {};
+            if (::lstat(leftover.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                QDir(QFile::decodeName(leftover)).removeRecursively();
+        }
+        if (!QFileInfo::exists(folder_) || isEmptyFolder(folder_)) {
+            QByteArray staging = QFile::encodeName(parent) + '/' + prefix + QByteArray(kRandomPart, 'X');
+            if (!::mkdtemp(staging.data()))
+                raiseFileError(errno, folder_);
+            stagingFolder_ = QFile::decodeName(staging);
+            // The folder takes the place of a new one, so it gets a new folder's mode.
+            (void)::chmod(staging.constData(), 0777 & ~currentUmask());
+            return;
+        }
+        folderLock_.reset();
+    }
+    if (requireNewFolder)
+        raiseNotEmpty();
+    lock_ = std::make_unique<FileLock>(anchor_);
+    recoverFileSet(anchor_);
+    removeRewriteLeftovers(anchor_);
+}
+
+FileSetWrite::~FileSetWrite() {
+    if (!stagingFolder_.isEmpty())
+        QDir(stagingFolder_).removeRecursively();
+}
+
+void FileSetWrite::add(const QString& path, QByteArray bytes) {
+    const QString target = resolvedTarget(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    for (const auto& file : files_)
+        if (file.first == target)
+            raise(errInvalidCall, QStringLiteral("Two files of one save would be written to %1").arg(target));
+    if (newFolder() && QDir(folder_).relativeFilePath(target).startsWith(QLatin1String("..")))
+        raise(errInvalidCall, QStringLiteral("%1 lies outside the new folder %2").arg(target, folder_));
+    files_.emplace_back(target, std::move(bytes));
+}
+
+void FileSetWrite::commit() {
+    // The anchor is renamed last: until then the old project names the old files.
+    std::stable_partition(files_.begin(), files_.end(), [this](const auto& f) { return f.first != anchor_; });
+    if (newFolder())
+        commitNewFolder();
+    else
+        commitInPlace();
+    files_.clear();
+}
+
+void FileSetWrite::commitNewFolder() {
+    for (size_t i = 0; i < files_.size(); ++i) {
+        step("stage", int(i));
+        const QString path = QDir(stagingFolder_).filePath(QDir(folder_).relativeFilePath(files_[i].first));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        FileRewrite rewrite(path);
+        rewrite.write(files_[i].second);
+        rewrite.commit();
+    }
+    step("commit", 0);
+    const QByteArray from = QFile::encodeName(stagingFolder_);
+    if (::rename(from.constData(), QFile::encodeName(folder_).constData()) != 0) {
+        if (errno == ENOTEMPTY || errno == EEXIST)
+            raiseNotEmpty();
+        raiseFileError(errno, folder_);
+    }
+    stagingFolder_.clear();
+    syncFolder(QFile::encodeName(QFileInfo(folder_).absolutePath()));
+    step("done", 0);
+}
+
+void FileSetWrite::commitInPlace() {
+    QByteArray head = "vbsuite file set\n";
+    for (const auto& file : files_)
+        head += "target " + journalName(folder_, file.first) + '\n';
+    QByteArray journal = QFile::encodeName(folder_) + '/' + journalPrefix(anchor_) + QByteArray(kRandomPart, 'X');
+    const int fd = ::mkostemp(journal.data(), O_CLOEXEC);
+    if (fd < 0)
+        raiseFileError(errno, anchor_);
+    journal_ = journal;
+    {
+        std::lock_guard lock(liveMutex);
+        liveTemps().insert(journal_);
+    }
+    std::vector<QByteArray> staged;
+    bool committed = false;
+    auto forgetJournal = [this] {
+        std::lock_guard lock(liveMutex);
+        liveTemps().erase(journal_);
+        journal_.clear();
+    };
+    try {
+        writeAllTo(fd, head, anchor_);
+        step("journal", 0);
+        for (size_t i = 0; i < files_.size(); ++i) {
+            step("stage", int(i));
+            QDir().mkpath(QFileInfo(files_[i].first).absolutePath());
+            FileRewrite rewrite(files_[i].first);
+            rewrite.write(files_[i].second);
+            staged.push_back(rewrite.stage());
+        }
+        QByteArray tail;
+        for (size_t i = 0; i < files_.size(); ++i)
+            tail += "rename " + journalName(folder_, QFile::decodeName(staged[i])) + ' ' +
+                    journalName(folder_, files_[i].first) + '\n';
+        tail += "commit\n";
+        writeAllTo(fd, tail, anchor_);
+        committed = true;
+        ::close(fd);
+        step("commit", 0);
+        std::set<QByteArray> folders;
+        for (size_t i = 0; i < files_.size(); ++i) {
+            step("rename", int(i));
+            const QByteArray to = QFile::encodeName(files_[i].first);
+            if (::rename(staged[i].constData(), to.constData()) != 0)
+                raiseFileError(errno, files_[i].first);
+            folders.insert(folderOf(files_[i].first));
+        }
+        for (const QByteArray& folder : folders)
+            syncFolder(folder);
+        step("done", 0);
+    } catch (...) {
+        if (!committed) {
+            ::close(fd);
+            for (const QByteArray& temp : staged)
+                (void)::unlink(temp.constData());
+            (void)::unlink(journal_.constData());
+            forgetJournal();
+            throw;
+        }
+        // The journal is whole: the set is finished rather than undone, now or by the next writer.
+        forgetJournal();
+        std::exception_ptr first = std::current_exception();
+        try {
+            recoverFileSet(anchor_);
+        } catch (...) {
+            std::rethrow_exception(first);
+        }
+        return;
+    }
+    (void)::unlink(journal_.constData());
+    forgetJournal();
+    syncFolder(QFile::encodeName(folder_));
 }
 
 } // namespace vb

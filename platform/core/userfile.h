@@ -7,6 +7,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace vb {
 
 // Raises 75 when `path` exists and is not a regular file: a FIFO, a device, a folder, with the
@@ -53,6 +57,9 @@ public:
     void discard();
     // The file that commit replaces (the link's target for a link).
     const QString& target() const { return target_; }
+    // For a FileSetWrite: flushes, syncs and closes the new file and hands it over (its native
+    // path), unrenamed; from then on the caller renames or removes it.
+    QByteArray stage();
 
 private:
     void flush();
@@ -66,5 +73,59 @@ private:
 // suite's own names for that target, nothing else. Call under the FileLock of `path`; a rewrite
 // of this process still in progress is left alone.
 void removeRewriteLeftovers(const QString& path);
+
+// Writes a set of files (a project and its components) so that a crash or a full disk leaves the
+// old set or the new one, never a mixture:
+//   1. a journal beside the anchor names every target, and is synced;
+//   2. every file is written to a synced temporary file beside its target (FileRewrite's names);
+//   3. the journal records the renames and "commit", and is synced;
+//   4. the renames happen in the order the files were added, the anchor (the project file) last;
+//   5. the journal goes.
+// The constructor takes the anchor's FileLock, held until the set is destroyed, and first mends
+// what a killed set write of the same anchor left (recoverFileSet) and the anchor's rewrite
+// leftovers; a caller that must read under the same lock takes the FileLock before (locks nest).
+//
+// A set whose anchor's folder does not exist yet, or is empty, is a new folder: its files are
+// written into a temporary folder beside it, which is renamed into place at the end; the folder's
+// name is claimed under a lock of the folder that holds it, and leftovers of a killed run (such
+// temporary folders) are removed under that lock. With `requireNewFolder`, a folder that is
+// neither new nor empty is refused with 75, "The folder is not empty", before anything is written.
+class FileSetWrite {
+public:
+    explicit FileSetWrite(const QString& anchor, bool requireNewFolder = false);
+    ~FileSetWrite();
+    FileSetWrite(const FileSetWrite&) = delete;
+    FileSetWrite& operator=(const FileSetWrite&) = delete;
+
+    // True when the set makes a new folder (see above).
+    bool newFolder() const { return !stagingFolder_.isEmpty(); }
+    // A file of the set. The same target twice raises 5; in a new folder a target must lie inside
+    // it. Nothing is written before commit.
+    void add(const QString& path, QByteArray bytes);
+    // Writes the set; raises the file error (a full disk: 61) with the old set left whole and no
+    // temporary file left behind.
+    void commit();
+
+private:
+    void commitInPlace();
+    void commitNewFolder();
+    QString anchor_;
+    QString folder_;        // the anchor's folder
+    QString stagingFolder_; // a new folder's temporary twin, "" for a write in place
+    std::unique_ptr<FileLock> folderLock_;
+    std::unique_ptr<FileLock> lock_;
+    std::vector<std::pair<QString, QByteArray>> files_; // the anchor last once committed
+    QByteArray journal_;    // the journal's path while it exists
+};
+
+// Finishes a set write of `anchor` that was killed: a journal that reached "commit" is rolled
+// forward (the remaining renames done), one that did not is rolled back (its temporary files
+// removed); the journal goes. Call under the FileLock of `anchor` (FileSetWrite does).
+void recoverFileSet(const QString& anchor);
+
+// For tests: called at each step of a set write ("journal", "stage" with the file's index,
+// "commit", "rename" with the index, "done"); it may throw (a full disk) or end the process.
+using FileSetFault = std::function<void(const char* step, int index)>;
+void setFileSetFault(FileSetFault fault);
 
 } // namespace vb
