@@ -78,18 +78,10 @@ int resaveProject(const QString& path, const QString& dir, FILE* err) {
         report(err, {{path, 0, e.description()}});
         return 1;
     }
-    // Never over the user's files: the folder must be new or empty.
-    const QDir folder(dir);
-    if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        report(err, {{dir, 0, QStringLiteral("The folder is not empty")}});
-        return 1;
-    }
-    if (!QDir().mkpath(dir)) {
-        report(err, {{dir, 0, QStringLiteral("The folder cannot be made")}});
-        return 1;
-    }
+    // Never over the user's files: the folder must be new or empty, claimed under a lock, and it
+    // appears whole or not at all.
     try {
-        project->saveAs(folder.absoluteFilePath(QFileInfo(path).fileName()));
+        project->saveAs(QDir(dir).absoluteFilePath(QFileInfo(path).fileName()), true);
     } catch (const vb::VbError& e) {
         QList<Message> all = project->messages();
         all.append({dir, 0, e.description()});

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 namespace vbproject {
 
@@ -262,10 +265,20 @@ std::unique_ptr<Project> Project::open(const QString& path, ProjectHooks* hooks)
 }
 
 void Project::load(const QString& path) {
+    // The project is read whole under its lock, so a save by another program is seen whole or
+    // not at all; a save that was killed is finished (or undone) first.
+    const vb::FileLock lock(path);
+    try {
+        vb::recoverFileSet(path);
+    } catch (const vb::VbError& e) {
+        // Opened as it is on disk; the next save (which needs the same rights) tries again.
+        messages_.append({QFileInfo(path).fileName(), 0, QStringLiteral("An interrupted save could not be finished: %1").arg(e.description())});
+    }
     const QByteArray bytes = vb::readWholeFile(path);
     const QFileInfo info(path);
     filePath_ = info.absoluteFilePath();
     projectRaw_ = bytes;
+    projectKnown_ = true;
     const QString folder = info.absolutePath();
     const QString shown = info.fileName();
     const QList<RawLine> raw = splitLines(bytes);
@@ -296,6 +309,7 @@ void Project::load(const QString& path) {
             } else {
                 try {
                     ComponentIo::read(*c, vb::readWholeFile(c->path_), value, messages_);
+                    c->known_ = true;
                     c->companionPath_ = companionOf(c->path_);
                 } catch (const vb::VbError& e) {
                     c->loaded_ = false;
@@ -491,17 +505,6 @@ QStringList Project::projectLines() const {
     return list;
 }
 
-void Project::writeComponent(Component* c, const QString& path) {
-    const QByteArray bytes = c->dirty_ ? encodeAnsi(ComponentIo::text(*c), QFileInfo(path).fileName()) : c->raw_;
-    {
-        const vb::FileLock lock(path);
-        vb::writeFileAtomically(path, bytes);
-    }
-    c->raw_ = bytes;
-    c->path_ = path;
-    c->dirty_ = false;
-}
-
 namespace {
 // The bytes of a project file from its lines: those read keep their bytes, the others end in CR LF.
 QByteArray projectBytes(const QList<QByteArray>& raws, const QStringList& texts, const QString& fileName) {
@@ -513,64 +516,90 @@ QByteArray projectBytes(const QList<QByteArray>& raws, const QStringList& texts,
     }
     return out;
 }
-} // namespace
 
-void Project::save() {
-    if (filePath_.isEmpty())
-        throw vb::VbError(vb::errPathFileAccess, QStringLiteral("The project has never been saved"));
-    const QString folder = QFileInfo(filePath_).absolutePath();
-    for (const auto& c : components_) {
-        if (c->fileEntry_.isEmpty()) {
-            // A new component: a file of its own beside the project, never over another.
-            QString entry = c->name_ + QLatin1Char('.') + extensionFor(c->kind_);
-            for (int n = 2; !resolvePath(folder, entry).isEmpty(); ++n)
-                entry = QStringLiteral("%1%2.%3").arg(c->name_).arg(n).arg(extensionFor(c->kind_));
-            c->fileEntry_ = entry;
-            bool listed = false;
-            for (Line& line : lines_)
-                if (line.component == c.get()) {
-                    line.text = lineFor(c.get());
-                    line.raw.clear();
-                    listed = true;
-                }
-            if (!listed)
-                listComponent(c.get());
-            projectDirty_ = true;
-            c->path_ = QDir(folder).filePath(entry);
-        }
-        if (!c->dirty_)
-            continue;
-        QString path = c->path_;
-        if (path.isEmpty())
-            path = QDir(folder).filePath(QString(c->fileEntry_).replace(QLatin1Char('\\'), QLatin1Char('/')));
-        writeComponent(c.get(), path);
-    }
-    if (projectDirty_) {
-        QList<QByteArray> raws;
-        QStringList texts;
-        for (const Line& line : lines_) {
-            raws.append(line.raw);
-            texts.append(line.text);
-        }
-        const QByteArray bytes = projectBytes(raws, texts, QFileInfo(filePath_).fileName());
-        {
-            const vb::FileLock lock(filePath_);
-            vb::writeFileAtomically(filePath_, bytes);
-        }
-        projectRaw_ = bytes;
-        projectDirty_ = false;
+bool samePath(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() &&
+           QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// True when `path` holds other bytes than `known`; a file that is gone is not overwritten, so it
+// is no conflict.
+bool changedOnDisk(const QString& path, const QByteArray& known) {
+    if (!QFileInfo::exists(path))
+        return false;
+    return vb::readWholeFile(path) != known;
+}
+
+QString slashes(QString entry) {
+    return entry.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+// A designer's property lines that name its companion ("Form1.frx":0000), with where they are.
+void companionReferences(QList<PropertyLine>& lines, const QString& companion, QList<PropertyLine*>& found) {
+    const QString quoted = QLatin1Char('"') + companion + QStringLiteral("\":");
+    for (PropertyLine& line : lines) {
+        if (line.kind == PropertyLine::Value && line.value.startsWith(quoted, Qt::CaseInsensitive))
+            found.append(&line);
+        if (line.kind == PropertyLine::Block)
+            companionReferences(line.members, companion, found);
     }
 }
 
-void Project::saveAs(const QString& projectPath) {
-    const QFileInfo target(projectPath);
-    const QString folder = target.absolutePath();
+// A file's place in a save: which file a component goes to, and its companion.
+struct Placement {
+    Component* component = nullptr;
+    QString entry;         // as the .vbp will write it
+    QString path;          // on disk
+    bool written = false;
+    QString companionFrom; // the companion to copy, "" for none
+    QString companionTo;
+};
+} // namespace
+
+void Project::write(const QString& projectPath, bool everything, bool newFolderOnly) {
+    const QString target = QDir::cleanPath(QFileInfo(projectPath).absoluteFilePath());
+    vb::FileSetWrite set(target, newFolderOnly);
+    const QString shown = QFileInfo(target).fileName();
+    const QString folder = QFileInfo(target).absolutePath();
     const QString oldFolder = filePath_.isEmpty() ? QString() : QFileInfo(filePath_).absolutePath();
-    QDir().mkpath(folder);
-    for (const auto& c : components_) {
-        if (c->fileEntry_.isEmpty())
-            continue; // placed by save() below
-        QString entry = c->fileEntry_;
+    const auto refuseChanged = [&] {
+        throw ChangedOnDiskError(vb::errPathFileAccess, shown + QStringLiteral(": changed on disk since it was opened"));
+    };
+    if (projectKnown_ && samePath(target, filePath_) && changedOnDisk(target, projectRaw_))
+        refuseChanged();
+
+    // Where every component goes. Names are kept apart without regard to case, as on Windows.
+    QSet<QString> taken;
+    const auto key = [&](const QString& path) { return QDir(folder).relativeFilePath(path).toLower(); };
+    const auto freeOnDisk = [&](const QString& entry, const Component* c) {
+        const QString found = set.newFolder() ? QString() : resolvePath(folder, entry);
+        return found.isEmpty() || samePath(found, c->path_);
+    };
+    // "Util.bas" -> "Util2.bas", "Util3.bas" ..., as the host names new components.
+    const auto freeEntry = [&](const QString& entry, const Component* c) {
+        const QFileInfo info(slashes(entry));
+        const QString dir = info.path() == QLatin1String(".") ? QString() : QString(info.path()).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char('\\');
+        QString candidate = entry;
+        for (int n = 2; taken.contains(key(QDir(folder).filePath(slashes(candidate)))) || !freeOnDisk(candidate, c); ++n)
+            candidate = QStringLiteral("%1%2%3.%4").arg(dir, info.completeBaseName()).arg(n).arg(info.suffix());
+        return candidate;
+    };
+    std::vector<Placement> places(components_.size());
+    std::vector<size_t> moved; // placed after the ones that keep their place
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        Placement& p = places[i];
+        p.component = c;
+        p.entry = c->fileEntry_;
+        if (c->fileEntry_.isEmpty()) {
+            moved.push_back(i); // a new component: named by the component
+            continue;
+        }
+        if (!everything) {
+            p.path = c->path_.isEmpty() ? QDir(folder).filePath(slashes(c->fileEntry_)) : c->path_;
+            taken.insert(key(p.path));
+            continue;
+        }
         // Inside the old folder, the file keeps its place and the name it has on disk; a path
         // outside it is put in the new folder by its file name.
         QString relative;
@@ -579,39 +608,158 @@ void Project::saveAs(const QString& projectPath) {
             if (!r.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(r))
                 relative = r;
         }
-        if (relative.isEmpty() && isAbsoluteOrOutside(entry)) {
-            entry = QFileInfo(QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-            c->fileEntry_ = entry;
-            for (Line& line : lines_)
-                if (line.component == c.get()) {
-                    line.text = lineFor(c.get());
-                    line.raw.clear();
-                    projectDirty_ = true;
-                }
-        }
-        if (relative.isEmpty())
-            relative = QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString path = QDir(folder).filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!c->loaded_ && !c->dirty_) {
-            messages_.append({target.fileName(), 0, QStringLiteral("%1 not saved: its file could not be read").arg(entry)});
+        if (relative.isEmpty() && isAbsoluteOrOutside(c->fileEntry_)) {
+            p.entry = QFileInfo(slashes(c->fileEntry_)).fileName();
+            moved.push_back(i);
             continue;
         }
-        const QString companion = c->companionPath_;
-        writeComponent(c.get(), path);
-        if (!companion.isEmpty()) {
-            const QString copy = QDir(QFileInfo(path).absolutePath()).filePath(QFileInfo(companion).fileName());
-            if (QFileInfo(copy).absoluteFilePath() != QFileInfo(companion).absoluteFilePath()) {
-                const vb::FileLock lock(copy);
-                vb::writeFileAtomically(copy, vb::readWholeFile(companion));
-            }
-            c->companionPath_ = copy;
+        p.path = QDir(folder).filePath(relative.isEmpty() ? slashes(c->fileEntry_) : relative);
+        if (taken.contains(key(p.path))) {
+            p.entry = relative.isEmpty() ? c->fileEntry_ : QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\'));
+            moved.push_back(i);
+            continue;
         }
+        taken.insert(key(p.path));
     }
-    filePath_ = target.absoluteFilePath();
-    projectDirty_ = true; // the project file is written in its new place whatever changed
-    // Lines read keep their bytes, so an untouched project file is copied byte for byte.
-    save();
+    for (const size_t i : moved) {
+        Placement& p = places[i];
+        const Component* c = p.component;
+        const QString wanted = p.entry.isEmpty() ? c->name_ + QLatin1Char('.') + extensionFor(c->kind_) : p.entry;
+        p.entry = freeEntry(wanted, c);
+        p.path = QDir(folder).filePath(slashes(p.entry));
+        taken.insert(key(p.path));
+    }
+
+    // What is written, and the model as it will be once written; undone if the save fails.
+    const QList<Line> oldLines = lines_;
+    const bool oldProjectDirty = projectDirty_;
+    struct Undo {
+        Component* component;
+        QString fileEntry;
+        bool dirty;
+    };
+    std::vector<Undo> undo;
+    struct Reference {
+        PropertyLine* line;
+        QString value;
+        QString raw;
+    };
+    QList<Reference> references;
+    const auto restore = [&] {
+        lines_ = oldLines;
+        projectDirty_ = oldProjectDirty;
+        for (const Undo& u : undo) {
+            u.component->fileEntry_ = u.fileEntry;
+            u.component->dirty_ = u.dirty;
+        }
+        for (const Reference& r : references) {
+            r.line->value = r.value;
+            r.line->raw = r.raw;
+        }
+    };
+    std::vector<QByteArray> bytes(places.size());
+    try {
+        for (size_t i = 0; i < places.size(); ++i) {
+            Placement& p = places[i];
+            Component* c = p.component;
+            undo.push_back({c, c->fileEntry_, c->dirty_});
+            if (p.entry != c->fileEntry_) {
+                const bool listed = std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.component == c; });
+                c->fileEntry_ = p.entry;
+                for (Line& line : lines_)
+                    if (line.component == c) {
+                        line.text = lineFor(c);
+                        line.raw.clear();
+                    }
+                if (!listed)
+                    listComponent(c);
+                projectDirty_ = true;
+            }
+            if (!everything && !c->dirty_)
+                continue;
+            if (!c->loaded_ && !c->dirty_) {
+                messages_.append({shown, 0, QStringLiteral("%1 not saved: its file could not be read").arg(p.entry)});
+                continue;
+            }
+            // The companion follows its file's name; the form names it, so its references follow.
+            if (everything && !c->companionPath_.isEmpty()) {
+                const QFileInfo companion(c->companionPath_);
+                const QFileInfo placed(p.path);
+                QString name = companion.fileName();
+                if (placed.completeBaseName() != QFileInfo(c->path_).completeBaseName()) {
+                    name = placed.completeBaseName() + QLatin1Char('.') + companion.suffix();
+                    if (auto* d = dynamic_cast<Designer*>(c); d && d->root_) {
+                        QList<PropertyLine*> found;
+                        companionReferences(d->root_->properties_, companion.fileName(), found);
+                        for (Control* control : d->root_->descendants())
+                            companionReferences(control->properties_, companion.fileName(), found);
+                        for (PropertyLine* line : found) {
+                            references.append({line, line->value, line->raw});
+                            line->value = QLatin1Char('"') + name + line->value.mid(companion.fileName().size() + 1);
+                            line->raw.clear();
+                        }
+                        if (!found.isEmpty())
+                            c->dirty_ = true;
+                    }
+                }
+                p.companionFrom = c->companionPath_;
+                p.companionTo = QDir(placed.absolutePath()).filePath(name);
+            }
+            if (c->known_ && samePath(p.path, c->path_) && changedOnDisk(p.path, c->raw_))
+                refuseChanged();
+            bytes[i] = c->dirty_ ? encodeAnsi(ComponentIo::text(*c), QFileInfo(p.path).fileName()) : c->raw_;
+            set.add(p.path, bytes[i]);
+            p.written = true;
+            if (!p.companionFrom.isEmpty() && !samePath(p.companionFrom, p.companionTo))
+                set.add(p.companionTo, vb::readWholeFile(p.companionFrom));
+        }
+        QByteArray project;
+        const bool writeProject = everything || projectDirty_;
+        if (writeProject) {
+            QList<QByteArray> raws;
+            QStringList texts;
+            for (const Line& line : lines_) {
+                raws.append(line.raw);
+                texts.append(line.text);
+            }
+            // Lines read keep their bytes, so an untouched project file is copied byte for byte.
+            project = projectBytes(raws, texts, shown);
+            set.add(target, project);
+        }
+        set.commit();
+        if (writeProject) {
+            projectRaw_ = project;
+            projectKnown_ = true;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Placement& p = places[i];
+        Component* c = p.component;
+        if (p.written) {
+            c->raw_ = bytes[i];
+            c->known_ = true;
+            c->path_ = p.path;
+            c->dirty_ = false;
+            c->loaded_ = true;
+        }
+        if (!p.companionTo.isEmpty())
+            c->companionPath_ = p.companionTo;
+    }
+    filePath_ = target;
+    projectDirty_ = false;
+}
+
+void Project::save() {
+    if (filePath_.isEmpty())
+        throw vb::VbError(vb::errPathFileAccess, QStringLiteral("The project has never been saved"));
+    write(filePath_, false, false);
+}
+
+void Project::saveAs(const QString& projectPath, bool newFolderOnly) {
+    write(projectPath, true, newFolderOnly);
 }
 
 // ---- Binding ---------------------------------------------------------------------------------------

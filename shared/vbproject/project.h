@@ -80,6 +80,14 @@ class Component;
 class Designer;
 class Control;
 
+// A save refused because the project file, or a component file it would overwrite, is no longer
+// what the model read or last wrote: another program (or window) changed it. Nothing was written.
+// The text is "PROJECT.vbp: changed on disk since it was opened".
+class ChangedOnDiskError : public vb::VbError {
+public:
+    using vb::VbError::VbError;
+};
+
 // Something the reader could not read, or not all of: the file (as on disk) and its 1-based line
 // (0: the file as a whole).
 struct Message {
@@ -255,6 +263,7 @@ protected:
     bool dirty_ = false;
     bool removed_ = false;
     QByteArray raw_;         // the file as read (written back while untouched)
+    bool known_ = false;     // raw_ is what path_ held when read or last written
     QList<QString> header_;  // lines before the designer block (VERSION, Object= ...), as read
     QList<QString> attributes_; // Attribute lines after the designer block, as read
     QString code_;
@@ -319,7 +328,8 @@ public:
     Project& operator=(const Project&) = delete;
 
     // Opens a .vbp and its components. Damaged or missing components open as far as they can,
-    // with messages(); raises vb::VbError only when the project file itself cannot be read.
+    // with messages(); raises vb::VbError only when the project file itself cannot be read. Reads
+    // under the project file's FileLock, after finishing a save of it that was killed.
     static std::unique_ptr<Project> open(const QString& path, ProjectHooks* hooks = nullptr);
     // The same into this (empty) project.
     void load(const QString& path);
@@ -348,12 +358,23 @@ public:
     Designer* addForm(); // "FormN", the first N free
     void remove(Component* component);
 
+    // Every save is one vb::FileSetWrite under the project file's lock: a crash or a full disk
+    // leaves the old project or the new one. A save that would overwrite the project file, or a
+    // component file, that changed on disk since the model read or last wrote it raises
+    // ChangedOnDiskError before anything is written.
+    //
     // Writes what changed (the .vbp and the changed components). Raises vb::VbError; a project
     // never saved raises 75.
     void save();
     // Writes the project file at `projectPath` and every component beside it (relative paths
-    // kept; a path outside the folder is put in it by its file name), companions copied.
-    void saveAs(const QString& projectPath);
+    // kept; a path outside the folder is put in it by its file name), companions copied. Two
+    // files that would land on one name (without regard to case, as on Windows) are kept apart:
+    // the components that keep their place keep their names, and a moved one takes the first
+    // free name "Util2.bas", "Util3.bas" ... (free in this save and on disk), its companion
+    // following it and the form's references to the companion rewritten. A new or empty folder
+    // is written whole or not at all; with `newFolderOnly` any other folder raises 75 ("The
+    // folder is not empty") before anything is written.
+    void saveAs(const QString& projectPath, bool newFolderOnly = false);
 
     // The project file's lines as they will be written (without line ends).
     QStringList projectLines() const;
@@ -380,7 +401,7 @@ private:
     };
     Component* adopt(std::unique_ptr<Component> component, bool listInProjectFile);
     void listComponent(Component* component);
-    void writeComponent(Component* component, const QString& path);
+    void write(const QString& projectPath, bool everything, bool newFolderOnly);
     QString lineFor(const Component* component) const;
 
     ProjectHooks* hooks_;
@@ -390,6 +411,7 @@ private:
     bool projectDirty_ = false;
     bool closed_ = false;
     QByteArray projectRaw_;
+    bool projectKnown_ = false; // projectRaw_ holds what the project file had when read or written
     std::vector<std::unique_ptr<Component>> components_; // project order
     std::vector<std::unique_ptr<Component>> removed_;    // kept alive for stale references
     QList<Component*> current_;

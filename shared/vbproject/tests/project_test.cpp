@@ -1,13 +1,18 @@
 #include "shared/vbproject/project.h"
 
 #include "platform/core/textfile.h"
+#include "platform/core/userfile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -427,3 +432,172 @@ TEST(Components, CodeIsInsertedAtTheEndOfTheDeclarations) {
 }
 
 } // namespace
+
+// ---- Saving whole ------------------------------------------------------------------------------------
+
+// Files from other folders that share a name (without regard to case) are kept apart: the file
+// that keeps its place keeps its name, the moved ones take the first free name, in this save and
+// on disk, and a form's companion and its references to it follow the form.
+TEST(SaveWhole, CollidingFilesAreKeptApartUnderFreeNames) {
+    const QString original = fixture(QStringLiteral("collision"));
+    QByteArray formB = bytesOf(original + QStringLiteral("/b/Main.frm"));
+    formB.replace("\"MAIN.FRX\":0000", "\"MAIN2.frx\":0000").replace("\"Main.frx\":02A2", "\"MAIN2.frx\":02A2");
+    struct Case {
+        QString name;
+        QMap<QString, QByteArray> before; // what the folder holds already
+        QString modA, modB;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("a new folder"), {}, QStringLiteral("Util2.bas"), QStringLiteral("Util3.bas")},
+        {QStringLiteral("a folder with a Util2.bas of its own"),
+         {{QStringLiteral("util2.BAS"), "someone else's\r\n"}},
+         QStringLiteral("Util3.bas"),
+         QStringLiteral("Util4.bas")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QTemporaryDir temp;
+        const QString out = temp.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        for (auto it = c.before.cbegin(); it != c.before.cend(); ++it)
+            vb::writeFileAtomically(QDir(out).filePath(it.key()), it.value());
+        auto project = Project::open(original + QStringLiteral("/proj/Col.vbp"));
+        ASSERT_TRUE(project->messages().isEmpty());
+        project->saveAs(out + QStringLiteral("/Col.vbp"));
+
+        QMap<QString, QByteArray> expected = c.before;
+        expected.insert(QStringLiteral("Col.vbp"),
+                        ("Type=Exe\r\nForm=Main.frm\r\nForm=MAIN2.FRM\r\nModule=ModA; " + c.modA.toLatin1() +
+                         "\r\nModule=ModB; " + c.modB.toLatin1() + "\r\nModule=ModC; Util.bas\r\nStartup=\"FrmA\"\r\nName=\"Col\"\r\n"));
+        expected.insert(QStringLiteral("Main.frm"), bytesOf(original + QStringLiteral("/a/Main.frm")));
+        expected.insert(QStringLiteral("Main.frx"), bytesOf(original + QStringLiteral("/a/Main.frx")));
+        expected.insert(QStringLiteral("MAIN2.FRM"), formB);
+        expected.insert(QStringLiteral("MAIN2.frx"), bytesOf(original + QStringLiteral("/b/Main.frx")));
+        expected.insert(c.modA, bytesOf(original + QStringLiteral("/a/Util.bas")));
+        expected.insert(c.modB, bytesOf(original + QStringLiteral("/b/Util.bas")));
+        expected.insert(QStringLiteral("Util.bas"), bytesOf(original + QStringLiteral("/proj/Util.bas")));
+        EXPECT_EQ(tree(out), expected);
+
+        // The saved project opens whole, every form with its companion.
+        auto again = Project::open(out + QStringLiteral("/Col.vbp"));
+        EXPECT_TRUE(again->messages().isEmpty());
+        for (const QString name : {"ModA", "ModB", "ModC", "FrmA", "FrmB"})
+            EXPECT_EQ(again->component(name)->code(), project->component(name)->code()) << name.toStdString();
+        EXPECT_EQ(QFileInfo(again->component(QStringLiteral("FrmB"))->companionPath()).fileName(),
+                  QStringLiteral("MAIN2.frx"));
+        // The model follows what it wrote: saving again changes nothing.
+        project->save();
+        EXPECT_EQ(tree(out), expected);
+    }
+}
+
+// Two programs change one project: the save of the one that read it before the other's save is
+// refused before anything is written, whether the project file or a component file changed; once
+// reloaded, it saves.
+TEST(SaveWhole, ASaveOverChangesOnDiskIsRefused) {
+    struct Case {
+        QString name;
+        std::function<void(const QString& folder)> otherWriter;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("another window added a form"),
+         [](const QString& folder) {
+             auto other = Project::open(folder + QStringLiteral("/Sample.vbp"));
+             other->addForm();
+             other->save();
+         }},
+        {QStringLiteral("an editor changed the module"),
+         [](const QString& folder) {
+             vb::writeFileAtomically(folder + QStringLiteral("/modUtil.bas"), "Attribute VB_Name = \"modUtil\"\r\n' edited\r\n");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QTemporaryDir temp;
+        const QString folder = copyOf(source(QStringLiteral("samples/Sample")), temp);
+        auto mine = Project::open(folder + QStringLiteral("/Sample.vbp"));
+        mine->addForm()->rename(QStringLiteral("frmMine"));
+        mine->component(QStringLiteral("modUtil"))->setCode(QStringLiteral("' mine\r\n"));
+        c.otherWriter(folder);
+        const auto theirs = tree(folder);
+        try {
+            mine->save();
+            ADD_FAILURE() << "the save went through";
+        } catch (const ChangedOnDiskError& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("Sample.vbp: changed on disk since it was opened"));
+        }
+        EXPECT_EQ(tree(folder), theirs);
+        EXPECT_TRUE(mine->isDirty());
+
+        // Saved elsewhere, or reloaded and changed again, nothing is lost.
+        mine->saveAs(temp.filePath(QStringLiteral("elsewhere/Sample.vbp")));
+        EXPECT_TRUE(QFileInfo::exists(temp.filePath(QStringLiteral("elsewhere/frmMine.frm"))));
+        auto reloaded = Project::open(folder + QStringLiteral("/Sample.vbp"));
+        reloaded->addForm()->rename(QStringLiteral("frmMine"));
+        reloaded->save();
+        auto all = Project::open(folder + QStringLiteral("/Sample.vbp"));
+        EXPECT_NE(all->component(QStringLiteral("frmMine")), nullptr);
+    }
+}
+
+// A save killed at any step: the next open finishes it or undoes it, so the project lists exactly
+// the files that are there, and no temporary file is left.
+TEST(SaveWhole, AKilledSaveLeavesTheOldProjectOrTheNew) {
+    struct Stop {
+        const char* step;
+        int index;
+        bool finished;
+    };
+    for (const Stop& stop : {Stop{"stage", 1, false}, Stop{"commit", 0, true}, Stop{"rename", 0, true}}) {
+        SCOPED_TRACE(stop.step);
+        QTemporaryDir temp;
+        const QString folder = copyOf(source(QStringLiteral("samples/Sample")), temp);
+        const auto before = tree(folder);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(20);
+            vb::setFileSetFault([stop](const char* step, int index) {
+                if (std::strcmp(step, stop.step) == 0 && index == stop.index)
+                    ::raise(SIGKILL);
+            });
+            auto project = Project::open(folder + QStringLiteral("/Sample.vbp"));
+            project->addForm()->rename(QStringLiteral("frmNew"));
+            project->component(QStringLiteral("modUtil"))->setCode(QStringLiteral("' new\r\n"));
+            project->save();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        auto project = Project::open(folder + QStringLiteral("/Sample.vbp"));
+        EXPECT_TRUE(project->messages().isEmpty());
+        auto after = tree(folder);
+        if (stop.finished) {
+            EXPECT_NE(project->component(QStringLiteral("frmNew")), nullptr);
+            EXPECT_TRUE(project->component(QStringLiteral("modUtil"))->code().contains(QStringLiteral("' new")));
+            EXPECT_EQ(after.size(), before.size() + 1);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
+// --resave on a full disk: exit status 1, and no folder, no project without its components.
+TEST(SaveWhole, ResaveOnAFullDiskLeavesNothing) {
+    QTemporaryDir temp;
+    vb::setFileSetFault([](const char* step, int index) {
+        if (std::strcmp(step, "stage") == 0 && index == 2)
+            vb::raise(vb::errDiskFull);
+    });
+    FILE* err = std::tmpfile();
+    EXPECT_EQ(resaveProject(fixture(QStringLiteral("nested/Nested.vbp")), temp.filePath(QStringLiteral("out")), err), 1);
+    vb::setFileSetFault({});
+    std::rewind(err);
+    char text[400] = {};
+    (void)std::fread(text, 1, sizeof text - 1, err);
+    std::fclose(err);
+    EXPECT_TRUE(QString::fromUtf8(text).endsWith(QStringLiteral(": Disk full\n"))) << text;
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}

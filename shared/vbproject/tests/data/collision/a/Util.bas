@@ -1,0 +1,4 @@
+Attribute VB_Name = "ModA"
+Public Function Which() As String
+    Which = "A"
+End Function

@@ -1,0 +1,4 @@
+Attribute VB_Name = "ModB"
+Public Function Which() As String
+    Which = "B"
+End Function

@@ -1,0 +1,4 @@
+Attribute VB_Name = "ModC"
+Public Function Which() As String
+    Which = "C"
+End Function
