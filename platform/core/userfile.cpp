@@ -536,11 +536,11 @@ FileSetWrite::~FileSetWrite() {
 
 void FileSetWrite::add(const QString& path, QByteArray bytes) {
     const QString target = resolvedTarget(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    for (const auto& file : files_)
-        if (file.first == target)
-            raise(errInvalidCall, QStringLiteral("Two files of one save would be written to %1").arg(target));
+    if (targets_.contains(target))
+        raise(errInvalidCall, QStringLiteral("Two files of one save would be written to %1").arg(target));
     if (newFolder() && QDir(folder_).relativeFilePath(target).startsWith(QLatin1String("..")))
         raise(errInvalidCall, QStringLiteral("%1 lies outside the new folder %2").arg(target, folder_));
+    targets_.insert(target);
     files_.emplace_back(target, std::move(bytes));
 }
 

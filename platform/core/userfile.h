@@ -5,6 +5,7 @@
 // sees the old file or the new one. This unit knows nothing of what the files hold.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<FileLock> folderLock_;
     std::unique_ptr<FileLock> lock_;
     std::vector<std::pair<QString, QByteArray>> files_; // the anchor last once committed
+    QSet<QString> targets_;
     QByteArray journal_;    // the journal's path while it exists
 };
 

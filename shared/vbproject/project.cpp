@@ -11,8 +11,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <algorithm>
-
 namespace vbproject {
 
 namespace {
@@ -659,22 +657,30 @@ void Project::write(const QString& projectPath, bool everything, bool newFolderO
     };
     std::vector<QByteArray> bytes(places.size());
     try {
+        // The project file names every component by its new place.
+        QSet<const Component*> listed;
+        QSet<const Component*> replaced;
+        for (const Line& line : lines_)
+            listed.insert(line.component);
+        for (const Placement& p : places) {
+            undo.push_back({p.component, p.component->fileEntry_, p.component->dirty_});
+            if (p.entry != p.component->fileEntry_) {
+                p.component->fileEntry_ = p.entry;
+                replaced.insert(p.component);
+                projectDirty_ = true;
+            }
+        }
+        for (Line& line : lines_)
+            if (replaced.contains(line.component)) {
+                line.text = lineFor(line.component);
+                line.raw.clear();
+            }
+        for (const Placement& p : places)
+            if (replaced.contains(p.component) && !listed.contains(p.component))
+                listComponent(p.component);
         for (size_t i = 0; i < places.size(); ++i) {
             Placement& p = places[i];
             Component* c = p.component;
-            undo.push_back({c, c->fileEntry_, c->dirty_});
-            if (p.entry != c->fileEntry_) {
-                const bool listed = std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.component == c; });
-                c->fileEntry_ = p.entry;
-                for (Line& line : lines_)
-                    if (line.component == c) {
-                        line.text = lineFor(c);
-                        line.raw.clear();
-                    }
-                if (!listed)
-                    listComponent(c);
-                projectDirty_ = true;
-            }
             if (!everything && !c->dirty_)
                 continue;
             if (!c->loaded_ && !c->dirty_) {
