@@ -11,6 +11,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/stdoutput.h"
 #include "platform/core/textfile.h"
+#include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 #include "shared/dbengine/dbengine.h"
 #include "shared/host/simulated/simulated_host.h"
@@ -22,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <unistd.h>
 
@@ -152,24 +154,12 @@ void requireWhole(const QString& projectArg, const host::SimulatedProject& proje
     throw refusal;
 }
 
-// Saves the project with its new form. The model writes the form file first and the project file
-// last; when the project file was not replaced, the new form file is taken away again, so a
-// failed save leaves the folder as it was.
-void saveWithForm(const QString& projectArg, host::SimulatedProject& project,
-                  const vbproject::Component& form, const QByteArray& projectBytes) {
+// Saves the project with its new form: one set write, so a failed save leaves the folder as it
+// was (no form file without its line in the project file).
+void saveWithForm(const QString& projectArg, host::SimulatedProject& project) {
     try {
         project.save();
     } catch (const vb::VbError& e) {
-        const QString formPath = form.path();
-        if (!formPath.isEmpty() && QFileInfo(formPath).isFile()) {
-            bool projectUnchanged = false;
-            try {
-                projectUnchanged = vb::readWholeFile(project.filePath()) == projectBytes;
-            } catch (const vb::VbError&) {
-            }
-            if (projectUnchanged)
-                QFile::remove(formPath);
-        }
         throw FileError{projectArg, QStringLiteral("not changed: ") + e.description()};
     }
 }
@@ -177,10 +167,12 @@ void saveWithForm(const QString& projectArg, host::SimulatedProject& project,
 int run(const QStringList& args) {
     const Request r = parse(args);
     // A FIFO would be waited on and an image read as lines of nonsense: refused before reading.
-    QByteArray projectBytes;
+    // The project's lock is held from before it is read until its save is done, so runs on one
+    // project take turns and each sees the forms the others added.
+    std::unique_ptr<vb::FileLock> lock;
     try {
         vb::requireTextFile(r.project, QStringLiteral("a project file (.vbp)"));
-        projectBytes = vb::readWholeFile(r.project);
+        lock = std::make_unique<vb::FileLock>(QFileInfo(r.project).absoluteFilePath());
     } catch (const vb::VbError& e) {
         throw FileError{r.project, e.description()};
     }
@@ -208,7 +200,7 @@ int run(const QStringList& args) {
             form = c;
     if (!form)
         throw FileError{r.project, QStringLiteral("not changed: no form was generated")};
-    saveWithForm(r.project, *project, *form, projectBytes);
+    saveWithForm(r.project, *project);
 
     QByteArray text;
     try {

@@ -8,6 +8,9 @@
 #include <QMap>
 #include <QProcess>
 
+#include <memory>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +112,40 @@ TEST_F(CliTest, AddsTheFormAndPrintsItsFile) {
     EXPECT_TRUE(file.contains("Copyright \xA9 "));
     EXPECT_EQ(bytesOf(dir.filePath("Billing.vbp")),
               "Type=Exe\r\nForm=FrmAproposA.frm\r\nModule=Module1; Module1.bas\r\nForm=FrmAproposB.frm\r\n");
+}
+
+// Four runs on one project at once take turns: each exits 0 with its own form, every form is
+// listed, and nothing else is left in the folder.
+TEST_F(CliTest, ParallelRunsOnOneProjectLoseNothing) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir work;
+        write(work.filePath("Billing.vbp"), "Type=Exe\r\nForm=FrmAproposA.frm\r\nModule=Module1; Module1.bas\r\n");
+        write(work.filePath("FrmAproposA.frm"), "VERSION 4.00\r\nAttribute VB_Name = \"FrmAproposA\"\r\n");
+        write(work.filePath("Module1.bas"), "Attribute VB_Name = \"Module1\"\r\n");
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 4; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->setWorkingDirectory(work.path());
+            runs.back()->start(pendrel::testing::binDir() + QStringLiteral("/pendrel10"),
+                               QStringList{"--about-form", "Billing.vbp"} + kValues);
+        }
+        QStringList printed;
+        for (const auto& p : runs) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            const QByteArray out = p->readAllStandardOutput();
+            const qsizetype at = out.indexOf("Begin VB.Form ");
+            printed << QString::fromLatin1(out.mid(at + 14, 11));
+        }
+        printed.sort();
+        EXPECT_EQ(printed, QStringList({"FrmAproposB", "FrmAproposC", "FrmAproposD", "FrmAproposE"}));
+        const QMap<QString, QByteArray> files = snapshot(work.path());
+        EXPECT_EQ(files.keys(), QStringList({"Billing.vbp", "FrmAproposA.frm", "FrmAproposB.frm", "FrmAproposC.frm",
+                                             "FrmAproposD.frm", "FrmAproposE.frm", "Module1.bas"}));
+        for (const QString& name : printed)
+            EXPECT_TRUE(files["Billing.vbp"].contains("Form=" + name.toLatin1() + ".frm\r\n")) << name.toStdString();
+    }
 }
 
 // The sample project, copied: each run adds one form file beside the project and one line to the
