@@ -71,6 +71,29 @@ cmp -s "$DATA/nested/forms/frmNest.frm" "$(find "$WORK/resaved" -iname frmnest.f
 expect "resave a missing project" 1 '' '*' -- "$IDE" --resave "$WORK/missing.vbp" "$WORK/other"
 [ -e "$WORK/other/missing.vbp" ] && fail "resave of a missing project wrote something"
 
+# Files of one name from several folders: each keeps its code under a name of its own, and the
+# form that moves to a new name takes its companion along.
+COL="$VBSUITE_SOURCE_DIR/shared/vbproject/tests/data/collision"
+expect "resave colliding names" 0 '' '' -- "$IDE" --resave "$COL/proj/Col.vbp" "$WORK/col"
+printf 'Type=Exe\r\nForm=Main.frm\r\nForm=MAIN2.FRM\r\nModule=ModA; Util2.bas\r\nModule=ModB; Util3.bas\r\nModule=ModC; Util.bas\r\nStartup="FrmA"\r\nName="Col"\r\n' >"$WORK/col-want"
+cmp -s "$WORK/col/Col.vbp" "$WORK/col-want" || fail "resave colliding names: the project file"
+for pair in a/Util.bas:Util2.bas b/Util.bas:Util3.bas proj/Util.bas:Util.bas a/Main.frx:Main.frx b/Main.frx:MAIN2.frx; do
+    cmp -s "$COL/${pair%%:*}" "$WORK/col/${pair#*:}" || fail "resave colliding names: ${pair#*:}"
+done
+[ "$(ls -A "$WORK/col" | wc -l)" = 8 ] || fail "resave colliding names: $(ls -A "$WORK/col")"
+
+# Two runs into one new folder: one writes it whole, the other is refused and writes nothing.
+"$IDE" --resave "$DATA/nested/Nested.vbp" "$WORK/race" 2>"$WORK/race1" &
+"$IDE" --resave "$COL/proj/Col.vbp" "$WORK/race" 2>"$WORK/race2"
+second=$?
+wait $!
+first=$?
+[ $((first + second)) = 1 ] || fail "two resaves into one folder: exit statuses $first and $second"
+if [ -e "$WORK/race/Nested.vbp" ]; then winner=nested; else winner=col; fi
+[ -e "$WORK/race/Col.vbp" ] && [ $winner = nested ] && fail "two resaves into one folder: both projects written"
+grep -q 'The folder is not empty' "$WORK/race1" "$WORK/race2" || fail "two resaves into one folder: no refusal"
+[ "$(ls -A "$WORK" | grep -c '^\.')" = 0 ] || fail "two resaves into one folder: leftovers $(ls -A "$WORK")"
+
 # ---- help and usage errors -------------------------------------------------------------------
 "$IDE" --help >"$WORK/help" 2>"$WORK/err"
 [ $? = 0 ] || fail "--help: exit status"

@@ -113,6 +113,44 @@ TEST_F(IdeWindowTest, UnsavedChangesAskBeforeClosing) {
     EXPECT_TRUE(saved.contains(QStringLiteral("End Sub\r\n\r\n' edited"))) << saved.toStdString();
 }
 
+// Two windows on one project each add a form: the second save is refused before writing, and
+// the user chooses to save elsewhere (Yes), to reload from disk (No) or to keep working (Cancel).
+TEST_F(IdeWindowTest, ASaveOverAnotherWindowsSaveAsksWhatToDo) {
+    const QString path = openNested();
+    main->project()->addForm()->rename(QStringLiteral("frmMine"));
+    auto other = vbproject::Project::open(path);
+    other->addForm()->rename(QStringLiteral("frmTheirs"));
+    other->save();
+    const QByteArray theirs = vb::readWholeFile(path);
+    ports.messageBox.shown.clear();
+
+    ports.messageBox.answer(vb::vbCancel);
+    EXPECT_FALSE(main->saveProject());
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.startsWith(QStringLiteral("Nested.vbp: changed on disk since it was opened\r\n")))
+        << ports.messageBox.shown[0].text.toStdString();
+    EXPECT_EQ(ports.messageBox.shown[0].buttons(), vb::vbYesNoCancel);
+    EXPECT_EQ(vb::readWholeFile(path), theirs);
+    EXPECT_TRUE(main->isModified());
+
+    // Yes: Save As elsewhere keeps this window's form.
+    ports.messageBox.answer(vb::vbYes);
+    ports.fileDialog.choose(work.filePath(QStringLiteral("mine/Nested.vbp")));
+    EXPECT_TRUE(main->saveProject());
+    EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("mine/frmMine.frm"))));
+    EXPECT_EQ(vb::readWholeFile(path), theirs);
+
+    // No: the project is read again from disk, the other window's form included.
+    ASSERT_TRUE(main->openProject(path));
+    main->project()->addForm()->rename(QStringLiteral("frmLater"));
+    other->addForm()->rename(QStringLiteral("frmTheirs2"));
+    other->save();
+    ports.messageBox.answer(vb::vbNo);
+    EXPECT_FALSE(main->saveProject());
+    EXPECT_NE(main->project()->component(QStringLiteral("frmTheirs2")), nullptr);
+    EXPECT_EQ(main->project()->component(QStringLiteral("frmLater")), nullptr);
+}
+
 // Damaged input opens as far as it can, says so, and writes nothing; an unreadable project file
 // leaves the open project as it was.
 TEST_F(IdeWindowTest, DamagedProjectsAreReportedAndNothingIsLost) {

@@ -443,6 +443,8 @@ bool IdeMainWindow::saveProject() {
     syncCode();
     try {
         project_->save();
+    } catch (const vbproject::ChangedOnDiskError& refusal) {
+        return resolveChangedOnDisk(refusal);
     } catch (const std::exception& error) {
         message(QStringLiteral("Could not save the project:\r\n%1").arg(errorText(error)));
         return false;
@@ -464,6 +466,8 @@ bool IdeMainWindow::saveProjectAs() {
     syncCode();
     try {
         project_->saveAs(path);
+    } catch (const vbproject::ChangedOnDiskError& refusal) {
+        return resolveChangedOnDisk(refusal);
     } catch (const std::exception& error) {
         message(QStringLiteral("Could not save the project:\r\n%1").arg(errorText(error)));
         return false;
@@ -472,6 +476,21 @@ bool IdeMainWindow::saveProjectAs() {
     refreshTitle();
     refreshProjectWindow();
     return true;
+}
+
+bool IdeMainWindow::resolveChangedOnDisk(const vbproject::ChangedOnDiskError& refusal) {
+    const int answer = vb::MsgBox(
+        refusal.description() +
+            QStringLiteral("\r\n\r\nAnother program saved the project after you opened it; nothing was written.\r\n\r\n"
+                           "Yes: save your version elsewhere (Save Project As).\r\n"
+                           "No: reload the project from disk; your changes are dropped.\r\n"
+                           "Cancel: keep working; nothing is saved."),
+        vb::vbYesNoCancel | vb::vbExclamation, QString::fromLatin1(kHostTitle));
+    if (answer == vb::vbYes)
+        return saveProjectAs();
+    if (answer == vb::vbNo)
+        openProject(project_->filePath());
+    return false;
 }
 
 bool IdeMainWindow::addFile(const QString& path) {

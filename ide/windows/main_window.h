@@ -54,6 +54,9 @@ public:
     bool saveProjectAs();
     // Asks to save a project with unsaved changes: false when the user cancels.
     bool maybeSave();
+    // A save refused because another program changed the project on disk: the user saves it
+    // elsewhere (Yes), reloads it from disk (No) or keeps working (Cancel). True when saved.
+    bool resolveChangedOnDisk(const vbproject::ChangedOnDiskError& refusal);
     bool isModified() const;
     // Adds a component file to the project (AfterAddFile goes to the add-ins).
     bool addFile(const QString& path);
