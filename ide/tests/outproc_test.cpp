@@ -3,6 +3,7 @@
 #include "ide/core/addins.h"
 #include "ide/core/servers.h"
 #include "ide/tests/ide_test_support.h"
+#include "ide/windows/addin_wait.h"
 #include "ide/windows/ide_menus.h"
 #include "platform/core/profile.h"
 #include "shared/host/registration.h"
@@ -10,8 +11,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include <signal.h>
@@ -27,8 +31,9 @@ protected:
         log_ = work.filePath(QStringLiteral("server.log"));
         qputenv("IDE_TEST_ADDIN_LOG", log_.toLocal8Bit());
         qputenv("IDE_TEST_SERVER_CLICK", "insert");
-        qunsetenv("VBSUITE_WIRE_TIMEOUT_MS");
-        qunsetenv("VBSUITE_ADDIN_START_TIMEOUT_MS");
+        for (const char* name : {"VBSUITE_WIRE_TIMEOUT_MS", "VBSUITE_WIRE_SHORT_TIMEOUT_MS", "VBSUITE_WIRE_WAIT_NOTICE_MS",
+                                 "VBSUITE_ADDIN_START_TIMEOUT_MS", "IDE_TEST_SERVER_CONNECT"})
+            qunsetenv(name);
         const QString program = qEnvironmentVariable("IDE_TEST_SERVER");
         for (const char* id : {"RemoteTest.One", "RemoteTest.Two"}) {
             ASSERT_TRUE(host::registerClass(
@@ -163,6 +168,96 @@ TEST_F(OutOfProcessTest, AProgramKilledBetweenCallsIsNoticedAtOnce) {
     EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("RemoteTest.One has stopped: its program crashed")))
         << ports.messageBox.shown[0].text.toStdString();
     EXPECT_EQ(host().menus().dump(), QString());
+}
+
+TEST_F(OutOfProcessTest, TheUserStopsWaitingForAStoppedProgramAndTheHostCarriesOn) {
+    qputenv("VBSUITE_WIRE_WAIT_NOTICE_MS", "100");
+    ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
+    ASSERT_TRUE(connect(QStringLiteral("RemoteTest.Two"), QStringLiteral("Remote Two")));
+    const qint64 pid = pidOf(QStringLiteral("Remote One"));
+    const QString codeBefore = codeOfCurrent();
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+
+    // The click waits (the long bound: two minutes); the waiting window names the add-in, holds
+    // the host's input, and its button gives up the wait.
+    auto* wait = main->findChild<AddInWaitDialog*>();
+    ASSERT_NE(wait, nullptr);
+    QString shown;
+    bool heldInput = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!wait->isVisible())
+            return;
+        watch.stop();
+        shown = wait->message()->text();
+        heldInput = QApplication::activeModalWidget() == wait;
+        wait->stopButton()->click();
+    });
+    watch.start(20);
+    click(QStringLiteral("Remote One"));
+    watch.stop();
+    EXPECT_TRUE(shown.contains(QStringLiteral("RemoteTest.One"))) << shown.toStdString();
+    EXPECT_TRUE(heldInput);
+    EXPECT_FALSE(wait->isVisible());
+
+    // Treated as stopped: reported, its line gone, its program ended; the other add-in works on.
+    ASSERT_TRUE(waitFor([&] { return !main->addIns()->isConnected(QStringLiteral("RemoteTest.One")); }));
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(
+        QStringLiteral("RemoteTest.One has stopped: its program stopped answering")))
+        << ports.messageBox.shown[0].text.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !running(pid); }));
+    EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote Two\n"));
+    EXPECT_EQ(codeOfCurrent(), codeBefore);
+    click(QStringLiteral("Remote Two"));
+    EXPECT_TRUE(codeOfCurrent().contains(QStringLiteral("' from Remote Two")));
+}
+
+TEST_F(OutOfProcessTest, AProgramThatNeverAnswersConnectAddInIsGivenUpAfterTheShortBound) {
+    // The long bound stays as it is (two minutes): only the short one may end this wait.
+    qputenv("VBSUITE_WIRE_SHORT_TIMEOUT_MS", "1500");
+    qputenv("IDE_TEST_SERVER_CONNECT", "hang");
+    EXPECT_FALSE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
+    qunsetenv("IDE_TEST_SERVER_CONNECT");
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("RemoteTest.One failed to connect")))
+        << ports.messageBox.shown[0].text.toStdString();
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("within 1500 ms")))
+        << ports.messageBox.shown[0].text.toStdString();
+    qint64 pid = 0;
+    for (const QString& l : log())
+        if (l.startsWith(QStringLiteral("Remote One hangs ")))
+            pid = l.section(QLatin1Char(' '), -1).toLongLong();
+    ASSERT_GT(pid, 0) << log().join('|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return !running(pid); })) << "the hung program was left running";
+    EXPECT_FALSE(main->addIns()->isConnected(QStringLiteral("RemoteTest.One")));
+    EXPECT_EQ(host().menus().dump(), QString());
+
+    // The add-in starts again in a new program.
+    ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
+    EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote One\n"));
+    main->addIns()->disconnectAll(host::vbext_dm_UserShutdown);
+}
+
+TEST_F(OutOfProcessTest, TheNullInstanceIsRefusedBeforeTheAddInsCodeRuns) {
+    QString why;
+    qputenv("IDE_TEST_SERVER_CAPTION", "Remote Null");
+    AddInServers& servers = main->addIns()->servers();
+    host::AddIn* object = servers.start(QStringLiteral("RemoteTest.One"), qEnvironmentVariable("IDE_TEST_SERVER"), &why);
+    ASSERT_NE(object, nullptr) << why.toStdString();
+    try {
+        object->ConnectAddIn(nullptr);
+        ADD_FAILURE() << "the null instance was taken";
+    } catch (const host::HostError& e) {
+        EXPECT_EQ(e.number(), 91) << e.description().toStdString();
+    }
+    // Nothing of the add-in ran, and its program still answers: a real instance connects it.
+    EXPECT_TRUE(log().isEmpty()) << log().join('|').toStdString();
+    EXPECT_FALSE(servers.isLost(object));
+    object->ConnectAddIn(&host());
+    EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote Null\n"));
+    object->DisconnectAddIn(host::vbext_dm_UserShutdown);
+    servers.release(object);
 }
 
 TEST_F(OutOfProcessTest, AProgramThatCannotServeIsReportedAndLeavesNothing) {
