@@ -184,17 +184,20 @@ host::AddIn* AddInServers::start(const QString& progId, const QString& program, 
     }
     d_->servers.push_back(std::move(owned));
 
+    // The user knows the add-in by its description, as the Add-In Manager shows it.
+    host::ClassRegistration registration;
+    const QString who = host::findClass(progId, &registration) && !registration.description.isEmpty()
+                            ? registration.description
+                            : progId;
     QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(server->process, &QProcess::finished, &loop, &QEventLoop::quit);
     d_->wake = [&loop] { loop.quit(); };
-    timeout.start(startTimeoutMs());
-    // The user waits: a click now must not reach the host's windows half-way through.
     auto ready = [server] { return server->end && server->end->isReady(); };
-    if (!ready() && server->process->state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const host::wire::CallWait startWait{d_->indicator, who, host::wire::waitNoticeMs(),
+                                         [server] { server->process->kill(); }};
+    const host::wire::WaitResult waited = host::wire::waitWhileServing(
+        loop, [&] { return ready() || server->process->state() == QProcess::NotRunning; }, startTimeoutMs(),
+        &startWait);
     d_->wake = nullptr;
 
     auto drop = [&] {
@@ -209,7 +212,9 @@ host::AddIn* AddInServers::start(const QString& progId, const QString& program, 
         std::erase_if(d_->servers, [server](const auto& s) { return s.get() == server; });
     };
     if (!ready()) {
-        if (server->process->state() == QProcess::NotRunning)
+        if (waited == host::wire::WaitResult::Stopped)
+            *why = QStringLiteral("the wait for its program was stopped");
+        else if (server->process->state() == QProcess::NotRunning)
             *why = State::exitReason(server->process) + QStringLiteral(" before it connected");
         else
             *why = QStringLiteral("its program did not connect within %1 seconds").arg(startTimeoutMs() / 1000.0);
@@ -223,11 +228,6 @@ host::AddIn* AddInServers::start(const QString& progId, const QString& program, 
         drop();
         return nullptr;
     }
-    // The user knows the add-in by its description, as the Add-In Manager shows it.
-    host::ClassRegistration registration;
-    const QString who = host::findClass(progId, &registration) && !registration.description.isEmpty()
-                            ? registration.description
-                            : progId;
     server->end->setCallWait({d_->indicator, who, host::wire::waitNoticeMs(),
                               [state = d_.get(), server] { state->stop(server); }});
     server->end->setOnWireFailure([state = d_.get(), server](const QString&) { state->markLost(server); });

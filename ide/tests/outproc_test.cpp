@@ -25,6 +25,25 @@ using ide::testing::IdeWindowTest;
 
 namespace {
 
+// The user, who presses Stop Waiting once the waiting window shows, noting what it said.
+struct StopWhenWaiting {
+    explicit StopWhenWaiting(QWidget* main) : window(main->findChild<AddInWaitDialog*>()) {
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (!window || !window->isVisible())
+                return;
+            watch.stop();
+            shown = window->message()->text();
+            heldInput = QApplication::activeModalWidget() == window;
+            window->stopButton()->click();
+        });
+        watch.start(20);
+    }
+    AddInWaitDialog* window;
+    QTimer watch;
+    QString shown;
+    bool heldInput = false;
+};
+
 class OutOfProcessTest : public IdeWindowTest {
 protected:
     void SetUp() override {
@@ -180,25 +199,11 @@ TEST_F(OutOfProcessTest, TheUserStopsWaitingForAStoppedProgramAndTheHostCarriesO
 
     // The click waits (the long bound: two minutes); the waiting window names the add-in, holds
     // the host's input, and its button gives up the wait.
-    auto* wait = main->findChild<AddInWaitDialog*>();
-    ASSERT_NE(wait, nullptr);
-    QString shown;
-    bool heldInput = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!wait->isVisible())
-            return;
-        watch.stop();
-        shown = wait->message()->text();
-        heldInput = QApplication::activeModalWidget() == wait;
-        wait->stopButton()->click();
-    });
-    watch.start(20);
+    StopWhenWaiting user(main.get());
     click(QStringLiteral("Remote One"));
-    watch.stop();
-    EXPECT_TRUE(shown.contains(QStringLiteral("RemoteTest.One"))) << shown.toStdString();
-    EXPECT_TRUE(heldInput);
-    EXPECT_FALSE(wait->isVisible());
+    EXPECT_TRUE(user.shown.contains(QStringLiteral("RemoteTest.One"))) << user.shown.toStdString();
+    EXPECT_TRUE(user.heldInput);
+    EXPECT_FALSE(user.window->isVisible());
 
     // Treated as stopped: reported, its line gone, its program ended; the other add-in works on.
     ASSERT_TRUE(waitFor([&] { return !main->addIns()->isConnected(QStringLiteral("RemoteTest.One")); }));
@@ -237,6 +242,32 @@ TEST_F(OutOfProcessTest, AProgramThatNeverAnswersConnectAddInIsGivenUpAfterTheSh
     ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
     EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote One\n"));
     main->addIns()->disconnectAll(host::vbext_dm_UserShutdown);
+}
+
+TEST_F(OutOfProcessTest, TheUserStopsWaitingForAProgramThatNeverConnects) {
+    const QString never = work.filePath(QStringLiteral("never-connects"));
+    QFile script(never);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"Remote One hangs $$\" >> \"$IDE_TEST_ADDIN_LOG\"\nexec sleep 60\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(host::registerClass(
+        {QStringLiteral("RemoteTest.One"), never, host::ServerKind::LocalServer, QStringLiteral("Never Connects")}));
+    qputenv("VBSUITE_WIRE_WAIT_NOTICE_MS", "100");
+    StopWhenWaiting user(main.get());
+    EXPECT_FALSE(main->addIns()->connect(QStringLiteral("RemoteTest.One")));
+    EXPECT_TRUE(user.shown.contains(QStringLiteral("Never Connects"))) << user.shown.toStdString();
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(
+        QStringLiteral("RemoteTest.One could not be started: the wait for its program was stopped")))
+        << ports.messageBox.shown[0].text.toStdString();
+    qint64 pid = 0;
+    for (const QString& l : log())
+        if (l.startsWith(QStringLiteral("Remote One hangs ")))
+            pid = l.section(QLatin1Char(' '), -1).toLongLong();
+    ASSERT_GT(pid, 0) << log().join('|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return !running(pid); }));
+    EXPECT_FALSE(main->addIns()->isConnected(QStringLiteral("RemoteTest.One")));
 }
 
 TEST_F(OutOfProcessTest, TheNullInstanceIsRefusedBeforeTheAddInsCodeRuns) {

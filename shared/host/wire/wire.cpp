@@ -390,6 +390,50 @@ void announceReady(QDBusConnection& connection, const QString& path, const QStri
     }
 }
 
+WaitResult waitWhileServing(QEventLoop& loop, const std::function<bool()>& done, int boundMs, const CallWait* wait)
+{
+    if (done())
+        return WaitResult::Done;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(boundMs);
+    // After a moment the user is shown what the host waits for.
+    bool noticeDue = false;
+    QTimer notice;
+    notice.setSingleShot(true);
+    QObject::connect(&notice, &QTimer::timeout, &loop, [&] {
+        noticeDue = true;
+        loop.quit();
+    });
+    if (wait && wait->indicator)
+        notice.start(qMax(0, wait->showAfterMs));
+    // User input waits: a click must not start a second conversation in the middle of this one.
+    while (!done() && bound.isActive() && !noticeDue)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    bool stopped = false;
+    if (!done() && bound.isActive() && noticeDue) {
+        // The indicator takes input now (and keeps it from the rest of the host's windows).
+        wait->indicator->waitBegins(wait->who, [&] {
+            if (stopped)
+                return;
+            stopped = true;
+            if (wait->onStop)
+                wait->onStop();
+            loop.quit();
+        });
+        struct Hide {
+            WaitIndicator* indicator;
+            ~Hide() { indicator->waitEnds(); }
+        } hide{wait->indicator};
+        while (!done() && bound.isActive() && !stopped)
+            loop.exec();
+    }
+    if (done())
+        return WaitResult::Done;
+    return stopped ? WaitResult::Stopped : WaitResult::TimedOut;
+}
+
 QDBusMessage call(QDBusConnection& connection, const QDBusMessage& message, int timeoutMs, const CallWait* wait)
 {
     if (!connection.isConnected())
@@ -399,46 +443,13 @@ QDBusMessage call(QDBusConnection& connection, const QDBusMessage& message, int 
         QEventLoop loop;
         QDBusPendingCallWatcher watcher(pending);
         QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        // libdbus ends the call at timeoutMs; this is only a backstop should that reply never come.
-        QTimer backstop;
-        backstop.setSingleShot(true);
-        QObject::connect(&backstop, &QTimer::timeout, &loop, &QEventLoop::quit);
-        backstop.start(timeoutMs + 1000);
-        // After a moment the user is shown what the host waits for.
-        const bool indicate = wait && wait->indicator;
-        bool noticeDue = false;
-        QTimer notice;
-        notice.setSingleShot(true);
-        QObject::connect(&notice, &QTimer::timeout, &loop, [&] {
-            noticeDue = true;
-            loop.quit();
-        });
-        if (indicate)
-            notice.start(qMax(0, wait->showAfterMs));
-        // User input waits: a click must not start a second conversation in the middle of this one.
-        if (!pending.isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        bool stopped = false;
-        if (noticeDue && !pending.isFinished() && backstop.isActive()) {
-            // The indicator takes input now (and keeps it from the rest of the host's windows).
-            wait->indicator->waitBegins(wait->who, [&] {
-                if (stopped)
-                    return;
-                stopped = true;
-                if (wait->onStop)
-                    wait->onStop();
-                loop.quit();
-            });
-            struct Hide {
-                WaitIndicator* indicator;
-                ~Hide() { indicator->waitEnds(); }
-            } hide{wait->indicator};
-            if (!pending.isFinished())
-                loop.exec();
-        }
-        if (stopped && !pending.isFinished())
+        // libdbus ends the call at timeoutMs; the bound here is only a backstop should that reply
+        // never come.
+        const WaitResult result =
+            waitWhileServing(loop, [&pending] { return pending.isFinished(); }, timeoutMs + 1000, wait);
+        if (result == WaitResult::Stopped)
             throw WireError(kWireErrorNumber, QStringLiteral("The user stopped waiting for %1").arg(wait->who));
-        if (!pending.isFinished())
+        if (result == WaitResult::TimedOut)
             throw WireError(kWireErrorNumber,
                             QStringLiteral("The other side did not answer within %1 ms").arg(timeoutMs));
     }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QDBusServer;
+class QEventLoop;
 class QObject;
 
 namespace host::wire {
@@ -108,6 +109,13 @@ struct CallWait {
     int showAfterMs = 1000;
     std::function<void()> onStop;
 };
+
+// Runs `loop` until `done` holds (the caller quits the loop whenever it may), boundMs passes, or
+// the user stops waiting through `wait`'s indicator. The other side's calls are served meanwhile;
+// the user's input waits, except that given to the indicator once it shows.
+enum class WaitResult { Done, TimedOut, Stopped };
+WaitResult waitWhileServing(QEventLoop& loop, const std::function<bool()>& done, int boundMs,
+                            const CallWait* wait = nullptr);
 
 // Sends `message` and waits for the answer with a local event loop, serving nested calls meanwhile.
 // The user's input waits meanwhile, except that given to `wait`'s indicator once it shows. A VB
