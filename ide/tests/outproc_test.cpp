@@ -34,6 +34,9 @@ struct StopWhenWaiting {
             watch.stop();
             shown = window->message()->text();
             heldInput = QApplication::activeModalWidget() == window;
+            // For a look at the window: IDE_SCREENSHOT_DIR=... ide_outproc_tests
+            if (const QString dir = qEnvironmentVariable("IDE_SCREENSHOT_DIR"); !dir.isEmpty())
+                window->grab().save(dir + QStringLiteral("/addin_wait.png"));
             window->stopButton()->click();
         });
         watch.start(20);
@@ -289,6 +292,37 @@ TEST_F(OutOfProcessTest, TheNullInstanceIsRefusedBeforeTheAddInsCodeRuns) {
     EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote Null\n"));
     object->DisconnectAddIn(host::vbext_dm_UserShutdown);
     servers.release(object);
+}
+
+TEST_F(OutOfProcessTest, TheSuitesAddInProgramsRefuseTheNullInstanceToo) {
+    // Entered in VB.INI, as after their first start: none asks to register itself.
+    for (const char* progId : {"Scrivane.Connect"})
+        vb::WritePrivateProfileString(QStringLiteral("Add-Ins32"), QString::fromLatin1(progId), QStringLiteral("0"),
+                                      QStringLiteral("VB.INI"));
+    int tried = 0;
+    for (const char* variable : {"IDE_PROGRAM_FERN32", "IDE_PROGRAM_TALLOWICK32", "IDE_PROGRAM_SCRIV1"}) {
+        const QString program = qEnvironmentVariable(variable);
+        if (program.isEmpty())
+            continue;
+        SCOPED_TRACE(variable);
+        ++tried;
+        QString why;
+        AddInServers& servers = main->addIns()->servers();
+        host::AddIn* object = servers.start(QString::fromLatin1(variable), program, &why);
+        ASSERT_NE(object, nullptr) << why.toStdString();
+        try {
+            object->ConnectAddIn(nullptr);
+            ADD_FAILURE() << "the null instance was taken";
+        } catch (const host::HostError& e) {
+            // A program that crashed or stopped answering would be a failure of the wire (440).
+            EXPECT_EQ(e.number(), 91) << e.description().toStdString();
+        }
+        EXPECT_FALSE(servers.isLost(object));
+        EXPECT_EQ(host().menus().dump(), QString());
+        servers.release(object);
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "the add-in programs are not built";
 }
 
 TEST_F(OutOfProcessTest, AProgramThatCannotServeIsReportedAndLeavesNothing) {

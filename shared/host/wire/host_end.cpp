@@ -99,7 +99,7 @@ QVariant HostEnd::entryRef(HostMenuEntry* entry) {
 EventHandler* HostEnd::handlerArg(const QVariantList& args, int index) {
     const QDBusObjectPath path = argPath(args, index);
     if (path.path() == QLatin1String("/o/null"))
-        throw vb::VbError(vb::errObjectNotSet, vb::errorDescription(vb::errObjectNotSet));
+        return nullptr; // the host's member refuses it as it does in process (91)
     if (kindOf(path.path()) != QLatin1String("Handler"))
         throw vb::VbError(vb::errTypeMismatch, QStringLiteral("An event handler was expected"));
     return static_cast<EventHandler*>(proxy(path));

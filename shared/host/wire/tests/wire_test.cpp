@@ -1,4 +1,6 @@
 // The wire between the host and an add-in program in a child process.
+#include "shared/host/windows.h"
+#include "shared/host/wire/addin_end.h"
 #include "shared/host/wire/wire.h"
 
 #include <QCoreApplication>
@@ -12,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <csignal>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -200,6 +204,41 @@ TEST_F(WireTest, APeerThatDoesNotAnswerTimesOutAndOneThatVanishesIsAnError)
     EXPECT_THROW(host::wire::call(*peer, method(QStringLiteral("Exit")), kCallTimeoutMs), host::HostError);
     EXPECT_THROW(host::wire::call(*peer, method(QStringLiteral("Echo"), {QStringLiteral("x")}), kCallTimeoutMs),
                  host::HostError);
+}
+
+TEST_F(WireTest, AGarbledReplyToAnAddInIsAFailureOfTheWire)
+{
+    startPeer();
+    ASSERT_TRUE(peer);
+    // This side as the add-in's end, the peer as a host that answers every member with garbage.
+    struct Quiet final : host::AddIn {
+        void ConnectAddIn(host::HostInstance*) override {}
+        void DisconnectAddIn(int) override {}
+    } addIn;
+    host::wire::AddInEnd end(*peer, &addIn);
+    auto remote = [&](const char* path) {
+        return static_cast<host::wire::RemoteObject*>(end.proxy(QDBusObjectPath(QString::fromLatin1(path))));
+    };
+    auto* instance = dynamic_cast<host::HostInstance*>(remote("/o/Instance/1"));
+    auto* windows = dynamic_cast<host::HostWindows*>(remote("/o/Windows/2"));
+    ASSERT_TRUE(instance && windows);
+    const std::pair<const char*, std::function<void()>> members[] = {
+        {"an object", [&] { instance->AddInMenu(); }},
+        {"a string", [&] { windows->CodeWindowClass(); }},
+        {"a number", [&] { windows->GetMenuItemCount(1); }},
+        {"a truth value", [&] { windows->BringWindowToTop(1); }},
+    };
+    for (const auto& [what, member] : members) {
+        SCOPED_TRACE(what);
+        try {
+            member();
+            ADD_FAILURE() << "garbage was taken for " << what;
+        } catch (const host::wire::WireError& e) {
+            EXPECT_EQ(e.number(), host::wire::kWireErrorNumber);
+        } catch (const host::HostError& e) {
+            ADD_FAILURE() << "a host error, not the wire's: " << qPrintable(e.description());
+        }
+    }
 }
 
 TEST(WireEndpoint, SocketFolderIsPrivateAndRemovedAtTheEnd)

@@ -54,6 +54,19 @@ public:
     }
 };
 
+// Answers every call of the binding with something no member promises: the add-in end's
+// proxies must take it as a failure of the wire.
+class GarbledBinding : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        QDBusConnection link = connection;
+        link.send(message.createReply(QVariantList{QStringList{QStringLiteral("garbage")}}));
+        return true;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,6 +97,8 @@ int main(int argc, char** argv)
         return 1;
     PeerObject object;
     link->registerVirtualObject(QStringLiteral("/"), &object);
+    GarbledBinding garbled;
+    link->registerVirtualObject(QStringLiteral("/o"), &garbled, QDBusConnection::SubPath);
     // The host calls us only once we have said that we serve.
     try {
         host::wire::announceReady(*link, QStringLiteral("/"), QStringLiteral("org.vbsuite.WireTest"),
