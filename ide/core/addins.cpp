@@ -63,8 +63,15 @@ AddInServers& AddInHosting::servers() {
                     return active_.contains(c.progId, Qt::CaseInsensitive);
             return false;
         });
+        servers_->setWaitIndicator(waitIndicator_);
     }
     return *servers_;
+}
+
+void AddInHosting::setWaitIndicator(host::wire::WaitIndicator* indicator) {
+    waitIndicator_ = indicator;
+    if (servers_)
+        servers_->setWaitIndicator(indicator);
 }
 
 host::AddIn* AddInHosting::startServer(const QString& progId, const QString& program) {

@@ -12,6 +12,10 @@
 #include <map>
 #include <memory>
 
+namespace host::wire {
+class WaitIndicator;
+}
+
 namespace ide {
 
 class AddInServers;
@@ -81,6 +85,8 @@ public:
     bool libraryLoaded(const QString& path) const;
     // The add-in programs serving from their own processes (made on first use).
     AddInServers& servers();
+    // Where the user sees that the host waits for an add-in program and can stop waiting.
+    void setWaitIndicator(host::wire::WaitIndicator* indicator);
 
 private:
     struct Library;
@@ -102,6 +108,7 @@ private:
     QStringList active_;
     std::function<void(const QString&)> released_;
     std::function<void*()> modalPort_;
+    host::wire::WaitIndicator* waitIndicator_ = nullptr;
     std::unique_ptr<AddInServers> servers_;
 };
 

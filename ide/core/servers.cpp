@@ -1,5 +1,6 @@
 #include "ide/core/servers.h"
 
+#include "shared/host/registration.h"
 #include "shared/host/wire/host_end.h"
 #include "shared/host/wire/wire.h"
 
@@ -20,6 +21,7 @@ struct AddInServers::Server {
     std::unique_ptr<host::wire::HostEnd> end;
     host::AddIn* object = nullptr;
     bool lost = false;
+    bool stopped = false; // the user stopped waiting for it: it is ended
 };
 
 struct AddInServers::State {
@@ -29,6 +31,7 @@ struct AddInServers::State {
     std::function<void()> wake; // ends the wait of start() when a program connects
     std::function<void(host::AddIn*, const QString&)> lost;
     std::function<bool(host::AddIn*)> busy;
+    host::wire::WaitIndicator* indicator = nullptr;
     QObject context; // the receiver of process signals and timers; goes first at the end
 
     Server* find(host::AddIn* object) const {
@@ -78,6 +81,15 @@ struct AddInServers::State {
         QTimer::singleShot(0, &context, [this, server] { report(server); });
     }
 
+    // The user gave up waiting: the program is ended at once, so every call still waiting for it
+    // ends too, and it is reported as lost once its calls have unwound.
+    void stop(Server* server) {
+        server->stopped = true;
+        if (server->process && server->process->state() != QProcess::NotRunning)
+            server->process->kill();
+        markLost(server);
+    }
+
     // Tells the host once no code of the program is running in the host any more.
     void report(Server* server) {
         if (!alive(server) || !server->object)
@@ -90,7 +102,11 @@ struct AddInServers::State {
         // A program that crashed or ended may not have been reaped yet when its wire broke.
         if (server->process && server->process->state() != QProcess::NotRunning)
             server->process->waitForFinished(500);
-        if (server->process && server->process->state() != QProcess::NotRunning) {
+        if (server->stopped) {
+            why = QStringLiteral("its program stopped answering");
+            if (server->process && server->process->state() != QProcess::NotRunning)
+                server->process->waitForFinished(2000);
+        } else if (server->process && server->process->state() != QProcess::NotRunning) {
             // Still running but the wire failed: it hangs. It is ended, as nothing can reach it.
             why = QStringLiteral("its program stopped answering");
             server->process->kill();
@@ -138,6 +154,10 @@ void AddInServers::setBusyCheck(std::function<bool(host::AddIn*)> check) {
     d_->busy = std::move(check);
 }
 
+void AddInServers::setWaitIndicator(host::wire::WaitIndicator* indicator) {
+    d_->indicator = indicator;
+}
+
 host::AddIn* AddInServers::start(const QString& progId, const QString& program, QString* why) {
     if (!d_->endpoint) {
         try {
@@ -164,17 +184,20 @@ host::AddIn* AddInServers::start(const QString& progId, const QString& program, 
     }
     d_->servers.push_back(std::move(owned));
 
+    // The user knows the add-in by its description, as the Add-In Manager shows it.
+    host::ClassRegistration registration;
+    const QString who = host::findClass(progId, &registration) && !registration.description.isEmpty()
+                            ? registration.description
+                            : progId;
     QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(server->process, &QProcess::finished, &loop, &QEventLoop::quit);
     d_->wake = [&loop] { loop.quit(); };
-    timeout.start(startTimeoutMs());
-    // The user waits: a click now must not reach the host's windows half-way through.
     auto ready = [server] { return server->end && server->end->isReady(); };
-    if (!ready() && server->process->state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const host::wire::CallWait startWait{d_->indicator, who, host::wire::waitNoticeMs(),
+                                         [server] { server->process->kill(); }};
+    const host::wire::WaitResult waited = host::wire::waitWhileServing(
+        loop, [&] { return ready() || server->process->state() == QProcess::NotRunning; }, startTimeoutMs(),
+        &startWait);
     d_->wake = nullptr;
 
     auto drop = [&] {
@@ -189,7 +212,9 @@ host::AddIn* AddInServers::start(const QString& progId, const QString& program, 
         std::erase_if(d_->servers, [server](const auto& s) { return s.get() == server; });
     };
     if (!ready()) {
-        if (server->process->state() == QProcess::NotRunning)
+        if (waited == host::wire::WaitResult::Stopped)
+            *why = QStringLiteral("the wait for its program was stopped");
+        else if (server->process->state() == QProcess::NotRunning)
             *why = State::exitReason(server->process) + QStringLiteral(" before it connected");
         else
             *why = QStringLiteral("its program did not connect within %1 seconds").arg(startTimeoutMs() / 1000.0);
@@ -203,6 +228,8 @@ host::AddIn* AddInServers::start(const QString& progId, const QString& program, 
         drop();
         return nullptr;
     }
+    server->end->setCallWait({d_->indicator, who, host::wire::waitNoticeMs(),
+                              [state = d_.get(), server] { state->stop(server); }});
     server->end->setOnWireFailure([state = d_.get(), server](const QString&) { state->markLost(server); });
     QObject::connect(server->process, &QProcess::finished, &d_->context,
                      [state = d_.get(), server] { state->markLost(server); });
@@ -218,6 +245,12 @@ void AddInServers::release(host::AddIn* object) {
         QDBusConnection::disconnectFromPeer(server->connection->name());
     QProcess* process = server->process;
     QObject::disconnect(process, nullptr, &d_->context, nullptr);
+    // A program whose wire failed while it still runs hangs (or was given up): nothing can end it
+    // but us.
+    if ((server->lost || server->stopped) && process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(2000);
+    }
     std::erase_if(d_->servers, [server](const auto& s) { return s.get() == server; });
     if (process->state() == QProcess::NotRunning) {
         delete process;

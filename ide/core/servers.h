@@ -10,6 +10,10 @@
 #include <functional>
 #include <memory>
 
+namespace host::wire {
+class WaitIndicator;
+}
+
 namespace ide {
 
 class AddInServers {
@@ -34,6 +38,10 @@ public:
     void setLostCallback(std::function<void(host::AddIn* object, const QString& why)> callback);
     // Whether `progId`'s code is running now (the lost report waits until it is not).
     void setBusyCheck(std::function<bool(host::AddIn* object)> check);
+    // Where the user sees that the host waits for a program and can stop waiting; a program the
+    // user stopped waiting for is ended and reported as lost ("stopped answering"). Programs
+    // started afterwards use it.
+    void setWaitIndicator(host::wire::WaitIndicator* indicator);
 
     // How long a started program may take to connect: $VBSUITE_ADDIN_START_TIMEOUT_MS, else 15 s.
     static int startTimeoutMs();

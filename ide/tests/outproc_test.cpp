@@ -3,6 +3,7 @@
 #include "ide/core/addins.h"
 #include "ide/core/servers.h"
 #include "ide/tests/ide_test_support.h"
+#include "ide/windows/addin_wait.h"
 #include "ide/windows/ide_menus.h"
 #include "platform/core/profile.h"
 #include "shared/host/registration.h"
@@ -10,8 +11,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include <signal.h>
@@ -21,14 +25,37 @@ using ide::testing::IdeWindowTest;
 
 namespace {
 
+// The user, who presses Stop Waiting once the waiting window shows, noting what it said.
+struct StopWhenWaiting {
+    explicit StopWhenWaiting(QWidget* main) : window(main->findChild<AddInWaitDialog*>()) {
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (!window || !window->isVisible())
+                return;
+            watch.stop();
+            shown = window->message()->text();
+            heldInput = QApplication::activeModalWidget() == window;
+            // For a look at the window: IDE_SCREENSHOT_DIR=... ide_outproc_tests
+            if (const QString dir = qEnvironmentVariable("IDE_SCREENSHOT_DIR"); !dir.isEmpty())
+                window->grab().save(dir + QStringLiteral("/addin_wait.png"));
+            window->stopButton()->click();
+        });
+        watch.start(20);
+    }
+    AddInWaitDialog* window;
+    QTimer watch;
+    QString shown;
+    bool heldInput = false;
+};
+
 class OutOfProcessTest : public IdeWindowTest {
 protected:
     void SetUp() override {
         log_ = work.filePath(QStringLiteral("server.log"));
         qputenv("IDE_TEST_ADDIN_LOG", log_.toLocal8Bit());
         qputenv("IDE_TEST_SERVER_CLICK", "insert");
-        qunsetenv("VBSUITE_WIRE_TIMEOUT_MS");
-        qunsetenv("VBSUITE_ADDIN_START_TIMEOUT_MS");
+        for (const char* name : {"VBSUITE_WIRE_TIMEOUT_MS", "VBSUITE_WIRE_SHORT_TIMEOUT_MS", "VBSUITE_WIRE_WAIT_NOTICE_MS",
+                                 "VBSUITE_ADDIN_START_TIMEOUT_MS", "IDE_TEST_SERVER_CONNECT"})
+            qunsetenv(name);
         const QString program = qEnvironmentVariable("IDE_TEST_SERVER");
         for (const char* id : {"RemoteTest.One", "RemoteTest.Two"}) {
             ASSERT_TRUE(host::registerClass(
@@ -163,6 +190,139 @@ TEST_F(OutOfProcessTest, AProgramKilledBetweenCallsIsNoticedAtOnce) {
     EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("RemoteTest.One has stopped: its program crashed")))
         << ports.messageBox.shown[0].text.toStdString();
     EXPECT_EQ(host().menus().dump(), QString());
+}
+
+TEST_F(OutOfProcessTest, TheUserStopsWaitingForAStoppedProgramAndTheHostCarriesOn) {
+    qputenv("VBSUITE_WIRE_WAIT_NOTICE_MS", "100");
+    ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
+    ASSERT_TRUE(connect(QStringLiteral("RemoteTest.Two"), QStringLiteral("Remote Two")));
+    const qint64 pid = pidOf(QStringLiteral("Remote One"));
+    const QString codeBefore = codeOfCurrent();
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+
+    // The click waits (the long bound: two minutes); the waiting window names the add-in, holds
+    // the host's input, and its button gives up the wait.
+    StopWhenWaiting user(main.get());
+    click(QStringLiteral("Remote One"));
+    EXPECT_TRUE(user.shown.contains(QStringLiteral("RemoteTest.One"))) << user.shown.toStdString();
+    EXPECT_TRUE(user.heldInput);
+    EXPECT_FALSE(user.window->isVisible());
+
+    // Treated as stopped: reported, its line gone, its program ended; the other add-in works on.
+    ASSERT_TRUE(waitFor([&] { return !main->addIns()->isConnected(QStringLiteral("RemoteTest.One")); }));
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(
+        QStringLiteral("RemoteTest.One has stopped: its program stopped answering")))
+        << ports.messageBox.shown[0].text.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !running(pid); }));
+    EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote Two\n"));
+    EXPECT_EQ(codeOfCurrent(), codeBefore);
+    click(QStringLiteral("Remote Two"));
+    EXPECT_TRUE(codeOfCurrent().contains(QStringLiteral("' from Remote Two")));
+}
+
+TEST_F(OutOfProcessTest, AProgramThatNeverAnswersConnectAddInIsGivenUpAfterTheShortBound) {
+    // The long bound stays as it is (two minutes): only the short one may end this wait.
+    qputenv("VBSUITE_WIRE_SHORT_TIMEOUT_MS", "1500");
+    qputenv("IDE_TEST_SERVER_CONNECT", "hang");
+    EXPECT_FALSE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
+    qunsetenv("IDE_TEST_SERVER_CONNECT");
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("RemoteTest.One failed to connect")))
+        << ports.messageBox.shown[0].text.toStdString();
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("within 1500 ms")))
+        << ports.messageBox.shown[0].text.toStdString();
+    qint64 pid = 0;
+    for (const QString& l : log())
+        if (l.startsWith(QStringLiteral("Remote One hangs ")))
+            pid = l.section(QLatin1Char(' '), -1).toLongLong();
+    ASSERT_GT(pid, 0) << log().join('|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return !running(pid); })) << "the hung program was left running";
+    EXPECT_FALSE(main->addIns()->isConnected(QStringLiteral("RemoteTest.One")));
+    EXPECT_EQ(host().menus().dump(), QString());
+
+    // The add-in starts again in a new program.
+    ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
+    EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote One\n"));
+    main->addIns()->disconnectAll(host::vbext_dm_UserShutdown);
+}
+
+TEST_F(OutOfProcessTest, TheUserStopsWaitingForAProgramThatNeverConnects) {
+    const QString never = work.filePath(QStringLiteral("never-connects"));
+    QFile script(never);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"Remote One hangs $$\" >> \"$IDE_TEST_ADDIN_LOG\"\nexec sleep 60\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(host::registerClass(
+        {QStringLiteral("RemoteTest.One"), never, host::ServerKind::LocalServer, QStringLiteral("Never Connects")}));
+    qputenv("VBSUITE_WIRE_WAIT_NOTICE_MS", "100");
+    StopWhenWaiting user(main.get());
+    EXPECT_FALSE(main->addIns()->connect(QStringLiteral("RemoteTest.One")));
+    EXPECT_TRUE(user.shown.contains(QStringLiteral("Never Connects"))) << user.shown.toStdString();
+    ASSERT_EQ(ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(
+        QStringLiteral("RemoteTest.One could not be started: the wait for its program was stopped")))
+        << ports.messageBox.shown[0].text.toStdString();
+    qint64 pid = 0;
+    for (const QString& l : log())
+        if (l.startsWith(QStringLiteral("Remote One hangs ")))
+            pid = l.section(QLatin1Char(' '), -1).toLongLong();
+    ASSERT_GT(pid, 0) << log().join('|').toStdString();
+    EXPECT_TRUE(waitFor([&] { return !running(pid); }));
+    EXPECT_FALSE(main->addIns()->isConnected(QStringLiteral("RemoteTest.One")));
+}
+
+TEST_F(OutOfProcessTest, TheNullInstanceIsRefusedBeforeTheAddInsCodeRuns) {
+    QString why;
+    qputenv("IDE_TEST_SERVER_CAPTION", "Remote Null");
+    AddInServers& servers = main->addIns()->servers();
+    host::AddIn* object = servers.start(QStringLiteral("RemoteTest.One"), qEnvironmentVariable("IDE_TEST_SERVER"), &why);
+    ASSERT_NE(object, nullptr) << why.toStdString();
+    try {
+        object->ConnectAddIn(nullptr);
+        ADD_FAILURE() << "the null instance was taken";
+    } catch (const host::HostError& e) {
+        EXPECT_EQ(e.number(), 91) << e.description().toStdString();
+    }
+    // Nothing of the add-in ran, and its program still answers: a real instance connects it.
+    EXPECT_TRUE(log().isEmpty()) << log().join('|').toStdString();
+    EXPECT_FALSE(servers.isLost(object));
+    object->ConnectAddIn(&host());
+    EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote Null\n"));
+    object->DisconnectAddIn(host::vbext_dm_UserShutdown);
+    servers.release(object);
+}
+
+TEST_F(OutOfProcessTest, TheSuitesAddInProgramsRefuseTheNullInstanceToo) {
+    // Entered in VB.INI, as after their first start: none asks to register itself.
+    for (const char* progId : {"Scrivane.Connect"})
+        vb::WritePrivateProfileString(QStringLiteral("Add-Ins32"), QString::fromLatin1(progId), QStringLiteral("0"),
+                                      QStringLiteral("VB.INI"));
+    int tried = 0;
+    for (const char* variable : {"IDE_PROGRAM_FERN32", "IDE_PROGRAM_TALLOWICK32", "IDE_PROGRAM_SCRIV1"}) {
+        const QString program = qEnvironmentVariable(variable);
+        if (program.isEmpty())
+            continue;
+        SCOPED_TRACE(variable);
+        ++tried;
+        QString why;
+        AddInServers& servers = main->addIns()->servers();
+        host::AddIn* object = servers.start(QString::fromLatin1(variable), program, &why);
+        ASSERT_NE(object, nullptr) << why.toStdString();
+        try {
+            object->ConnectAddIn(nullptr);
+            ADD_FAILURE() << "the null instance was taken";
+        } catch (const host::HostError& e) {
+            // A program that crashed or stopped answering would be a failure of the wire (440).
+            EXPECT_EQ(e.number(), 91) << e.description().toStdString();
+        }
+        EXPECT_FALSE(servers.isLost(object));
+        EXPECT_EQ(host().menus().dump(), QString());
+        servers.release(object);
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "the add-in programs are not built";
 }
 
 TEST_F(OutOfProcessTest, AProgramThatCannotServeIsReportedAndLeavesNothing) {

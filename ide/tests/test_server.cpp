@@ -7,6 +7,7 @@
 //   hang    never answer
 //   end     end the program, as an add-in's fatal error report does
 //   ask     one call back to the host (CodeWindowClass), nothing logged: the round trip measured
+// With $IDE_TEST_SERVER_CONNECT "hang" it never answers ConnectAddIn (logged "hangs <pid>" first).
 #include "shared/host/helpers.h"
 #include "shared/host/wire/addin_end.h"
 
@@ -33,6 +34,11 @@ void log(const QString& line) {
 class Server final : public host::AddIn, public host::EventHandler {
 public:
     void ConnectAddIn(host::HostInstance* instance) override {
+        if (qEnvironmentVariable("IDE_TEST_SERVER_CONNECT") == QLatin1String("hang")) {
+            log(QStringLiteral("hangs %1").arg(QCoreApplication::applicationPid()));
+            for (;;)
+                QThread::sleep(1);
+        }
         instance_ = instance;
         line_ = instance->AddInMenu()->MenuItems()->Add(caption());
         id_ = line_->ConnectEvents(this);

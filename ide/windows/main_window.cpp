@@ -3,6 +3,7 @@
 #include "shared/host/wire/wire.h"
 
 #include "ide/windows/addin_manager.h"
+#include "ide/windows/addin_wait.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/form_window.h"
 #include "ide/windows/ide_host.h"
@@ -124,6 +125,7 @@ IdeMainWindow::IdeMainWindow(QWidget* parent) : QMainWindow(parent), host_(new I
     addIns_.reset(new AddInHosting(host_.get()));
     addIns_->setModalPortSource([] { return static_cast<void*>(vb::modalPort()); });
     addIns_->setReleasedCallback([this](const QString& progId) { host_->dropLeftovers(progId); });
+    addIns_->setWaitIndicator(new AddInWaitDialog(this));
     host_->AddInMenu(); // the binding's side of the Add-Ins menu exists from the start
     host_->menus().setActiveAddInSource([this] { return addIns_ ? addIns_->activeAddIn() : QString(); });
     host_->menus().setRunner(

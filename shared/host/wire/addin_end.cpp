@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QDBusObjectPath>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QRect>
 #include <QThread>
 #include <QTimer>
@@ -378,7 +376,7 @@ AddInEnd::~AddInEnd() {
 void AddInEnd::notifyDisconnected() {
     // Only from the outermost event loop: quitting inside a nested one (a call still waiting for
     // the host) would end that wait too.
-    QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+    QTimer::singleShot(0, this, [this] { // not after this end is gone
         if (QThread::currentThread()->loopLevel() > 1) {
             notifyDisconnected();
             return;
@@ -386,6 +384,20 @@ void AddInEnd::notifyDisconnected() {
         if (onDisconnected_)
             onDisconnected_();
     });
+}
+
+template <class T> T* AddInEnd::requiredObject(const QVariantList& args, int index, const char* member) {
+    // The add-in's code takes an object here for granted: the null object is refused before it runs.
+    void* p = proxy(argPath(args, index));
+    if (!p)
+        throw vb::VbError(vb::errObjectNotSet,
+                          QStringLiteral("%1 (%2 was given Nothing)")
+                              .arg(vb::errorDescription(vb::errObjectNotSet), QLatin1String(member)));
+    auto* object = dynamic_cast<T*>(static_cast<RemoteObject*>(p));
+    if (!object)
+        throw vb::VbError(vb::errTypeMismatch, QStringLiteral("The host's object of another kind was given to %1")
+                                                   .arg(QLatin1String(member)));
+    return object;
 }
 
 void* AddInEnd::makeProxy(const QString& kind, const QString& path, std::function<void()>* release) {
@@ -414,11 +426,7 @@ QVariantList AddInEnd::dispatch(const QString& kind, void* object, const QString
     if (kind == QLatin1String("AddIn")) {
         auto* addIn = static_cast<AddIn*>(object);
         if (member == QLatin1String("ConnectAddIn")) {
-            const QDBusObjectPath path = argPath(args, 0);
-            void* p = proxy(path);
-            auto* instance = p ? dynamic_cast<HostInstance*>(static_cast<RemoteObject*>(p)) : nullptr;
-            if (p && !instance)
-                throw vb::VbError(vb::errTypeMismatch, QStringLiteral("The host's instance was expected"));
+            auto* instance = requiredObject<HostInstance>(args, 0, "ConnectAddIn");
             addIn->ConnectAddIn(instance);
             return {};
         }
@@ -478,25 +486,13 @@ int serveAddIn(const QString& address, AddIn* object) {
     };
     {
         AddInEnd end(connection, object);
-        // The host takes up the connection once it has checked who we are; until then our word
-        // that we serve finds nobody to hear it, so it is said again until it is heard.
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            try {
-                end.invoke(QLatin1String(kReadyPath), QStringLiteral("Ready"));
-                break;
-            } catch (const HostError& e) {
-                if (!e.description().contains(QLatin1String("UnknownObject")) || !end.isConnected() ||
-                    clock.elapsed() > addInToHostTimeoutMs()) {
-                    std::fprintf(stderr, "Cannot reach the host at %s: %s\n", address.toLocal8Bit().constData(),
-                                 e.description().toLocal8Bit().constData());
-                    return 1;
-                }
-                QEventLoop pause;
-                QTimer::singleShot(5, &pause, &QEventLoop::quit);
-                pause.exec(QEventLoop::ExcludeUserInputEvents);
-            }
+        try {
+            announceReady(connection, QLatin1String(kReadyPath), QLatin1String(kBindingInterface),
+                          QStringLiteral("Ready"), addInToHostTimeoutMs());
+        } catch (const HostError& e) {
+            std::fprintf(stderr, "Cannot reach the host at %s: %s\n", address.toLocal8Bit().constData(),
+                         e.description().toLocal8Bit().constData());
+            return 1;
         }
         end.setOnDisconnected([&] {
             // After disconnection the program lives on only while one of its windows is open.

@@ -27,6 +27,10 @@ protected:
     void* makeProxy(const QString& kind, const QString& path, std::function<void()>* release) override;
 
 private:
+    // The proxy for the object argument at `index` as T: error 91 for the null object, 13 for an
+    // object of another kind.
+    template <class T> T* requiredObject(const QVariantList& args, int index, const char* member);
+
     AddIn* object_;
     bool disconnected_ = false;
     std::function<void()> onDisconnected_;

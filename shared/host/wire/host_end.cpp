@@ -22,10 +22,11 @@ public:
     explicit RemoteAddIn(HostEnd* end) : end_(end) {}
     void ConnectAddIn(HostInstance* instance) override {
         end_->invoke(kAddInPath, QStringLiteral("ConnectAddIn"),
-                     {QVariant::fromValue(end_->lend(QStringLiteral("Instance"), instance))});
+                     {QVariant::fromValue(end_->lend(QStringLiteral("Instance"), instance))},
+                     hostToAddInShortTimeoutMs());
     }
     void DisconnectAddIn(int mode) override {
-        end_->invoke(kAddInPath, QStringLiteral("DisconnectAddIn"), {mode});
+        end_->invoke(kAddInPath, QStringLiteral("DisconnectAddIn"), {mode}, hostToAddInShortTimeoutMs());
     }
 
 private:
@@ -97,6 +98,8 @@ QVariant HostEnd::entryRef(HostMenuEntry* entry) {
 
 EventHandler* HostEnd::handlerArg(const QVariantList& args, int index) {
     const QDBusObjectPath path = argPath(args, index);
+    if (path.path() == QLatin1String("/o/null"))
+        return nullptr; // the host's member refuses it as it does in process (91)
     if (kindOf(path.path()) != QLatin1String("Handler"))
         throw vb::VbError(vb::errTypeMismatch, QStringLiteral("An event handler was expected"));
     return static_cast<EventHandler*>(proxy(path));

@@ -12,10 +12,14 @@ namespace {
 
 const QString kNullPath = QStringLiteral("/o/null");
 
-int timeoutOverride() {
+int positiveSetting(const char* name) {
     bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("VBSUITE_WIRE_TIMEOUT_MS", &ok);
+    const int ms = qEnvironmentVariableIntValue(name, &ok);
     return ok && ms > 0 ? ms : 0;
+}
+
+int timeoutOverride() {
+    return positiveSetting("VBSUITE_WIRE_TIMEOUT_MS");
 }
 
 } // namespace
@@ -23,6 +27,18 @@ int timeoutOverride() {
 int hostToAddInTimeoutMs() {
     const int ms = timeoutOverride();
     return ms ? ms : 120000;
+}
+
+int hostToAddInShortTimeoutMs() {
+    if (const int ms = positiveSetting("VBSUITE_WIRE_SHORT_TIMEOUT_MS"))
+        return ms;
+    const int ms = timeoutOverride();
+    return ms ? ms : 5000;
+}
+
+int waitNoticeMs() {
+    const int ms = positiveSetting("VBSUITE_WIRE_WAIT_NOTICE_MS");
+    return ms ? ms : 1000;
 }
 
 int addInToHostTimeoutMs() {
@@ -52,12 +68,13 @@ void Peer::releaseProxies() {
             h.release();
 }
 
-QVariantList Peer::invoke(const QString& path, const QString& member, const QVariantList& args) {
+QVariantList Peer::invoke(const QString& path, const QString& member, const QVariantList& args, int timeoutMs) {
     QDBusMessage message =
         QDBusMessage::createMethodCall(QString(), path, QLatin1String(kBindingInterface), member);
     message.setArguments(args);
     try {
-        return call(connection_, message, timeoutMs_).arguments();
+        return call(connection_, message, timeoutMs > 0 ? timeoutMs : timeoutMs_, wait_.indicator ? &wait_ : nullptr)
+            .arguments();
     } catch (const WireError& e) {
         if (onFailure_)
             onFailure_(e.description());
@@ -202,7 +219,7 @@ QVariant fromWireValue(const QVariant& value) {
 }
 
 void badReply(const QString& member) {
-    throw HostError(kWireErrorNumber, QStringLiteral("The other side sent a malformed answer to %1").arg(member));
+    throw WireError(kWireErrorNumber, QStringLiteral("The other side sent a malformed answer to %1").arg(member));
 }
 
 namespace {

@@ -26,6 +26,12 @@ namespace host::wire {
 // both (tests of hung peers).
 int hostToAddInTimeoutMs();
 int addInToHostTimeoutMs();
+// Calls that open no window of the add-in (ConnectAddIn, DisconnectAddIn) answer within seconds:
+// VBSUITE_WIRE_SHORT_TIMEOUT_MS, else VBSUITE_WIRE_TIMEOUT_MS, else 5 s.
+int hostToAddInShortTimeoutMs();
+// How long a call waits before the user is shown what it waits for: VBSUITE_WIRE_WAIT_NOTICE_MS,
+// else 1 s.
+int waitNoticeMs();
 
 // The path of the add-in program's object, the first thing its end lends.
 inline constexpr const char* kAddInObjectPath = "/o/AddIn/1";
@@ -46,8 +52,12 @@ public:
     QDBusConnection& connection() { return connection_; }
     bool isConnected() const { return connection_.isConnected(); }
 
-    // Calls `member` on the other side's object at `path` and returns the reply's arguments.
-    QVariantList invoke(const QString& path, const QString& member, const QVariantList& args = {});
+    // Calls `member` on the other side's object at `path` and returns the reply's arguments;
+    // timeoutMs 0 is the peer's own bound.
+    QVariantList invoke(const QString& path, const QString& member, const QVariantList& args = {},
+                        int timeoutMs = 0);
+    // How this side's user is told of a long wait for the other side (none by default).
+    void setCallWait(CallWait wait) { wait_ = std::move(wait); }
     // Told of every failure of the wire itself (before the WireError goes on to the caller).
     void setOnWireFailure(std::function<void(const QString& why)> callback) { onFailure_ = std::move(callback); }
 
@@ -95,6 +105,7 @@ private:
     QHash<QString, Held> held_;                // by path
     bool registered_ = false;
     std::function<void(const QString&)> onFailure_;
+    CallWait wait_;
 };
 
 // Marshalling helpers shared by both ends.

@@ -1,4 +1,6 @@
 // The wire between the host and an add-in program in a child process.
+#include "shared/host/windows.h"
+#include "shared/host/wire/addin_end.h"
 #include "shared/host/wire/wire.h"
 
 #include <QCoreApplication>
@@ -7,11 +9,15 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -43,9 +49,14 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        QDBusConnection link = connection;
+        if (message.member() == QLatin1String("Ready")) {
+            ready = true;
+            link.send(message.createReply());
+            return true;
+        }
         if (message.member() != QLatin1String("Relay"))
             return false;
-        QDBusConnection link = connection;
         try {
             const QDBusMessage echo = host::wire::call(link, method(QStringLiteral("Echo"), message.arguments()),
                                                        kCallTimeoutMs);
@@ -55,6 +66,8 @@ public:
         }
         return true;
     }
+
+    bool ready = false; // the peer has said that it serves
 };
 
 // Waits with the event loop until `done` holds or the bound passes.
@@ -91,7 +104,8 @@ protected:
         process.start(QStringLiteral(WIRE_TEST_PEER), {endpoint->address()});
         // Generous bounds: a loaded machine may take seconds to start a program.
         ASSERT_TRUE(process.waitForStarted(20000));
-        ASSERT_TRUE(waitFor([this] { return peer.has_value(); }, 20000)) << "the peer never connected";
+        ASSERT_TRUE(waitFor([this] { return peer.has_value() && hostObject.ready; }, 20000))
+            << "the peer never said that it serves";
     }
 
     void TearDown() override
@@ -192,6 +206,41 @@ TEST_F(WireTest, APeerThatDoesNotAnswerTimesOutAndOneThatVanishesIsAnError)
                  host::HostError);
 }
 
+TEST_F(WireTest, AGarbledReplyToAnAddInIsAFailureOfTheWire)
+{
+    startPeer();
+    ASSERT_TRUE(peer);
+    // This side as the add-in's end, the peer as a host that answers every member with garbage.
+    struct Quiet final : host::AddIn {
+        void ConnectAddIn(host::HostInstance*) override {}
+        void DisconnectAddIn(int) override {}
+    } addIn;
+    host::wire::AddInEnd end(*peer, &addIn);
+    auto remote = [&](const char* path) {
+        return static_cast<host::wire::RemoteObject*>(end.proxy(QDBusObjectPath(QString::fromLatin1(path))));
+    };
+    auto* instance = dynamic_cast<host::HostInstance*>(remote("/o/Instance/1"));
+    auto* windows = dynamic_cast<host::HostWindows*>(remote("/o/Windows/2"));
+    ASSERT_TRUE(instance && windows);
+    const std::pair<const char*, std::function<void()>> members[] = {
+        {"an object", [&] { instance->AddInMenu(); }},
+        {"a string", [&] { windows->CodeWindowClass(); }},
+        {"a number", [&] { windows->GetMenuItemCount(1); }},
+        {"a truth value", [&] { windows->BringWindowToTop(1); }},
+    };
+    for (const auto& [what, member] : members) {
+        SCOPED_TRACE(what);
+        try {
+            member();
+            ADD_FAILURE() << "garbage was taken for " << what;
+        } catch (const host::wire::WireError& e) {
+            EXPECT_EQ(e.number(), host::wire::kWireErrorNumber);
+        } catch (const host::HostError& e) {
+            ADD_FAILURE() << "a host error, not the wire's: " << qPrintable(e.description());
+        }
+    }
+}
+
 TEST(WireEndpoint, SocketFolderIsPrivateAndRemovedAtTheEnd)
 {
     app();
@@ -207,6 +256,65 @@ TEST(WireEndpoint, SocketFolderIsPrivateAndRemovedAtTheEnd)
         EXPECT_FALSE(QDir(folder).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)); // the socket
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// Sets $XDG_RUNTIME_DIR for one test.
+class RuntimeFolder {
+public:
+    RuntimeFolder() : old_(qgetenv("XDG_RUNTIME_DIR")), had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
+    }
+    ~RuntimeFolder()
+    {
+        if (had_)
+            qputenv("XDG_RUNTIME_DIR", old_);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QString path() const { return dir_.path(); }
+    QStringList wireFolders() const
+    {
+        return QDir(dir_.path()).entryList({QStringLiteral("vbsuite-wire-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+    bool had_;
+};
+
+TEST(WireEndpoint, AFolderGoesWithItsHostWhenTerminatedAndAtTheNextStartWhenKilled)
+{
+    app();
+    RuntimeFolder runtime;
+    struct Case {
+        int signalNumber;
+        bool goneAtOnce;
+    };
+    for (const Case& c : {Case{SIGTERM, true}, Case{SIGKILL, false}}) {
+        SCOPED_TRACE(c.signalNumber);
+        QProcess serving;
+        serving.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        serving.start(QStringLiteral(WIRE_TEST_PEER), {QStringLiteral("--serve")});
+        ASSERT_TRUE(serving.waitForStarted(20000));
+        ASSERT_TRUE(waitFor([&] { return serving.canReadLine() || serving.state() != QProcess::Running; }, 20000));
+        const QString folder = QString::fromLocal8Bit(serving.readLine()).trimmed();
+        ASSERT_TRUE(folder.startsWith(runtime.path() + QStringLiteral("/vbsuite-wire-"))) << qPrintable(folder);
+        ASSERT_TRUE(QFileInfo(folder).isDir());
+        ASSERT_EQ(::kill(pid_t(serving.processId()), c.signalNumber), 0);
+        ASSERT_TRUE(waitFor([&] { return serving.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(serving.exitStatus(), QProcess::CrashExit); // ended by the signal, as without a handler
+        EXPECT_EQ(QFileInfo::exists(folder), !c.goneAtOnce);
+
+        // The next start removes what a killed host left, and nothing of a host that lives.
+        host::wire::Endpoint living({});
+        host::wire::Endpoint next({});
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_TRUE(QFileInfo(living.folder()).isDir());
+        EXPECT_EQ(runtime.wireFolders().size(), 2) << qPrintable(runtime.wireFolders().join(' '));
+    }
+    EXPECT_TRUE(runtime.wireFolders().isEmpty());
 }
 
 TEST(WireEndpoint, ConnectingToNothingIsAClearError)

@@ -54,6 +54,19 @@ public:
     }
 };
 
+// Answers every call of the binding with something no member promises: the add-in end's
+// proxies must take it as a failure of the wire.
+class GarbledBinding : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        QDBusConnection link = connection;
+        link.send(message.createReply(QVariantList{QStringList{QStringLiteral("garbage")}}));
+        return true;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,8 +74,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: wire_test_peer ADDRESS [--expect-refused]\n");
+        std::fprintf(stderr, "usage: wire_test_peer ADDRESS [--expect-refused] | --serve\n");
         return 2;
+    }
+    if (args.at(1) == QLatin1String("--serve")) {
+        // A host's end alone: listens, says where, and waits to be ended by a signal.
+        host::wire::Endpoint endpoint({});
+        std::printf("%s\n", qPrintable(endpoint.folder()));
+        std::fflush(stdout);
+        QTimer::singleShot(30000, &app, &QCoreApplication::quit);
+        return app.exec();
     }
     const bool expectRefused = args.size() > 2 && args.at(2) == QLatin1String("--expect-refused");
     std::optional<QDBusConnection> link;
@@ -76,6 +97,16 @@ int main(int argc, char** argv)
         return 1;
     PeerObject object;
     link->registerVirtualObject(QStringLiteral("/"), &object);
+    GarbledBinding garbled;
+    link->registerVirtualObject(QStringLiteral("/o"), &garbled, QDBusConnection::SubPath);
+    // The host calls us only once we have said that we serve.
+    try {
+        host::wire::announceReady(*link, QStringLiteral("/"), QStringLiteral("org.vbsuite.WireTest"),
+                                  QStringLiteral("Ready"), kCallTimeoutMs);
+    } catch (const host::HostError& e) {
+        std::fprintf(stderr, "%d: %s\n", e.number(), qPrintable(e.description()));
+        return 4;
+    }
     // Bounded life, so a test that fails halfway never leaves this process behind.
     QTimer::singleShot(30000, &app, &QCoreApplication::quit);
     return app.exec();
