@@ -30,6 +30,7 @@ function(vbsuite_add_windows_library name)
   endif()
 
   add_library(${name} SHARED ${W_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY VBSUITE_WINDOWS_LIBRARIES ${name}) # installed in lib/vbsuite
   target_link_libraries(${name} PRIVATE ${W_LIBS})
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
   set_target_properties(${name} PROPERTIES

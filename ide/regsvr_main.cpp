@@ -1,4 +1,5 @@
-// vbregsvr: registers add-ins, as their installer would.
+// vbregsvr: registers add-ins, as their installer would (vbide enters the suite's own at its first
+// start on a new account; this is for others and for set-ups).
 //   vbregsvr [--connect-at-start] LIBRARY PROGID...
 // Loads LIBRARY, calls its DllRegisterServer (the class registration), then creates one object of
 // each PROGID and releases it, which runs the library's start-up (its VB.INI entry). With
@@ -19,6 +20,18 @@
 #include <dlfcn.h>
 
 namespace {
+const char kUsage[] =
+    "Usage: vbregsvr [--connect-at-start] LIBRARY PROGID...\n"
+    "       vbregsvr --local-server [--connect-at-start] PROGRAM PROGID\n"
+    "Registers add-ins with the host vbide, as their installer would.\n"
+    "\n"
+    "With a LIBRARY, calls its DllRegisterServer and creates one object of each PROGID, which\n"
+    "enters it in VB.INI. With --local-server, registers PROGRAM as the server of PROGID and\n"
+    "enters PROGID in VB.INI.\n"
+    "\n"
+    "  --connect-at-start  the host connects the add-ins when it starts\n"
+    "  --help              show this help and exit\n";
+
 int fail(const QString& text) {
     std::fprintf(stderr, "vbregsvr: %s\n", text.toUtf8().constData());
     return 1;
@@ -28,6 +41,10 @@ int fail(const QString& text) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--help")} || args == QStringList{QStringLiteral("-h")}) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     const bool atStart = args.removeAll(QStringLiteral("--connect-at-start")) > 0;
     if (args.removeAll(QStringLiteral("--local-server")) > 0) {
         if (args.size() != 2 || args.first().startsWith(QLatin1Char('-'))) {

@@ -7,7 +7,10 @@ pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-too
       # window tests on a real display: a light window manager and xprop to see it has started
       openbox x11-utils xdotool
       # the suite's UI font (metric-compatible sans-serif for the 8-point layouts)
-      fonts-liberation)
+      fonts-liberation
+      # the installed tree and the Debian package: man pages from --help, the package's
+      # library dependencies and its checks
+      help2man dpkg-dev fakeroot file desktop-file-utils appstream lintian)
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, registers every add-in, and starts the host
-# vbide on the sample project with all four add-ins connected. Without a display it runs under Xvfb.
+# The main job: installs what is missing, builds, and starts the host vbide on the sample project,
+# with all four add-ins connected at its first start. Without a display it runs under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # A build folder of its own, without the tests, so that running and testing never rebuild each other.
@@ -16,13 +16,7 @@ if [ "${VBSUITE_RUN_STAGE:-}" != "start" ]; then
   fi
 fi
 
-# The out-of-process add-ins are entered as their programs enter themselves, connected when the
-# host starts. (Started by hand the first time, scriv1 shows its disclaimer before it enters
-# itself; the main job enters it directly so that the host can start it without a question.)
-"$bin/vbregsvr" --local-server --connect-at-start "$bin/scriv1" Scrivane.Connect
-"$bin/vbregsvr" --local-server --connect-at-start "$bin/tallowick32" Tallowick32.Connector
-"$bin/vbregsvr" --local-server --connect-at-start "$bin/fern32" Ferngate.FernClass
-# The in-process one through its DllRegisterServer.
-"$bin/vbregsvr" --connect-at-start "$bin/pendrel10.so" Pendrel.clsMain1
-
+# vbide enters and connects the four add-ins (scriv1, tallowick32, fern32 and pendrel10.so, from
+# the same bin/) by itself at its first start on an account; later starts keep what the user chose
+# in the Add-In Manager.
 exec "$bin/vbide" "$root/samples/Sample/Sample.vbp"

@@ -3,10 +3,11 @@
 #include "ide/core/servers.h"
 #include "shared/host/wire/wire.h"
 
-#include "shared/host/inproc.h"
+#include "platform/core/paths.h"
 #include "platform/core/ports.h"
 #include "platform/core/profile.h"
 #include "shared/host/helpers.h"
+#include "shared/host/inproc.h"
 #include "shared/host/registration.h"
 
 #include <QFile>
@@ -28,7 +29,26 @@ QString dlErrorText() {
     return text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
 }
 
+// The names VB.INI lists: the sections' with a null section, a section's keys with a null key.
+QStringList profileNames(const QString& section) {
+    // Each name is ended by a NUL; grow the buffer until the list fits.
+    for (qsizetype size = 4096;; size *= 4) {
+        QList<QChar> buffer(size, QChar(0));
+        const qsizetype count = vb::GetPrivateProfileString(section, QString(), QString(), buffer.data(),
+                                                            size, QString::fromLatin1(host::kHostIniFile));
+        if (count < size - 2 || size > (1 << 24))
+            return QString(buffer.constData(), count).split(QChar(0), Qt::SkipEmptyParts);
+    }
+}
+
 } // namespace
+
+QList<BundledAddIn> bundledAddIns() {
+    return {{QStringLiteral("Scrivane.Connect"), vb::suiteProgram(QStringLiteral("scriv1")), false},
+            {QStringLiteral("Tallowick32.Connector"), vb::suiteProgram(QStringLiteral("tallowick32")), false},
+            {QStringLiteral("Ferngate.FernClass"), vb::suiteProgram(QStringLiteral("fern32")), false},
+            {QStringLiteral("Pendrel.clsMain1"), vb::suiteLibrary(QStringLiteral("pendrel10.so")), true}};
+}
 
 struct AddInHosting::Library {
     QString path;
@@ -104,19 +124,8 @@ void AddInHosting::lost(host::AddIn* object, const QString& why) {
 QList<AddInEntry> AddInHosting::entries() const {
     const QString section = QString::fromLatin1(host::kAddInsSection);
     const QString file = QString::fromLatin1(host::kHostIniFile);
-    // A null key lists the section's keys, each ended by a NUL; grow until the list fits.
-    QString keys;
-    for (qsizetype size = 4096;; size *= 4) {
-        QList<QChar> buffer(size, QChar(0));
-        const qsizetype count =
-            vb::GetPrivateProfileString(section, QString(), QString(), buffer.data(), size, file);
-        if (count < size - 2 || size > (1 << 24)) {
-            keys = QString(buffer.constData(), count);
-            break;
-        }
-    }
     QList<AddInEntry> list;
-    for (const QString& key : keys.split(QChar(0), Qt::SkipEmptyParts)) {
+    for (const QString& key : profileNames(section)) {
         AddInEntry entry;
         entry.progId = key;
         entry.iniValue = vb::GetPrivateProfileString(section, key, QString(), file);
@@ -302,6 +311,33 @@ int AddInHosting::connectAtStart() {
         if (entry.iniValue.trimmed() == QLatin1String("1") && connect(entry.progId))
             ++count;
     return count;
+}
+
+bool AddInHosting::enterAtFirstStart(const QList<BundledAddIn>& addIns) {
+    const QString section = QString::fromLatin1(host::kAddInsSection);
+    for (const QString& name : profileNames(QString()))
+        if (name.compare(section, Qt::CaseInsensitive) == 0)
+            return false;
+    for (const BundledAddIn& addIn : addIns) {
+        bool registered = false;
+        if (!addIn.inProcess) {
+            // Until the program renews it with its own description at its first start.
+            registered = host::registerClass({addIn.progId, QFileInfo(addIn.path).absoluteFilePath(),
+                                              host::ServerKind::LocalServer, addIn.progId});
+        } else if (Library* library = loadLibrary(addIn.progId, addIn.path)) {
+            auto registerServer =
+                reinterpret_cast<InProcRegisterServer>(dlsym(library->handle, "DllRegisterServer"));
+            registered = registerServer && registerServer() == INPROC_S_OK;
+        } else {
+            continue; // loadLibrary said why
+        }
+        if (!registered) {
+            report(QStringLiteral("The add-in %1 could not be registered.").arg(addIn.progId));
+            continue;
+        }
+        setConnectAtStart(addIn.progId, true);
+    }
+    return true;
 }
 
 bool AddInHosting::setConnectAtStart(const QString& progId, bool atStart) {

@@ -30,6 +30,16 @@ struct AddInEntry {
     bool connected = false;
 };
 
+// An add-in that comes with the suite: its ProgID and the program (local server) or library (in
+// process) of the installation that serves it.
+struct BundledAddIn {
+    QString progId;
+    QString path;
+    bool inProcess = false;
+};
+// The four add-ins of the running installation, in the order the Add-Ins menu shows them.
+QList<BundledAddIn> bundledAddIns();
+
 // The title of the host's add-in messages.
 inline constexpr const char* kAddInManagerTitle = "Add-In Manager";
 
@@ -57,6 +67,11 @@ public:
     void apply(const QList<QPair<QString, bool>>& choices);
     // Connects every entry whose value is "1"; returns how many connected.
     int connectAtStart();
+    // The first start on a new account, whose VB.INI has no add-in list yet: registers each add-in
+    // given as its installer would (a program as the local server of its ProgID, a library through
+    // its DllRegisterServer) and enters it to connect at start, without a question; returns true.
+    // Once the list exists it is the user's: nothing is done and false is returned.
+    bool enterAtFirstStart(const QList<BundledAddIn>& addIns = bundledAddIns());
     // Writes the entry's value ("1" connects at next start, "0" not).
     static bool setConnectAtStart(const QString& progId, bool atStart);
 

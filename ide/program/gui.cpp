@@ -22,6 +22,9 @@ int vbide_windows(int argc, char** argv) {
     if (!windows.project.isEmpty())
         window.openProject(windows.project);
     window.showAll();
+    // A new account finds the suite's add-ins entered and connected; later starts keep the user's
+    // choices.
+    window.addIns()->enterAtFirstStart();
     window.addIns()->connectAtStart();
     return app.exec();
 }

@@ -37,7 +37,7 @@ ApiKind kindArgument(const QStringList& args, qsizetype at) {
 
 // The catalogue beside the program, opened only for reading.
 std::shared_ptr<dbengine::Database> openCatalogue() {
-    const QString path = vb::joinPath(vb::programFolder(), QStringLiteral("pendrel10.dat"));
+    const QString path = vb::suiteDataFile(QStringLiteral("pendrel10.dat"));
     try {
         auto ws = dbengine::DBEngine::CreateWorkspace(QStringLiteral("PendrelWk"), QStringLiteral("Admin"),
                                                       QString());

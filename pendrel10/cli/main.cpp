@@ -190,8 +190,7 @@ int run(const QStringList& args) {
 
     auto ws =
         dbengine::DBEngine::CreateWorkspace(QStringLiteral("PendrelWk"), QStringLiteral("Admin"), QString());
-    auto db =
-        ws->OpenDatabase(vb::joinPath(vb::programFolder(), QStringLiteral("pendrel10.dat")), false, true);
+    auto db = ws->OpenDatabase(vb::suiteDataFile(QStringLiteral("pendrel10.dat")), false, true);
     const QList<vbproject::Component*> before = project->components();
     pendrel::ideMakeAboutfrm(h, r.title, r.author, r.comment, nullptr, r.options, *db, h);
     const vbproject::Component* form = nullptr;

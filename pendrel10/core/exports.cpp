@@ -31,8 +31,11 @@ void startUp() {
     std::call_once(once, [] {
         const QString path = libraryPath();
         if (!path.isEmpty()) {
-            pendrel::setAddinFolder(QFileInfo(path).absolutePath());
             vb::setProgramFolder(QFileInfo(path).absolutePath());
+            // The catalogue and the help file: beside the library in the build tree, in the
+            // suite's data folder when installed.
+            pendrel::setAddinFolder(
+                QFileInfo(vb::suiteDataFile(QStringLiteral("pendrel10.dat"))).absolutePath());
         }
         pendrel::installCoreWindows();
         pendrel::installAboutWizard();

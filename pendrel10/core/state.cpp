@@ -4,6 +4,8 @@
 #include "platform/core/vberror.h"
 #include "shared/host/registration.h"
 
+#include <QFileInfo>
+
 namespace pendrel {
 
 namespace {
@@ -23,7 +25,9 @@ AddinState& state() {
 }
 
 QString addinFolder() {
-    return folderSetting().isEmpty() ? vb::programFolder() : folderSetting();
+    return folderSetting().isEmpty()
+               ? QFileInfo(vb::suiteDataFile(QStringLiteral("pendrel10.dat"))).absolutePath()
+               : folderSetting();
 }
 void setAddinFolder(const QString& folder) {
     folderSetting() = folder;

@@ -24,6 +24,40 @@ QString& programFolderOverride() {
     static QString folder;
     return folder;
 }
+
+// Where each kind of file lies under an installed prefix; in the build tree every kind lies in the
+// program's own folder (the sample in a subfolder of it).
+enum class Kind { Program, Library, HelperProgram, DataFile, HelpFile, Sample };
+struct KindPlace {
+    Kind kind;
+    const char* installed; // under the prefix
+    const char* buildTree; // under the program's folder of the build tree
+};
+constexpr KindPlace kKinds[] = {
+    {Kind::Program, "bin", ""},
+    {Kind::Library, "lib/vbsuite", ""},
+    {Kind::HelperProgram, "lib/vbsuite", ""},
+    {Kind::DataFile, "share/vbsuite", ""},
+    {Kind::HelpFile, "share/vbsuite", ""},
+    {Kind::Sample, "share/vbsuite/samples/Sample", "samples/Sample"},
+};
+
+QString suiteFolder(Kind kind) {
+    const QString base = programFolder();
+    const QString prefix = installPrefix(base);
+    for (const KindPlace& place : kKinds) {
+        if (place.kind != kind)
+            continue;
+        if (!prefix.isEmpty())
+            return prefix + u'/' + QLatin1String(place.installed);
+        return *place.buildTree ? base + u'/' + QLatin1String(place.buildTree) : base;
+    }
+    return base;
+}
+
+QString suiteFile(Kind kind, const QString& name) {
+    return joinPath(suiteFolder(kind), name);
+}
 } // namespace
 
 QString configRoot() {
@@ -56,6 +90,40 @@ QString programFolder() {
 }
 
 void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
+
+QString installPrefix(const QString& folder) {
+    const QString dir = QDir::cleanPath(folder);
+    // A library of the suite, loaded from PREFIX/lib/vbsuite.
+    if (dir.endsWith(QLatin1String("/lib/vbsuite")))
+        return QDir::cleanPath(dir + QStringLiteral("/../.."));
+    // A program in PREFIX/bin. The build tree's programs are in a bin/ too, but no share/vbsuite
+    // lies beside it.
+    if (dir.endsWith(QLatin1String("/bin"))) {
+        const QString prefix = QDir::cleanPath(dir + QStringLiteral("/.."));
+        if (QFileInfo(prefix + QStringLiteral("/share/vbsuite")).isDir())
+            return prefix;
+    }
+    return {};
+}
+
+QString suiteProgram(const QString& name) {
+    return suiteFile(Kind::Program, name);
+}
+QString suiteLibrary(const QString& name) {
+    return suiteFile(Kind::Library, name);
+}
+QString suiteHelperProgram(const QString& name) {
+    return suiteFile(Kind::HelperProgram, name);
+}
+QString suiteDataFile(const QString& name) {
+    return suiteFile(Kind::DataFile, name);
+}
+QString suiteHelpFile(const QString& name) {
+    return suiteFile(Kind::HelpFile, name);
+}
+QString suiteSampleFolder() {
+    return suiteFolder(Kind::Sample);
+}
 
 void makePath(const QString& folder) {
     if (QFileInfo(folder).isDir())

@@ -20,7 +20,7 @@ void ShowMessage(const QString& text) {
 }
 
 QString helpFilePath() {
-    return vb::joinPath(vb::programFolder(), kHelpFileName);
+    return vb::suiteHelpFile(kHelpFileName);
 }
 
 void winHelp(unsigned command, qint64 data, vb::WindowHandle owner) {
