@@ -9,15 +9,16 @@
 #include "shared/host/registration.h"
 #include "shared/vbproject/project.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <signal.h>
 
 using namespace ide;
@@ -25,11 +26,13 @@ using ide::testing::IdeWindowTest;
 
 namespace {
 
-// The user, who presses Stop Waiting once the waiting window shows, noting what it said.
+// The user, who presses Stop Waiting once the waiting window shows (and `when` holds), noting
+// what it said.
 struct StopWhenWaiting {
-    explicit StopWhenWaiting(QWidget* main) : window(main->findChild<AddInWaitDialog*>()) {
-        QObject::connect(&watch, &QTimer::timeout, [this] {
-            if (!window || !window->isVisible())
+    explicit StopWhenWaiting(QWidget* main, std::function<bool()> when = {})
+        : window(main->findChild<AddInWaitDialog*>()) {
+        QObject::connect(&watch, &QTimer::timeout, [this, when] {
+            if (!window || !window->isVisible() || (when && !when()))
                 return;
             watch.stop();
             shown = window->message()->text();
@@ -257,7 +260,8 @@ TEST_F(OutOfProcessTest, TheUserStopsWaitingForAProgramThatNeverConnects) {
     ASSERT_TRUE(host::registerClass(
         {QStringLiteral("RemoteTest.One"), never, host::ServerKind::LocalServer, QStringLiteral("Never Connects")}));
     qputenv("VBSUITE_WIRE_WAIT_NOTICE_MS", "100");
-    StopWhenWaiting user(main.get());
+    // Stopped once the program has said who it is (it may be slow to start on a loaded machine).
+    StopWhenWaiting user(main.get(), [&] { return !log().isEmpty(); });
     EXPECT_FALSE(main->addIns()->connect(QStringLiteral("RemoteTest.One")));
     EXPECT_TRUE(user.shown.contains(QStringLiteral("Never Connects"))) << user.shown.toStdString();
     ASSERT_EQ(ports.messageBox.shown.size(), 1);

@@ -7,7 +7,7 @@
 //   hang    never answer
 //   end     end the program, as an add-in's fatal error report does
 //   ask     one call back to the host (CodeWindowClass), nothing logged: the round trip measured
-// With $IDE_TEST_SERVER_CONNECT "hang" it never answers ConnectAddIn (logged "hangs <pid>" first).
+// With $IDE_TEST_SERVER_CONNECT "hang" it never answers ConnectAddIn (logged "hangs <pid>" at start).
 #include "shared/host/helpers.h"
 #include "shared/host/wire/addin_end.h"
 
@@ -35,7 +35,6 @@ class Server final : public host::AddIn, public host::EventHandler {
 public:
     void ConnectAddIn(host::HostInstance* instance) override {
         if (qEnvironmentVariable("IDE_TEST_SERVER_CONNECT") == QLatin1String("hang")) {
-            log(QStringLiteral("hangs %1").arg(QCoreApplication::applicationPid()));
             for (;;)
                 QThread::sleep(1);
         }
@@ -81,6 +80,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() != 3 || args[1] != QLatin1String("-Embedding"))
         return 2;
+    // Said before the host can call ConnectAddIn, so a test finds the program however late it is.
+    if (qEnvironmentVariable("IDE_TEST_SERVER_CONNECT") == QLatin1String("hang"))
+        log(QStringLiteral("hangs %1").arg(QCoreApplication::applicationPid()));
     Server server;
     return host::wire::serveAddIn(args[2], &server);
 }
