@@ -33,7 +33,7 @@ int hostToAddInShortTimeoutMs() {
     if (const int ms = positiveSetting("VBSUITE_WIRE_SHORT_TIMEOUT_MS"))
         return ms;
     const int ms = timeoutOverride();
-    return ms ? ms : 5000;
+    return ms ? ms : 10000;
 }
 
 int waitNoticeMs() {

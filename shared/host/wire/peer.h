@@ -27,7 +27,8 @@ namespace host::wire {
 int hostToAddInTimeoutMs();
 int addInToHostTimeoutMs();
 // Calls that open no window of the add-in (ConnectAddIn, DisconnectAddIn) answer within seconds:
-// VBSUITE_WIRE_SHORT_TIMEOUT_MS, else VBSUITE_WIRE_TIMEOUT_MS, else 5 s.
+// VBSUITE_WIRE_SHORT_TIMEOUT_MS, else VBSUITE_WIRE_TIMEOUT_MS, else 10 s (a loaded machine or a
+// large current library in a hidden window can take several seconds).
 int hostToAddInShortTimeoutMs();
 // How long a call waits before the user is shown what it waits for: VBSUITE_WIRE_WAIT_NOTICE_MS,
 // else 1 s.
