@@ -276,7 +276,8 @@ void Project::load(const QString& path) {
                 messages_.append({shown, int(n) + 1, QStringLiteral("File not found: %1").arg(value)});
             } else {
                 try {
-                    ComponentIo::read(*c, vb::readWholeFile(c->path_), value, messages_);
+                    if (!ComponentIo::read(*c, vb::readWholeFile(c->path_), value, messages_))
+                        c->loaded_ = false;
                     c->companionPath_ = companionOf(c->path_, &index);
                 } catch (const vb::VbError& e) {
                     c->loaded_ = false;
@@ -397,7 +398,8 @@ Component* Project::addFile(const QString& path) {
         throw vb::VbError(vb::errBadFileName, QStringLiteral("Not a component file: %1").arg(path));
     std::unique_ptr<Component> c = hooks_->createComponent(this, kind);
     QList<Message> found;
-    ComponentIo::read(*c, vb::readWholeFile(path), info.fileName(), found);
+    if (!ComponentIo::read(*c, vb::readWholeFile(path), info.fileName(), found))
+        throw vb::VbError(vb::errInvalidCall, found.last().toString());
     if (c->name_.isEmpty())
         c->name_ = info.completeBaseName();
     if (component(c->name_))
