@@ -8,6 +8,10 @@ pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-too
       openbox x11-utils xdotool
       # the suite's UI font (metric-compatible sans-serif for the 8-point layouts)
       fonts-liberation)
+# With --fuzz, also what the fuzz preset needs: clang and its sanitizer and libFuzzer runtimes.
+if [ "${1:-}" = "--fuzz" ]; then
+  pkgs+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
