@@ -36,7 +36,7 @@ make_project() {
         }
         for (i = 1; i <= classes; i++) {
             f = dir "/Class" i ".cls"
-            printf "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n" > f
+            printf "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  \047True\r\nEND\r\n" > f
             printf "Attribute VB_Name = \"Class%d\"\r\nOption Explicit\r\n", i > f
             close(f)
             printf "Class=Class%d; Class%d.cls\r\n", i, i > vbp
