@@ -11,6 +11,10 @@ pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-too
       # the installed tree and the Debian package: man pages from --help, the package's
       # library dependencies and its checks
       help2man dpkg-dev fakeroot file desktop-file-utils appstream lintian)
+# With --fuzz, also what the fuzz preset needs: clang and its sanitizer and libFuzzer runtimes.
+if [ "${1:-}" = "--fuzz" ]; then
+  pkgs+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -59,6 +59,23 @@ for line in 'Form frmMain frmMain.frm' 'Module modUtil modUtil.bas' 'Class clsCo
 done
 grep -q '^  VB\.' "$WORK/sample" || fail "describe the sample: no controls under the form"
 expect "describe a missing project" 1 '' '*' -- "$IDE" --describe "$WORK/missing.vbp"
+# A form of 40,000 frames each inside the one before is refused at the first block past the
+# reader's limit, named with its file and line; the rest of the project is described.
+mkdir -p "$WORK/deep"
+awk 'BEGIN {
+    printf "VERSION 5.00\r\nBegin VB.Form frmDeep\r\n"
+    for (i = 1; i <= 40000; i++) printf "Begin VB.Frame fra%d\r\n", i
+    for (i = 0; i <= 40000; i++) printf "End\r\n"
+    printf "Attribute VB_Name = \"frmDeep\"\r\n"
+}' >"$WORK/deep/Deep.frm"
+printf 'Type=Exe\r\nForm=Deep.frm\r\nModule=modA; a.bas\r\nName="Deep"\r\n' >"$WORK/deep/Deep.vbp"
+printf 'Attribute VB_Name = "modA"\r\n' >"$WORK/deep/a.bas"
+expect "describe a form nested too deep" 0 \
+'Deep Exe
+Form Deep Deep.frm
+Module modA a.bas
+' 'Deep.frm:102: Begin VB.Frame fra100: nested more than 100 levels deep; the file is not read\n' -- \
+    "$IDE" --describe "$WORK/deep/Deep.vbp"
 
 # ---- --resave ------------------------------------------------------------------------------
 expect "resave nested project" 0 '' '' -- "$IDE" --resave "$DATA/nested/Nested.vbp" "$WORK/resaved"

@@ -62,11 +62,23 @@ bool isWord(const QString& trimmed, const char* word) {
     return trimmed.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
+// Raised inside the reader when blocks nest past ComponentIo::kMaxNesting at `line` (0-based).
+struct TooDeep {
+    qsizetype line;
+};
+
 struct Reader {
     const QStringList& lines;
     const QString& fileName;
     QList<Message>& messages;
     qsizetype i = 0;
+    int depth = 0; // Begin and BeginProperty blocks open around line i
+
+    // One more block opens at `line`.
+    void enter(qsizetype line) {
+        if (++depth > ComponentIo::kMaxNesting)
+            throw TooDeep{line};
+    }
 
     // Lines of a BeginProperty block up to its EndProperty (line i is the block's first member).
     void readBlock(PropertyLine& block, qsizetype beginLine) {
@@ -95,7 +107,9 @@ struct Reader {
             p.kind = PropertyLine::Block;
             p.name = m.captured(1);
             p.value = m.captured(2).trimmed();
+            enter(at);
             readBlock(p, at);
+            --depth;
         } else if (const auto v = valuePattern().match(t); v.hasMatch()) {
             p.name = v.captured(1);
             p.value = v.captured(2).trimmed();
@@ -110,7 +124,7 @@ struct Reader {
 
 // The reader keeps each control's Begin and End lines and each property line as read, so an
 // unchanged line is written back as it was.
-void ComponentIo::read(Component& c, const QByteArray& bytes, const QString& fileName, QList<Message>& messages) {
+bool ComponentIo::read(Component& c, const QByteArray& bytes, const QString& fileName, QList<Message>& messages) {
     const QList<RawLine> raw = splitLines(bytes);
     QStringList lines;
     lines.reserve(raw.size());
@@ -144,48 +158,65 @@ void ComponentIo::read(Component& c, const QByteArray& bytes, const QString& fil
     }
 
     // The designer block, a tree of Begin ... End.
-    if (i < lines.size() && beginPattern().match(lines[i].trimmed()).hasMatch()) {
-        if (!designer) {
-            messages.append({fileName, int(i) + 1,
-                             QStringLiteral("A design block in a %1 file is kept as code").arg(c.kind())});
-        } else {
-            struct Frame {
-                Control* control;
-                qsizetype line;
-            };
-            QList<Frame> stack;
-            while (i < lines.size()) {
-                const QString& rawLine = lines[i];
-                const QString t = rawLine.trimmed();
-                if (const auto m = beginPattern().match(t); m.hasMatch() && !t.startsWith(QLatin1String("BeginProperty"), Qt::CaseInsensitive)) {
-                    std::unique_ptr<Control> control =
-                        c.project_->hooks()->createControl(designer, m.captured(1));
-                    control->name_ = m.captured(2);
-                    control->beginRaw_ = rawLine;
-                    Control* made = control.get();
-                    if (stack.isEmpty()) {
-                        designer->root_ = std::move(control);
+    try {
+        if (i < lines.size() && beginPattern().match(lines[i].trimmed()).hasMatch()) {
+            if (!designer) {
+                messages.append({fileName, int(i) + 1,
+                                 QStringLiteral("A design block in a %1 file is kept as code").arg(c.kind())});
+            } else {
+                struct Frame {
+                    Control* control;
+                    qsizetype line;
+                };
+                QList<Frame> stack;
+                while (i < lines.size()) {
+                    const QString& rawLine = lines[i];
+                    const QString t = rawLine.trimmed();
+                    if (const auto m = beginPattern().match(t); m.hasMatch() && !t.startsWith(QLatin1String("BeginProperty"), Qt::CaseInsensitive)) {
+                        reader.enter(i);
+                        std::unique_ptr<Control> control =
+                            c.project_->hooks()->createControl(designer, m.captured(1));
+                        control->name_ = m.captured(2);
+                        control->beginRaw_ = rawLine;
+                        Control* made = control.get();
+                        if (stack.isEmpty()) {
+                            designer->root_ = std::move(control);
+                        } else {
+                            control->parent_ = stack.last().control;
+                            stack.last().control->children_.push_back(std::move(control));
+                        }
+                        stack.append({made, i});
+                        ++i;
+                    } else if (isWord(t, "End")) {
+                        stack.last().control->endRaw_ = rawLine;
+                        stack.removeLast();
+                        --reader.depth;
+                        ++i;
                     } else {
-                        control->parent_ = stack.last().control;
-                        stack.last().control->children_.push_back(std::move(control));
+                        stack.last().control->properties_.append(reader.readLine());
                     }
-                    stack.append({made, i});
-                    ++i;
-                } else if (isWord(t, "End")) {
-                    stack.last().control->endRaw_ = rawLine;
-                    stack.removeLast();
-                    ++i;
-                } else {
-                    stack.last().control->properties_.append(reader.readLine());
+                    if (stack.isEmpty())
+                        break;
                 }
-                if (stack.isEmpty())
-                    break;
+                for (const Frame& open : stack)
+                    messages.append({fileName, int(open.line) + 1,
+                                     QStringLiteral("Begin %1 %2 without End")
+                                         .arg(open.control->className(), open.control->name())});
             }
-            for (const Frame& open : stack)
-                messages.append({fileName, int(open.line) + 1,
-                                 QStringLiteral("Begin %1 %2 without End")
-                                     .arg(open.control->className(), open.control->name())});
         }
+    } catch (const TooDeep& deep) {
+        // Nothing half-read is kept: the component stays as one whose file could not be read,
+        // and its file is left as it is on disk.
+        if (designer)
+            designer->root_.reset();
+        c.header_.clear();
+        c.attributes_.clear();
+        c.code_.clear();
+        messages.append({fileName, int(deep.line) + 1,
+                         QStringLiteral("%1: nested more than %2 levels deep; the file is not read")
+                             .arg(lines[deep.line].trimmed().left(80))
+                             .arg(kMaxNesting)});
+        return false;
     }
 
     // Attribute lines, then the code.
@@ -203,6 +234,7 @@ void ComponentIo::read(Component& c, const QByteArray& bytes, const QString& fil
     c.code_ = crlf(vb::fromAnsi(QByteArrayView(bytes.constData() + codeStart, bytes.size() - codeStart)));
     if (designer && designer->root_ && c.name_.isEmpty())
         c.name_ = designer->root_->name_;
+    return true;
 }
 
 namespace {

@@ -21,8 +21,15 @@ QString crlf(const QString& text);
 QByteArray encodeAnsi(const QString& text, const QString& fileName);
 
 struct ComponentIo {
-    // Fills `c` from a file's bytes; damage goes to `messages` under `fileName`.
-    static void read(Component& c, const QByteArray& bytes, const QString& fileName, QList<Message>& messages);
+    // The deepest nesting of Begin ... End and BeginProperty ... EndProperty blocks read. VB's own
+    // designers never go past a few dozen levels (frames in picture boxes in frames, a font block
+    // inside); 100 leaves room for any real form and keeps every walk over a tree within a small
+    // stack.
+    static constexpr int kMaxNesting = 100;
+
+    // Fills `c` from a file's bytes; damage goes to `messages` under `fileName`. False when the
+    // file is refused as a whole (blocks nested past kMaxNesting): `c` then holds nothing of it.
+    static bool read(Component& c, const QByteArray& bytes, const QString& fileName, QList<Message>& messages);
     // The text of a changed component, every line ended by CR LF.
     static QString text(const Component& c);
     // A new designer's tree and header, as a new form file has them.

@@ -6,19 +6,34 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
 
 namespace vbproject {
 
 namespace {
 
-void describeControls(QString& out, const Control& parent, int depth) {
-    for (const auto& child : parent.children()) {
-        out += QString(depth * 2, QLatin1Char(' ')) + child->className() + QLatin1Char(' ') + child->name();
-        const int index = child->index();
+// Each control below `root` on a line of its own, indented two blanks a level, in file order.
+void describeControls(QString& out, const Control& root) {
+    struct Visit {
+        const Control* control;
+        int depth;
+    };
+    std::vector<Visit> pending; // last on top
+    auto push = [&](const Control& parent, int depth) {
+        for (auto it = parent.children().rbegin(); it != parent.children().rend(); ++it)
+            pending.push_back({it->get(), depth});
+    };
+    push(root, 1);
+    while (!pending.empty()) {
+        const Visit v = pending.back();
+        pending.pop_back();
+        out += QString(v.depth * 2, QLatin1Char(' ')) + v.control->className() + QLatin1Char(' ') +
+               v.control->name();
+        const int index = v.control->index();
         if (index >= 0)
             out += QStringLiteral("(%1)").arg(index);
         out += QLatin1Char('\n');
-        describeControls(out, *child, depth + 1);
+        push(*v.control, v.depth + 1);
     }
 }
 
@@ -49,7 +64,7 @@ QString describe(const Project& project) {
     for (const Component* c : project.components()) {
         out += c->kind() + QLatin1Char(' ') + c->name() + QLatin1Char(' ') + c->fileEntry() + QLatin1Char('\n');
         if (const auto* d = dynamic_cast<const Designer*>(c); d && d->root())
-            describeControls(out, *d->root(), 1);
+            describeControls(out, *d->root());
     }
     return out;
 }

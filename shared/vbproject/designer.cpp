@@ -102,7 +102,18 @@ bool isGeometry(const QString& lower) {
 // ---- Control ---------------------------------------------------------------------------------------
 
 Control::Control(Designer* designer, const QString& className) : designer_(designer), className_(className) {}
-Control::~Control() = default;
+// The tree is freed with a list of its own rather than by each node freeing its children, so no
+// depth of nesting can exhaust the stack.
+Control::~Control() {
+    std::vector<std::unique_ptr<Control>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::unique_ptr<Control> last = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : last->children_)
+            pending.push_back(std::move(child));
+        last->children_.clear(); // `last` is freed at the end of this pass, childless
+    }
+}
 
 QString Control::name() const {
     return name_;
@@ -114,10 +125,17 @@ int Control::index() const {
 }
 
 QList<Control*> Control::descendants() const {
+    // Depth first in file order, with a stack of the children still to visit (last on top).
     QList<Control*> list;
-    for (const auto& child : children_) {
-        list.append(child.get());
-        list.append(child->descendants());
+    std::vector<Control*> pending;
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it)
+        pending.push_back(it->get());
+    while (!pending.empty()) {
+        Control* c = pending.back();
+        pending.pop_back();
+        list.append(c);
+        for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it)
+            pending.push_back(it->get());
     }
     return list;
 }

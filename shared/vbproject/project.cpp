@@ -5,6 +5,7 @@
 #include "platform/core/userfile.h"
 #include "shared/vbproject/componentio.h"
 #include "shared/vbproject/designprops.h"
+#include "shared/vbproject/folderindex.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,41 +57,20 @@ QString rootClassFor(const QString& kind) {
 }
 
 // A path written on Windows ("Forms\Main.frm") found on this disk whatever its letter case; ""
-// when there is no such file.
-QString resolvePath(const QString& folder, const QString& entry) {
-    QString path = entry.trimmed();
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (path.isEmpty() || QRegularExpression(QStringLiteral("^[A-Za-z]:")).match(path).hasMatch())
-        return {};
-    QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : folder;
-    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        const QString exact = QDir(current).filePath(part);
-        if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
-            current = exact;
-            continue;
-        }
-        const QStringList entries =
-            QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QString match;
-        for (const QString& e : entries)
-            if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                match = e;
-                break;
-            }
-        if (match.isEmpty())
-            return {};
-        current = QDir(current).filePath(match);
-    }
-    return QFileInfo(current).isFile() ? QDir::cleanPath(current) : QString();
+// when there is no such file. Without `index` the folders are listed afresh; an open shares one
+// index across all its lookups.
+QString resolvePath(const QString& folder, const QString& entry, FolderIndex* index = nullptr) {
+    FolderIndex once;
+    return (index ? *index : once).resolve(folder, entry);
 }
 
 // A file beside `path` with another extension, in any letter case; "" when none.
-QString companionOf(const QString& path) {
+QString companionOf(const QString& path, FolderIndex* index = nullptr) {
     const QFileInfo info(path);
     const QString ext = companionExtension(info.suffix());
     if (ext.isEmpty())
         return {};
-    return resolvePath(info.absolutePath(), info.completeBaseName() + QLatin1Char('.') + ext);
+    return resolvePath(info.absolutePath(), info.completeBaseName() + QLatin1Char('.') + ext, index);
 }
 
 QString keyOf(const QString& line) {
@@ -279,6 +259,7 @@ void Project::load(const QString& path) {
     projectKnown_ = true;
     const QString folder = info.absolutePath();
     const QString shown = info.fileName();
+    FolderIndex index; // each folder listed once, however many components miss a companion
     const QList<RawLine> raw = splitLines(bytes);
     for (qsizetype n = 0; n < raw.size(); ++n) {
         Line line;
@@ -300,15 +281,16 @@ void Project::load(const QString& path) {
             std::unique_ptr<Component> c = hooks_->createComponent(this, kind);
             c->vbpName_ = vbpName;
             c->fileEntry_ = value;
-            c->path_ = resolvePath(folder, value);
+            c->path_ = resolvePath(folder, value, &index);
             if (c->path_.isEmpty()) {
                 c->loaded_ = false;
                 messages_.append({shown, int(n) + 1, QStringLiteral("File not found: %1").arg(value)});
             } else {
                 try {
-                    ComponentIo::read(*c, vb::readWholeFile(c->path_), value, messages_);
+                    if (!ComponentIo::read(*c, vb::readWholeFile(c->path_), value, messages_))
+                        c->loaded_ = false;
                     c->known_ = true;
-                    c->companionPath_ = companionOf(c->path_);
+                    c->companionPath_ = companionOf(c->path_, &index);
                 } catch (const vb::VbError& e) {
                     c->loaded_ = false;
                     messages_.append({shown, int(n) + 1, QStringLiteral("%1: %2").arg(value, e.description())});
@@ -428,7 +410,8 @@ Component* Project::addFile(const QString& path) {
         throw vb::VbError(vb::errBadFileName, QStringLiteral("Not a component file: %1").arg(path));
     std::unique_ptr<Component> c = hooks_->createComponent(this, kind);
     QList<Message> found;
-    ComponentIo::read(*c, vb::readWholeFile(path), info.fileName(), found);
+    if (!ComponentIo::read(*c, vb::readWholeFile(path), info.fileName(), found))
+        throw vb::VbError(vb::errInvalidCall, found.last().toString());
     if (c->name_.isEmpty())
         c->name_ = info.completeBaseName();
     if (component(c->name_))
