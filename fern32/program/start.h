@@ -11,8 +11,8 @@ namespace fern {
 
 inline QString Main() {
     const QString progId = QStringLiteral("Ferngate.FernClass");
-    return host::registerAtStart({progId, QCoreApplication::applicationFilePath(), host::ServerKind::LocalServer,
-                                  QStringLiteral("Ferngate")},
+    return host::registerAtStart({progId, QCoreApplication::applicationFilePath(),
+                                  host::ServerKind::LocalServer, QStringLiteral("Ferngate")},
                                  {progId, 12, host::ReadMode::FirstN, QStringLiteral("0")});
 }
 

@@ -33,7 +33,7 @@ constexpr qsizetype kMaxDepth = 512;
 struct Value {
     QString name;       // "" is the key's default value
     unsigned long type = REG_SZ;
-    QByteArray data;    // strings: UTF-8 without the terminating NUL (see storedText)
+    QByteArray data; // strings: UTF-8 without the terminating NUL (see storedText)
 };
 
 // Strings are kept and written whole, in UTF-8, as the platform's registry keeps any text; only the
@@ -41,9 +41,15 @@ struct Value {
 // A file or a value written before in the code page is taken as such when it is not valid UTF-8:
 // text in a single-byte page beyond plain ASCII is almost never valid UTF-8, so no marker is needed
 // and a file edited by hand in either form still reads.
-QByteArray storedText(const QString& text) { return text.toUtf8(); }
-QString textOf(const QByteArray& stored) { return QString::fromUtf8(stored); }
-QByteArray storedFromFile(const QByteArray& bytes) { return storedText(fromUtf8OrAnsi(bytes)); }
+QByteArray storedText(const QString& text) {
+    return text.toUtf8();
+}
+QString textOf(const QByteArray& stored) {
+    return QString::fromUtf8(stored);
+}
+QByteArray storedFromFile(const QByteArray& bytes) {
+    return storedText(fromUtf8OrAnsi(bytes));
+}
 
 // Keys with many children or values are looked up through an index, built once they pass a few
 // entries: a root with tens of thousands of keys under one parent still parses in linear time.

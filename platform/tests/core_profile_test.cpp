@@ -121,11 +121,12 @@ TEST_F(ProfileTest, AnyTextIsKeptWholeAndAnOldFileInTheCodePageStillReads) {
     const QString greek = QString::fromUtf8("\u03a4\u03bc\u03ae\u03bc\u03b1");
     ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("Add-Ins32"), japanese, cyrillic, path));
     ASSERT_TRUE(WritePrivateProfileString(greek, QStringLiteral("k"), japanese, path));
-    const QString expected = QString::fromUtf8("; r\u00e9glages\r\n[Add-Ins32]\r\nCaf\u00e9.Connect=1\r\n") + japanese +
-                             u'=' + cyrillic + QStringLiteral("\r\n\r\n[") + greek + QStringLiteral("]\r\nk=") +
-                             japanese + QStringLiteral("\r\n");
+    const QString expected = QString::fromUtf8("; r\u00e9glages\r\n[Add-Ins32]\r\nCaf\u00e9.Connect=1\r\n") +
+                             japanese + u'=' + cyrillic + QStringLiteral("\r\n\r\n[") + greek +
+                             QStringLiteral("]\r\nk=") + japanese + QStringLiteral("\r\n");
     EXPECT_EQ(slurp(path), expected.toUtf8());
-    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("add-ins32"), QString::fromUtf8("caf\u00e9.connect"), {}, path),
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("add-ins32"), QString::fromUtf8("caf\u00e9.connect"), {},
+                                      path),
               QStringLiteral("1"));
     EXPECT_EQ(GetPrivateProfileString(QStringLiteral("Add-Ins32"), japanese, {}, path), cyrillic);
     EXPECT_EQ(GetPrivateProfileString(greek.toLower(), QStringLiteral("K"), {}, path), japanese);

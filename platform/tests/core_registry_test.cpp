@@ -181,7 +181,8 @@ TEST_F(RegistryTest, AnyTextIsKeptWholeAndOldFilesStillRead) {
             EXPECT_TRUE(slurp(registryFile(HKEY_CLASSES_ROOT)).contains(text.toUtf8()));
         }
     }
-    EXPECT_TRUE(slurp(registryFile(HKEY_CLASSES_ROOT)).contains(("[HKEY_CLASSES_ROOT\\" + keyName + "]").toUtf8()));
+    EXPECT_TRUE(
+        slurp(registryFile(HKEY_CLASSES_ROOT)).contains(("[HKEY_CLASSES_ROOT\\" + keyName + "]").toUtf8()));
     ASSERT_EQ(RegSetString(h, QStringLiteral("Path"), texts[0]), ERROR_SUCCESS);
     unsigned long type = 0, size = 64;
     unsigned char buf[64] = {};
@@ -190,13 +191,14 @@ TEST_F(RegistryTest, AnyTextIsKeptWholeAndOldFilesStillRead) {
     RegCloseKey(h);
 
     // A root written in the code page before: its strings, hex strings and key names read as such.
-    spit(registryFile(HKEY_LOCAL_MACHINE),
-         "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Caf\xe9]\r\n\"Current File\"=\"C:\\\\r\xe9sum\xe9.svl\"\r\n"
-         "\"Lines\"=hex(1):e9,0d,0a,62,00\r\n\r\n");
+    spit(registryFile(HKEY_LOCAL_MACHINE), "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Caf\xe9]"
+                                           "\r\n\"Current File\"=\"C:\\\\r\xe9sum\xe9.svl\"\r\n"
+                                           "\"Lines\"=hex(1):e9,0d,0a,62,00\r\n\r\n");
     registryReload();
     HKEY old = 0;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, QString::fromUtf8("Software\\Caf\u00e9"), 0, KEY_ALL_ACCESS, &old),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyEx(HKEY_LOCAL_MACHINE, QString::fromUtf8("Software\\Caf\u00e9"), 0, KEY_ALL_ACCESS, &old),
+        ERROR_SUCCESS);
     EXPECT_EQ(query(old, "Current File"), QString::fromUtf8("C:\\r\u00e9sum\u00e9.svl"));
     EXPECT_EQ(query(old, "Lines"), QString::fromUtf8("\u00e9\r\nb"));
     ASSERT_EQ(RegSetString(old, QStringLiteral("New"), texts[0]), ERROR_SUCCESS);

@@ -11,11 +11,11 @@
 
 #include <csignal>
 #include <functional>
-#include <utility>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace vb;
 using vbtest::runInChild;

@@ -238,9 +238,10 @@ int runCommand(const Options& o, Console& console, std::FILE* in, QString& path)
         const QString made = QFileInfo(path).absoluteFilePath();
         const long rc = setCurrentLibrary(made);
         if (rc != vb::ERROR_SUCCESS)
-            return console.fail(vb::registryFile(vb::HKEY_LOCAL_MACHINE),
-                                regErrorMessage(rc) +
-                                    QStringLiteral(" %1 was created but is not the current library.").arg(made));
+            return console.fail(
+                vb::registryFile(vb::HKEY_LOCAL_MACHINE),
+                regErrorMessage(rc) +
+                    QStringLiteral(" %1 was created but is not the current library.").arg(made));
         return 0;
     }
     const auto notLibrary = [&] {

@@ -123,7 +123,8 @@ QString registerAtStart(const ClassRegistration& registration, const Registratio
     try {
         registerIfMissingOrRaise(entry);
     } catch (const vb::VbError& e) {
-        failures.append(vb::profilePath(QString::fromLatin1(kHostIniFile)) + QStringLiteral(": ") + e.description());
+        failures.append(vb::profilePath(QString::fromLatin1(kHostIniFile)) + QStringLiteral(": ") +
+                        e.description());
     }
     return failures.join(QLatin1Char('\n'));
 }

@@ -212,9 +212,10 @@ namespace {
 void requireOneLine(const PropertyLine& p) {
     static const QRegularExpression breaks(QStringLiteral("[\r\n]"));
     if (p.name.contains(breaks) || p.value.contains(breaks))
-        throw vb::VbError(vb::errInvalidPropertyValue,
-                          QStringLiteral("Invalid property value: the property %1 cannot be written on one line")
-                              .arg(p.name.section(breaks, 0, 0)));
+        throw vb::VbError(
+            vb::errInvalidPropertyValue,
+            QStringLiteral("Invalid property value: the property %1 cannot be written on one line")
+                .arg(p.name.section(breaks, 0, 0)));
 }
 
 void writeProperties(QString& out, const QList<PropertyLine>& list, int depth) {

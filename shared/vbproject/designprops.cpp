@@ -409,10 +409,11 @@ void requirePropertyName(const QString& name) {
         throw host::HostError(vb::errInvalidPropertyValue,
                               QStringLiteral("Invalid property value: a property needs a name"));
     if (!validPropertyName(name))
-        throw host::HostError(vb::errInvalidPropertyValue,
-                              QStringLiteral("Invalid property value: \"%1\" is not a property name (a letter, "
-                                             "then letters, digits or _)")
-                                  .arg(name));
+        throw host::HostError(
+            vb::errInvalidPropertyValue,
+            QStringLiteral("Invalid property value: \"%1\" is not a property name (a letter, "
+                           "then letters, digits or _)")
+                .arg(name));
 }
 
 } // namespace vbproject::props

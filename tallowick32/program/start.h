@@ -11,8 +11,8 @@ namespace tallowick {
 
 inline QString Main() {
     const QString progId = QStringLiteral("Tallowick32.Connector");
-    return host::registerAtStart({progId, QCoreApplication::applicationFilePath(), host::ServerKind::LocalServer,
-                                  QStringLiteral("Tallowick...")},
+    return host::registerAtStart({progId, QCoreApplication::applicationFilePath(),
+                                  host::ServerKind::LocalServer, QStringLiteral("Tallowick...")},
                                  {progId, 255, host::ReadMode::UpToNul, QStringLiteral("0")});
 }
 

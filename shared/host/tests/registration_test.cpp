@@ -148,9 +148,10 @@ TEST_F(RegistrationTest, ClassRegistrationRoundTripsThroughTheRegistry) {
                                    QStringLiteral("/opt/vbsuite/lib/libpendrel10.so"), ServerKind::InProcess,
                                    QStringLiteral("Pendrel - Add-In Visual Basic 4.0 32bit")};
     // Folder names in any script are ordinary: the path comes back whole.
-    const ClassRegistration abroad{QStringLiteral("Tallowick32.Connector"),
-                                   QString::fromUtf8("/x/\u65e5\u672c/\u0394\u03ad\u03bd\u03c4\u03c1\u03bf/tallowick32"),
-                                   ServerKind::LocalServer, QString::fromUtf8("\u041a\u043e\u043c\u043c\u0435\u043d\u0442")};
+    const ClassRegistration abroad{
+        QStringLiteral("Tallowick32.Connector"),
+        QString::fromUtf8("/x/\u65e5\u672c/\u0394\u03ad\u03bd\u03c4\u03c1\u03bf/tallowick32"),
+        ServerKind::LocalServer, QString::fromUtf8("\u041a\u043e\u043c\u043c\u0435\u043d\u0442")};
     ClassRegistration found;
     EXPECT_FALSE(findClass(local.progId, &found));
     ASSERT_TRUE(registerClass(local));
@@ -189,12 +190,13 @@ TEST_F(RegistrationTest, ClassRegistrationRoundTripsThroughTheRegistry) {
 // the host's own way of registering (registerIfMissing) still notices nothing.
 TEST_F(RegistrationTest, AStartThatCannotWriteSaysWhichFileAndWhy) {
     const QString registryFile = vb::registryFile(vb::HKEY_CLASSES_ROOT);
-    const ClassRegistration cls{kTallow.progId, QStringLiteral("/bin/true"), ServerKind::LocalServer, QString()};
+    const ClassRegistration cls{kTallow.progId, QStringLiteral("/bin/true"), ServerKind::LocalServer,
+                                QString()};
     struct Case {
         const char* what;
         std::function<void()> breakIt;
-        QString file;     // the file the message names
-        int entryError;   // the error registerIfMissingOrRaise raises, 0 for none
+        QString file;   // the file the message names
+        int entryError; // the error registerIfMissingOrRaise raises, 0 for none
     } cases[] = {
         {"VB.INI is a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0); },
          iniPath(), vb::errPathFileAccess},

@@ -12,8 +12,8 @@ using namespace vbproject;
 
 namespace {
 
-const QString kInjection = QStringLiteral(
-    "Caption\r\nEnd\r\nAttribute VB_Name = \"Injected\"\r\nSub Injected()\r\nEnd Sub\r\n'");
+const QString kInjection =
+    QStringLiteral("Caption\r\nEnd\r\nAttribute VB_Name = \"Injected\"\r\nSub Injected()\r\nEnd Sub\r\n'");
 
 int errorNumber(const std::function<void()>& call) {
     try {
@@ -60,7 +60,8 @@ TEST(DesignNames, NamesThatAreNoIdentifiersAreRefusedWith380) {
             EXPECT_EQ(errorNumber([&] { form->SetProperty(c.name, c.value); }), 380);
         }
     }
-    EXPECT_EQ(errorNumber([&] { form->SetProperty(QStringLiteral("Name"), QStringLiteral("Form1\n")); }), 380);
+    EXPECT_EQ(errorNumber([&] { form->SetProperty(QStringLiteral("Name"), QStringLiteral("Form1\n")); }),
+              380);
     EXPECT_EQ(label->Property(QStringLiteral("Name")).toString(), QStringLiteral("Label1"));
 
     // Identifiers and the font members in any letter case go through as before.
