@@ -149,8 +149,12 @@ int main(int argc, char** argv) {
             return serve ? serve(argc, argv, rawArgs[1]) : 1;
         }
         QCoreApplication app(argc, argv);
-        fern::Main();
-        return 0;
+        // Started on its own to register itself: what could not be written (VB.INI a FIFO, a full
+        // disk) is said, and the status is 1.
+        const QString failure = fern::Main();
+        for (const QString& line : failure.split(u'\n', Qt::SkipEmptyParts))
+            fail(line);
+        return failure.isEmpty() ? 0 : 1;
     }
     return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }

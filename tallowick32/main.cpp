@@ -197,7 +197,10 @@ int main(int argc, char** argv) {
     if (args.size() > 2)
         return usageError(QStringLiteral("unknown argument: %1").arg(args[3]));
 
-    tallowick::Main();
-    // Started on its own, it has registered itself and ends.
-    return 0;
+    // Started on its own, it has registered itself and ends; what could not be written (VB.INI a
+    // FIFO, a full disk) is said, and the status is 1.
+    const QString failure = tallowick::Main();
+    for (const QString& line : failure.split(u'\n', Qt::SkipEmptyParts))
+        fail(line);
+    return failure.isEmpty() ? 0 : 1;
 }

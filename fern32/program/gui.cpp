@@ -29,7 +29,8 @@ int fern32_browse(int argc, char** argv, const char* file, int allKinds, int qui
 int fern32_serve(int argc, char** argv, const char* address) {
     QApplication app(argc, argv);
     vb::installQtPorts();
-    fern::Main();
+    // The host found the add-in registered, so it serves even when a renewal could not be written.
+    (void)fern::Main();
     fern::FernClass object;
     return host::wire::serveAddIn(QString::fromLocal8Bit(address), &object);
 }

@@ -144,6 +144,22 @@ printf '[Add-Ins32]\r\nFerngate.FernClass=NotFound\r\n' >"$INI"
 expect "embedding" 0 '' '' -- "$FERN" -Embedding
 grep -q '^Ferngate.FernClass=0' "$INI" || fail "NotFound rewritten"
 
+# A registration that cannot be written is said, with status 1, and never waits on a FIFO.
+REG="$VBSUITE_HOME/config/registry/HKEY_CLASSES_ROOT.reg"
+for broken in "fifo:$INI" "full:$INI" "full:$REG"; do
+    kind=${broken%%:*} file=${broken#*:}
+    rm -f "$INI"
+    mkdir -p "$(dirname "$file")"
+    if [ "$kind" = fifo ]; then mkfifo "$file"; else ln -sf /dev/full "$file"; fi
+    timeout 60 "$FERN" >"$WORK/out" 2>"$WORK/err"
+    rc=$?
+    [ "$rc" = 1 ] || fail "start with $kind $file: exit status $rc"
+    [ -s "$WORK/out" ] && fail "start with $kind $file: standard output"
+    grep -q "^fern32: $file: " "$WORK/err" || fail "start with $kind $file: $(cat "$WORK/err")"
+    rm -f "$file"
+done
+expect "start after repair" 0 '' '' -- "$FERN"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2
     exit 1

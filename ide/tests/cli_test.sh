@@ -136,6 +136,14 @@ if [ -e "$VBSUITE_BIN_DIR/pendrel10.so" ]; then
         "$VBSUITE_BIN_DIR/vbregsvr" "$VBSUITE_BIN_DIR/pendrel10.so" Nobody.Here
 fi
 expect "register a missing library" 1 '' '*' -- "$VBSUITE_BIN_DIR/vbregsvr" "$WORK/none.so" X.Y
+# A local server in a folder named outside the code page is stored with its path whole.
+mkdir -p "$WORK/日本"
+printf '#!/bin/sh\n' >"$WORK/日本/fern32" && chmod +x "$WORK/日本/fern32"
+expect "register a local server in a Japanese folder" 0 'Ferngate.FernClass registered\n' '' -- \
+    "$VBSUITE_BIN_DIR/vbregsvr" --local-server --connect-at-start "$WORK/日本/fern32" Ferngate.FernClass
+grep -qF "\"Path\"=\"$WORK/日本/fern32\"" "$VBSUITE_HOME/config/registry/HKEY_CLASSES_ROOT.reg" ||
+    fail "vbregsvr: the path is not stored whole: $(cat "$VBSUITE_HOME/config/registry/HKEY_CLASSES_ROOT.reg")"
+grep -q '^Ferngate.FernClass=1' "$VBSUITE_WINDIR/VB.INI" || fail "vbregsvr: no VB.INI entry for the local server"
 
 [ "$failures" = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo "all vbide command-line checks passed"

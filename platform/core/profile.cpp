@@ -66,12 +66,14 @@ QString readValue(const QString& written) {
 }
 
 // Reads the profile's lines; a missing file reads as empty. Raises on any other read failure so a
-// write never replaces a file it could not read.
+// write never replaces a file it could not read. The files are ours (the host's VB.INI, the
+// settings files) and are written in UTF-8, so any text stays whole; one written before in the
+// ANSI code page is not valid UTF-8 as soon as it holds a letter beyond ASCII, and reads as such.
 QList<IniLine> readProfile(const QString& path, bool* exists) {
     *exists = QFileInfo::exists(path);
     if (!*exists)
         return {};
-    return parseIni(fromAnsi(readWholeFile(path)));
+    return parseIni(fromUtf8OrAnsi(readWholeFile(path)));
 }
 
 bool hasLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
@@ -219,7 +221,7 @@ void writePrivateProfileOrRaise(const QString& section, const QString& key, cons
 
     QByteArray bytes;
     for (const IniLine& l : lines) {
-        bytes += toAnsiStrict(l.raw);
+        bytes += l.raw.toUtf8();
         bytes += "\r\n";
     }
     removeRewriteLeftovers(path);

@@ -2,6 +2,8 @@
 // Private-profile (INI) files with the platform's semantics: section and key names compare without
 // regard to case; a file named without a folder lives in the Windows folder; writing creates the
 // file and the section when missing and keeps every other line as it was (comments included).
+// The files are written in UTF-8, so any text is kept whole; a file in the ANSI code page (one
+// that is not valid UTF-8) still reads.
 #include <QList>
 #include <QString>
 
@@ -21,8 +23,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
 // The same write, raising the run-time's file errors (5 for a name or value that a profile line
-// cannot hold: a line break, a '=' in a key, a ']' in a section name, a character outside the
-// code page). The file is read, changed and written under its FileLock.
+// cannot hold: a line break, a '=' in a key, a ']' in a section name). The file is read, changed
+// and written under its FileLock.
 void writePrivateProfileOrRaise(const QString& section, const QString& key, const QString& value,
                                 const QString& fileName);
 // The file a profile name refers to: a bare name is in windowsFolder().

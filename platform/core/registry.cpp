@@ -33,8 +33,23 @@ constexpr qsizetype kMaxDepth = 512;
 struct Value {
     QString name;       // "" is the key's default value
     unsigned long type = REG_SZ;
-    QByteArray data;    // strings: ANSI bytes without the terminating NUL
+    QByteArray data; // strings: UTF-8 without the terminating NUL (see storedText)
 };
+
+// Strings are kept and written whole, in UTF-8, as the platform's registry keeps any text; only the
+// byte functions (RegQueryValueEx, RegSetValueEx) speak the ANSI code page, as their "A" forms do.
+// A file or a value written before in the code page is taken as such when it is not valid UTF-8:
+// text in a single-byte page beyond plain ASCII is almost never valid UTF-8, so no marker is needed
+// and a file edited by hand in either form still reads.
+QByteArray storedText(const QString& text) {
+    return text.toUtf8();
+}
+QString textOf(const QByteArray& stored) {
+    return QString::fromUtf8(stored);
+}
+QByteArray storedFromFile(const QByteArray& bytes) {
+    return storedText(fromUtf8OrAnsi(bytes));
+}
 
 // Keys with many children or values are looked up through an index, built once they pass a few
 // entries: a root with tens of thousands of keys under one parent still parses in linear time.
@@ -150,7 +165,7 @@ QString valueText(const Value& v) {
     const QString name = v.name.isEmpty() ? QStringLiteral("@") : quote(v.name);
     const bool plainString = v.type == REG_SZ && !v.data.contains('\r') && !v.data.contains('\n');
     if (plainString)
-        return name + u'=' + quote(fromAnsi(v.data));
+        return name + u'=' + quote(textOf(v.data));
     if (v.type == REG_DWORD && v.data.size() == 4) {
         quint32 d = 0;
         std::memcpy(&d, v.data.constData(), 4);
@@ -165,10 +180,10 @@ QString valueText(const Value& v) {
 
 void serialiseKey(const Key& k, const QString& path, bool isRoot, QByteArray& out) {
     if (!isRoot || !k.values.empty()) {
-        out += toAnsi(u'[' + path + u']');
+        out += (u'[' + path + u']').toUtf8();
         out += "\r\n";
         for (const Value& v : k.values) {
-            out += toAnsi(valueText(v));
+            out += valueText(v).toUtf8();
             out += "\r\n";
         }
         out += "\r\n";
@@ -235,7 +250,7 @@ Parsed parseText(const QByteArray& bytes, std::optional<HKEY> expected) {
     p.rootKey = expected;
     QStringList lines;
     {
-        const QString text = fromAnsi(bytes);
+        const QString text = fromUtf8OrAnsi(bytes);
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text[i] != u'\r' && text[i] != u'\n')
@@ -309,7 +324,7 @@ Parsed parseText(const QByteArray& bytes, std::optional<HKEY> expected) {
             if (!readQuoted(rest, q, text) || !rest.mid(q).trimmed().isEmpty())
                 return fail(first, QStringLiteral("unterminated or malformed string"));
             v.type = REG_SZ;
-            v.data = toAnsi(text);
+            v.data = storedText(text);
         } else if (rest.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
             const QString digits = rest.mid(6).trimmed();
             bool ok = false;
@@ -347,6 +362,7 @@ Parsed parseText(const QByteArray& bytes, std::optional<HKEY> expected) {
                 const qsizetype nul = v.data.indexOf('\0');
                 if (nul >= 0)
                     v.data.truncate(nul);
+                v.data = storedFromFile(v.data);
             }
         } else {
             return fail(first, QStringLiteral("unknown value form"));
@@ -650,7 +666,8 @@ long RegQueryValueEx(HKEY key, const QString& valueName, unsigned long*, unsigne
     if (type)
         *type = v->type;
     const bool str = isStringType(v->type);
-    const unsigned long needed = (unsigned long)(v->data.size() + (str ? 1 : 0));
+    const QByteArray bytes = str ? toAnsi(textOf(v->data)) : v->data;
+    const unsigned long needed = (unsigned long)(bytes.size() + (str ? 1 : 0));
     if (!size)
         return ERROR_SUCCESS;
     if (!data) {
@@ -661,27 +678,19 @@ long RegQueryValueEx(HKEY key, const QString& valueName, unsigned long*, unsigne
         *size = needed;
         return ERROR_MORE_DATA;
     }
-    std::memcpy(data, v->data.constData(), size_t(v->data.size()));
+    std::memcpy(data, bytes.constData(), size_t(bytes.size()));
     if (str)
-        data[v->data.size()] = 0;
+        data[bytes.size()] = 0;
     *size = needed;
     return ERROR_SUCCESS;
 }
 
-long RegSetValueEx(HKEY key, const QString& valueName, unsigned long, unsigned long type,
-                   const unsigned char* data, unsigned long size) {
-    if ((!data && size) || badName(valueName))
+namespace {
+
+// Sets a value whose bytes are as kept (strings in UTF-8).
+long setStoredValue(HKEY key, const QString& valueName, unsigned long type, const QByteArray& bytes) {
+    if (badName(valueName))
         return ERROR_INVALID_PARAMETER;
-    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(data ? size : 0));
-    if (isStringType(type)) {
-        const qsizetype nul = bytes.indexOf('\0');
-        if (nul >= 0)
-            bytes.truncate(nul);
-    } else if (type == REG_DWORD) {
-        if (bytes.size() < 4)
-            return ERROR_INVALID_PARAMETER;
-        bytes.truncate(4);
-    }
     std::lock_guard lock(registry().mutex);
     const auto fileLock = lockRootFile(key);
     Resolved r = resolve(key);
@@ -696,6 +705,26 @@ long RegSetValueEx(HKEY key, const QString& valueName, unsigned long, unsigned l
         r.key->addValue(Value{valueName, type, bytes});
     }
     return persist(r.root, *r.state);
+}
+
+} // namespace
+
+long RegSetValueEx(HKEY key, const QString& valueName, unsigned long, unsigned long type,
+                   const unsigned char* data, unsigned long size) {
+    if ((!data && size) || badName(valueName))
+        return ERROR_INVALID_PARAMETER;
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(data ? size : 0));
+    if (isStringType(type)) {
+        const qsizetype nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        bytes = storedText(fromAnsi(bytes));
+    } else if (type == REG_DWORD) {
+        if (bytes.size() < 4)
+            return ERROR_INVALID_PARAMETER;
+        bytes.truncate(4);
+    }
+    return setStoredValue(key, valueName, type, bytes);
 }
 
 long RegCloseKey(HKEY key) {
@@ -753,7 +782,7 @@ long RegQueryString(HKEY key, const QString& valueName, QString* value) {
     if (!v)
         return ERROR_FILE_NOT_FOUND;
     if (isStringType(v->type)) {
-        *value = fromAnsi(v->data);
+        *value = textOf(v->data);
     } else if (v->type == REG_DWORD && v->data.size() == 4) {
         quint32 d = 0;
         std::memcpy(&d, v->data.constData(), 4);
@@ -765,9 +794,11 @@ long RegQueryString(HKEY key, const QString& valueName, QString* value) {
 }
 
 long RegSetString(HKEY key, const QString& valueName, const QString& value) {
-    const QByteArray bytes = toAnsi(value);
-    return RegSetValueEx(key, valueName, 0, REG_SZ, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                         (unsigned long)bytes.size());
+    QByteArray bytes = storedText(value);
+    const qsizetype nul = bytes.indexOf('\0'); // a string ends at its NUL, as the byte form's does
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return setStoredValue(key, valueName, REG_SZ, bytes);
 }
 
 RegistryParseResult parseRegistryText(const QByteArray& text) {

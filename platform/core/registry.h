@@ -2,6 +2,8 @@
 // The registry: keys under predefined roots, with the platform's functions and error numbers.
 // Each root is kept in a text file in REGEDIT4 form under <configRoot>/registry/, rewritten
 // atomically after each change, and readable and editable by hand. Values have no length limit.
+// Names and strings are kept whole (the file is UTF-8; one written before in the ANSI code page
+// still reads); only the byte functions hand strings out and take them in the code page.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -62,7 +64,7 @@ long RegCloseKey(HKEY key);
 long RegDeleteValue(HKEY key, const QString& valueName);
 long RegDeleteKey(HKEY key, const QString& subKey);
 
-// Convenience for code of our own: string values without buffers.
+// Convenience for code of our own: string values without buffers, any text kept whole.
 long RegQueryString(HKEY key, const QString& valueName, QString* value);
 long RegSetString(HKEY key, const QString& valueName, const QString& value);
 

@@ -244,7 +244,6 @@ FileRewrite::FileRewrite(const QString& path) {
         std::lock_guard lock(liveMutex);
         liveTemps().insert(tempName_);
     }
-    (void)::fchmod(fd_, exists ? (st.st_mode & 07777) : (0666 & ~currentUmask()));
     buffer_.reserve(kBufferSize);
 }
 
@@ -279,6 +278,16 @@ void FileRewrite::commit() {
         raise(errBadFileMode);
     try {
         flush();
+        // The old file's group, then its mode, once everything is written: a change of group and a
+        // write by a user without privilege both clear the set-id bits. The group is refused
+        // where this user may not give it; the folder's rules then stand.
+        struct stat st {};
+        if (::stat(QFile::encodeName(target_).constData(), &st) == 0) {
+            (void)::fchown(fd_, uid_t(-1), st.st_gid);
+            (void)::fchmod(fd_, st.st_mode & 07777);
+        } else {
+            (void)::fchmod(fd_, 0666 & ~currentUmask());
+        }
         if (::fsync(fd_) != 0 && errno != EINVAL)
             raiseFileError(errno, target_);
         const int fd = std::exchange(fd_, -1);

@@ -39,7 +39,8 @@ private:
 
 // Rewrites `path` in a stream: a uniquely named temporary file of bounded name length (never
 // longer than the target's own name, or 64 bytes) in the same folder, written, synced, given the
-// old file's mode (a new file: 0666 less the umask) and renamed over `path`. A link is rewritten
+// old file's group (where the user may) and mode (a new file: 0666 less the umask) and renamed
+// over `path`. A link is rewritten
 // where it points. The constructor refuses a target that is not a regular file (75), one the user
 // may not write (70) or on a read-only file system (75), before anything is written. Write errors
 // (a full disk: 61) are raised by write or commit, never lost. The destructor discards an

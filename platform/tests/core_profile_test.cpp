@@ -111,6 +111,27 @@ TEST_F(ProfileTest, ValueWithEqualsSignIsWrittenAndReadWhole) {
     EXPECT_EQ(GetPrivateProfileString(QStringLiteral("S"), QStringLiteral("Cmd"), {}, path), QStringLiteral("a=b ; c"));
 }
 
+// The files are ours: any text is written whole in UTF-8, and a file in the code page written
+// before keeps its letters when another line is written into it.
+TEST_F(ProfileTest, AnyTextIsKeptWholeAndAnOldFileInTheCodePageStillReads) {
+    const QString path = file("VB.INI");
+    spit(path, "; r\xe9glages\r\n[Add-Ins32]\r\nCaf\xe9.Connect=1\r\n");
+    const QString japanese = QString::fromUtf8("/x/\u65e5\u672c/fern32");
+    const QString cyrillic = QString::fromUtf8("\u0416\u0443\u0440\u043d\u0430\u043b \U0001F600");
+    const QString greek = QString::fromUtf8("\u03a4\u03bc\u03ae\u03bc\u03b1");
+    ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("Add-Ins32"), japanese, cyrillic, path));
+    ASSERT_TRUE(WritePrivateProfileString(greek, QStringLiteral("k"), japanese, path));
+    const QString expected = QString::fromUtf8("; r\u00e9glages\r\n[Add-Ins32]\r\nCaf\u00e9.Connect=1\r\n") +
+                             japanese + u'=' + cyrillic + QStringLiteral("\r\n\r\n[") + greek +
+                             QStringLiteral("]\r\nk=") + japanese + QStringLiteral("\r\n");
+    EXPECT_EQ(slurp(path), expected.toUtf8());
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("add-ins32"), QString::fromUtf8("caf\u00e9.connect"), {},
+                                      path),
+              QStringLiteral("1"));
+    EXPECT_EQ(GetPrivateProfileString(QStringLiteral("Add-Ins32"), japanese, {}, path), cyrillic);
+    EXPECT_EQ(GetPrivateProfileString(greek.toLower(), QStringLiteral("K"), {}, path), japanese);
+}
+
 TEST_F(ProfileTest, BufferFormCutsAndCounts) {
     const QString path = file("buf.ini");
     spit(path, "[S]\r\nK=abcdef\r\n");

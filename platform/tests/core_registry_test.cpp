@@ -137,7 +137,7 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
     EXPECT_EQ(slurp(registryFile(HKEY_LOCAL_MACHINE)).split('\n').mid(8).join('\n'),
               QByteArray("[HKEY_LOCAL_MACHINE\\Software\\Ottermoor\\Scrivane\\1.0]\r\n"
                          "\"Current File\"=\"C:\\\\VB\\\\SCRIV.TXT\"\r\n"
-                         "@=\"say \\\"hi\\\" caf\xe9\"\r\n"
+                         "@=\"say \\\"hi\\\" caf\xc3\xa9\"\r\n"
                          "\"Count\"=dword:0000002a\r\n"
                          "\"Blob\"=hex:00,ff,10\r\n"
                          "\"Lines\"=hex(1):61,0d,0a,62,00\r\n\r\n"));
@@ -158,6 +158,58 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
     // Read-only handle.
     EXPECT_EQ(RegSetString(r, QStringLiteral("x"), QStringLiteral("y")), ERROR_ACCESS_DENIED);
     RegCloseKey(r);
+}
+
+// Paths and names in any script are kept whole, in the file as in memory; the byte functions
+// give them in the code page as their ANSI forms do; a file written before in the code page reads
+// as it did and is in UTF-8 once written again.
+TEST_F(RegistryTest, AnyTextIsKeptWholeAndOldFilesStillRead) {
+    const QString texts[] = {
+        QString::fromUtf8("/x/\u65e5\u672c/fern32"),
+        QString::fromUtf8("/home/\u03b1\u03b2/\u0436\u0443\u0440\u043d\u0430\u043b.svl"),
+        QString::fromUtf8("caf\u00e9 \U0001F600 \\ \"q\""),
+        QString::fromUtf8("\u65e5\r\n\u672c"),
+    };
+    const QString keyName = QString::fromUtf8("Software\\\u65e5\u672c");
+    HKEY h = create(HKEY_CLASSES_ROOT, keyName);
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_EQ(RegSetString(h, QStringLiteral("Path"), text), ERROR_SUCCESS);
+        registryReload();
+        EXPECT_EQ(query(h, "Path"), text);
+        if (!text.contains(u'\n') && !text.contains(u'"')) {
+            EXPECT_TRUE(slurp(registryFile(HKEY_CLASSES_ROOT)).contains(text.toUtf8()));
+        }
+    }
+    EXPECT_TRUE(
+        slurp(registryFile(HKEY_CLASSES_ROOT)).contains(("[HKEY_CLASSES_ROOT\\" + keyName + "]").toUtf8()));
+    ASSERT_EQ(RegSetString(h, QStringLiteral("Path"), texts[0]), ERROR_SUCCESS);
+    unsigned long type = 0, size = 64;
+    unsigned char buf[64] = {};
+    ASSERT_EQ(RegQueryValueEx(h, QStringLiteral("Path"), nullptr, &type, buf, &size), ERROR_SUCCESS);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), int(size)), QByteArray("/x/?\?/fern32", 13));
+    RegCloseKey(h);
+
+    // A root written in the code page before: its strings, hex strings and key names read as such.
+    spit(registryFile(HKEY_LOCAL_MACHINE), "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Caf\xe9]"
+                                           "\r\n\"Current File\"=\"C:\\\\r\xe9sum\xe9.svl\"\r\n"
+                                           "\"Lines\"=hex(1):e9,0d,0a,62,00\r\n\r\n");
+    registryReload();
+    HKEY old = 0;
+    ASSERT_EQ(
+        RegOpenKeyEx(HKEY_LOCAL_MACHINE, QString::fromUtf8("Software\\Caf\u00e9"), 0, KEY_ALL_ACCESS, &old),
+        ERROR_SUCCESS);
+    EXPECT_EQ(query(old, "Current File"), QString::fromUtf8("C:\\r\u00e9sum\u00e9.svl"));
+    EXPECT_EQ(query(old, "Lines"), QString::fromUtf8("\u00e9\r\nb"));
+    ASSERT_EQ(RegSetString(old, QStringLiteral("New"), texts[0]), ERROR_SUCCESS);
+    const QByteArray rewritten = slurp(registryFile(HKEY_LOCAL_MACHINE));
+    EXPECT_TRUE(rewritten.contains("Caf\xc3\xa9]")) << rewritten.constData();
+    EXPECT_TRUE(rewritten.contains("r\xc3\xa9sum\xc3\xa9.svl")) << rewritten.constData();
+    EXPECT_TRUE(rewritten.contains("hex(1):c3,a9,0d,0a,62,00")) << rewritten.constData();
+    registryReload();
+    EXPECT_EQ(query(old, "Current File"), QString::fromUtf8("C:\\r\u00e9sum\u00e9.svl"));
+    EXPECT_EQ(query(old, "New"), texts[0]);
+    RegCloseKey(old);
 }
 
 TEST_F(RegistryTest, StringSizesAndSmallBuffers) {

@@ -31,8 +31,13 @@ const QString kStartUp = QStringLiteral("StartUp");
 
 TEST_F(SettingsTest, ValuesRoundTripExactly) {
     const QString values[] = {
-        QStringLiteral("300"), QString(), QStringLiteral("  padded  "), QStringLiteral("\"quoted\""),
-        QStringLiteral("a=b;c"), QStringLiteral("caf\u00e9"),
+        QStringLiteral("300"),
+        QString(),
+        QStringLiteral("  padded  "),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("a=b;c"),
+        QStringLiteral("caf\u00e9"),
+        QString::fromUtf8("/x/\u65e5\u672c/\u0416 \U0001F600"),
     };
     for (const QString& v : values) {
         SaveSetting(kApp, kStartUp, QStringLiteral("Length"), v);

@@ -11,10 +11,11 @@
 
 #include <csignal>
 #include <functional>
-#include <utility>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace vb;
 using vbtest::runInChild;
@@ -108,6 +109,48 @@ TEST(UserFile, RewriteKeepsTheModeAndANewFileFollowsTheUmask) {
     writeFileAtomically(dir.filePath("fresh.txt"), "x");
     ::umask(old);
     EXPECT_EQ(modeOf(dir.filePath("fresh.txt")), mode_t(0640));
+}
+
+// A library shared by a group in a group-writable folder: whoever rewrites it, the group keeps
+// it, and the set-group-id bit survives the change of group.
+TEST(UserFile, RewriteKeepsTheGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file another group needs root";
+    constexpr gid_t kShared = 4242;  // a group that neither root nor the writer has as its own
+    constexpr uid_t kMember = 65534; // a user in that group
+    struct Case {
+        const char* what;
+        bool asMember;
+        mode_t mode;
+    } cases[] = {
+        {"root rewrites", false, 0664},
+        {"a member of the group rewrites", true, 0664},
+        {"a member rewrites a set-group-id file", true, 02775},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+        const QString path = dir.filePath("library.svl");
+        spit(path, "old");
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_EQ(::chown(native.constData(), 0, kShared), 0);
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+        const int status = runInChild([&] {
+            if (c.asMember) {
+                const gid_t groups[] = {kShared};
+                if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0)
+                    return 3;
+            }
+            return errorOf([&] { writeFileAtomically(path, "new"); }) == 0 ? 0 : 1;
+        });
+        ASSERT_EQ(status, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_gid, kShared);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(slurp(path), "new");
+    }
 }
 
 TEST(UserFile, AFileTheUserMayNotWriteIsRefusedAndLeftAsItWas) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/codec.h"
 #include "platform/core/ports.h"
+#include "platform/core/registry.h"
 #include "platform/core/stdoutput.h"
 #include "platform/core/vbconv.h"
 #include "platform/core/vberror.h"
@@ -232,8 +233,15 @@ int runCommand(const Options& o, Console& console, std::FILE* in, QString& path)
     if (o.command == QLatin1String("--new")) {
         if (QFileInfo::exists(path))
             return console.message(QStringLiteral("This file already exists."));
-        setCurrentLibrary(QFileInfo(path).absoluteFilePath());
+        // Current only once it exists: a library that could not be made is never recorded.
         createLibrary(path);
+        const QString made = QFileInfo(path).absoluteFilePath();
+        const long rc = setCurrentLibrary(made);
+        if (rc != vb::ERROR_SUCCESS)
+            return console.fail(
+                vb::registryFile(vb::HKEY_LOCAL_MACHINE),
+                regErrorMessage(rc) +
+                    QStringLiteral(" %1 was created but is not the current library.").arg(made));
         return 0;
     }
     const auto notLibrary = [&] {

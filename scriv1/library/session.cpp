@@ -334,8 +334,9 @@ void Session::NewLib() {
                 return;
             throw;
         }
-        setCurrentLibrary(chosen.fileName);
+        // Current only once it exists: a library that could not be made is never recorded.
         createLibrary(chosen.fileName);
+        setCurrentLibrary(chosen.fileName);
         clearAndStatus(QStringLiteral("Created ") + chosen.fileTitle + QStringLiteral("."));
     });
 }

@@ -97,17 +97,20 @@ QString Code() {
     });
 }
 
-void setCurrentLibrary(const QString& path) {
+long setCurrentLibrary(const QString& path) {
     using namespace vb;
     HKEY key = 0;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+    long rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_ALL_ACCESS, &key);
+    if (rc != ERROR_SUCCESS) {
         // The main window makes the key when it loads; the command line may come first.
         createSettingsKeys();
-        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-            return;
+        rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_ALL_ACCESS, &key);
+        if (rc != ERROR_SUCCESS)
+            return rc;
     }
-    RegSetString(key, kCurrentFileValue, path);
+    rc = RegSetString(key, kCurrentFileValue, path);
     RegCloseKey(key);
+    return rc;
 }
 
 } // namespace scriv1

@@ -21,7 +21,8 @@ QString regErrorMessage(long number);
 // value is created empty; a missing key or another registry error ends the program through
 // ShowRegErr. A stored path of any length is read whole.
 QString Code();
-// Makes `path` the current library (registry failures are not reported).
-void setCurrentLibrary(const QString& path);
+// Makes `path` the current library. Returns the registry's error number (ERROR_SUCCESS when it is
+// recorded): the windows do not report it, the command line does.
+long setCurrentLibrary(const QString& path);
 
 } // namespace scriv1

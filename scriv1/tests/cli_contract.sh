@@ -79,4 +79,29 @@ printf 'Scrivane Library\r\n' > "$work/exp"; check "deleted all" "$work/exp" "$L
 "$bin" --list > "$work/out"; status "current library" 0 $?
 printf 'alpha\nzeta\n' > "$work/exp"; check "current library list" "$work/exp" "$work/out"
 
+# A library in a folder named outside the code page becomes current with its path whole.
+J="$work/日本/lib.svl"
+mkdir -p "$work/日本"
+"$bin" --library "$J" --new; status "new in a Japanese folder" 0 $?
+printf 'x' | "$bin" --store 'Kanji'; status "store into the current library" 0 $?
+"$bin" --list > "$work/out" 2>"$work/err"; status "current library in a Japanese folder" 0 $?
+printf 'Kanji\n' > "$work/exp"; check "current library in a Japanese folder" "$work/exp" "$work/out"
+
+# A library that could not be made is not recorded: the current one stays.
+"$bin" --library "$work/none/new.svl" --new 2>"$work/err"; status "new in a missing folder" 1 $?
+"$bin" --list > "$work/out"; status "current library after a failed new" 0 $?
+check "current library after a failed new" "$work/exp" "$work/out"
+
+# A library made while the registry cannot be written is made but not current, and it is said.
+reg="$VBSUITE_HOME/config/registry/HKEY_LOCAL_MACHINE.reg"
+mv "$reg" "$work/saved.reg"
+ln -s /dev/full "$reg"
+"$bin" --library "$work/unrecorded.svl" --new 2>"$work/err"; status "new with the registry on /dev/full" 1 $?
+grep -q "^scriv1: $reg: .* $work/unrecorded.svl was created but is not the current library.\$" "$work/err" ||
+    { echo "FAIL: new with the registry on /dev/full: $(cat "$work/err")"; fail=1; }
+printf 'Scrivane Library\r\n' > "$work/exp2"; check "library made all the same" "$work/exp2" "$work/unrecorded.svl"
+rm -f "$reg"; mv "$work/saved.reg" "$reg"
+"$bin" --list > "$work/out"; status "current library unchanged" 0 $?
+check "current library unchanged" "$work/exp" "$work/out"
+
 exit $fail

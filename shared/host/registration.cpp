@@ -2,8 +2,10 @@
 
 #include "platform/core/profile.h"
 #include "platform/core/registry.h"
+#include "platform/core/vberror.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace host {
 
@@ -45,9 +47,18 @@ void writeRegistration(const RegistrationEntry& entry) {
 }
 
 bool registerIfMissing(const RegistrationEntry& entry) {
+    try {
+        return registerIfMissingOrRaise(entry);
+    } catch (const vb::VbError&) {
+        return true; // as the host's own tools do, a failed write is not noticed
+    }
+}
+
+bool registerIfMissingOrRaise(const RegistrationEntry& entry) {
     if (isRegistered(entry))
         return false;
-    writeRegistration(entry);
+    vb::writePrivateProfileOrRaise(QString::fromLatin1(kAddInsSection), entry.progId, entry.value,
+                                   QString::fromLatin1(kHostIniFile));
     return true;
 }
 
@@ -102,6 +113,20 @@ bool findClass(const QString& progId, ClassRegistration* registration) {
         registration->description = description;
     }
     return true;
+}
+
+QString registerAtStart(const ClassRegistration& registration, const RegistrationEntry& entry) {
+    QStringList failures;
+    if (!registerClass(registration))
+        failures.append(QStringLiteral("%1: the class registration of %2 could not be written")
+                            .arg(vb::registryFile(vb::HKEY_CLASSES_ROOT), registration.progId));
+    try {
+        registerIfMissingOrRaise(entry);
+    } catch (const vb::VbError& e) {
+        failures.append(vb::profilePath(QString::fromLatin1(kHostIniFile)) + QStringLiteral(": ") +
+                        e.description());
+    }
+    return failures.join(QLatin1Char('\n'));
 }
 
 } // namespace host

@@ -29,6 +29,9 @@ bool isRegistered(const RegistrationEntry& entry);
 void writeRegistration(const RegistrationEntry& entry);
 // The check, then the write when missing. Returns true when it wrote.
 bool registerIfMissing(const RegistrationEntry& entry);
+// The same for a program started on its own to enter itself, which must be able to say that it
+// could not: raises the file's error (75 for a VB.INI that is a FIFO, 61 on a full disk).
+bool registerIfMissingOrRaise(const RegistrationEntry& entry);
 
 // Class registration, done at every start: ProgID -> program path and kind. Kept in the registry
 // stand-in as the key HKEY_CLASSES_ROOT\<ProgID> with the default value = the description,
@@ -47,5 +50,10 @@ bool registerClass(const ClassRegistration& registration);
 bool unregisterClass(const QString& progId);
 // Looks a ProgID up; false when it is not registered.
 bool findClass(const QString& progId, ClassRegistration* registration);
+
+// What a local server does at every start: the class registration, then the VB.INI entry when it
+// is missing. Returns what could not be written, a line per failure naming its file ("" when all
+// is in place), so that a program started on its own to register itself can say so.
+QString registerAtStart(const ClassRegistration& registration, const RegistrationEntry& entry);
 
 } // namespace host

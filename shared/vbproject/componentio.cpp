@@ -239,6 +239,17 @@ bool ComponentIo::read(Component& c, const QByteArray& bytes, const QString& fil
 
 namespace {
 
+// A property line made from the model holds its name and value on the one line: a line break in
+// either would close the designer block early and turn the rest into code.
+void requireOneLine(const PropertyLine& p) {
+    static const QRegularExpression breaks(QStringLiteral("[\r\n]"));
+    if (p.name.contains(breaks) || p.value.contains(breaks))
+        throw vb::VbError(
+            vb::errInvalidPropertyValue,
+            QStringLiteral("Invalid property value: the property %1 cannot be written on one line")
+                .arg(p.name.section(breaks, 0, 0)));
+}
+
 void writeProperties(QString& out, const QList<PropertyLine>& list, int depth) {
     const QString indent(depth * 3, QLatin1Char(' '));
     for (const PropertyLine& p : list) {
@@ -248,6 +259,7 @@ void writeProperties(QString& out, const QList<PropertyLine>& list, int depth) {
         }
         switch (p.kind) {
         case PropertyLine::Value:
+            requireOneLine(p);
             out += indent + p.name.leftJustified(16) + QStringLiteral("=   ") + p.value + QStringLiteral("\r\n");
             break;
         case PropertyLine::Block:

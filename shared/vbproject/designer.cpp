@@ -327,6 +327,7 @@ void Control::syncClientArea() {
 }
 
 void Control::setDesignProperty(const QString& name, const QVariant& value) {
+    props::requirePropertyName(name);
     const QString lower = name.toLower();
     if (lower == QLatin1String("name")) {
         const QString newName = value.toString();
@@ -346,6 +347,7 @@ void Control::setDesignProperty(const QString& name, const QVariant& value) {
         QList<QPair<QString, QVariant>> values;
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             const QString full = QStringLiteral("Font.") + it.key();
+            props::requirePropertyName(full);
             values.append({full, props::normalise(full, it.value())}); // all checked before any is kept
         }
         for (const auto& [key, v] : values)

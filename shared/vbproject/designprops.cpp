@@ -391,8 +391,29 @@ QVariant parseValue(const QString& name, const QString& text) {
 }
 
 bool validName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,39}$"));
+    // \z, not $: a $ would let a name ending in a line feed through.
+    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z][A-Za-z0-9_]{0,39}\\z"));
     return pattern.match(name).hasMatch();
+}
+
+bool validPropertyName(const QString& name) {
+    // The name is written as it stands at the start of a property line: anything but an
+    // identifier could end the line, the block or the value early.
+    static const QRegularExpression pattern(QStringLiteral("\\A(Font\\.)?[A-Za-z][A-Za-z0-9_]{0,254}\\z"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name).hasMatch();
+}
+
+void requirePropertyName(const QString& name) {
+    if (name.isEmpty())
+        throw host::HostError(vb::errInvalidPropertyValue,
+                              QStringLiteral("Invalid property value: a property needs a name"));
+    if (!validPropertyName(name))
+        throw host::HostError(
+            vb::errInvalidPropertyValue,
+            QStringLiteral("Invalid property value: \"%1\" is not a property name (a letter, "
+                           "then letters, digits or _)")
+                .arg(name));
 }
 
 } // namespace vbproject::props

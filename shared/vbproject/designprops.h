@@ -30,6 +30,12 @@ QVariant parseValue(const QString& name, const QString& text);
 QString unquote(const QString& text);
 QString quote(const QString& text);
 
+// A control's or form's name: a letter, then letters, digits and '_', 40 characters at most.
 bool validName(const QString& name);
+// A property's name as a form file can hold it on its line: an identifier ("Caption"), or a
+// font member ("Font.Bold").
+bool validPropertyName(const QString& name);
+// Raises HostError 380 for a name validPropertyName refuses, saying why.
+void requirePropertyName(const QString& name);
 
 } // namespace vbproject::props

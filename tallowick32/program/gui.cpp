@@ -11,7 +11,8 @@
 int tallowick32_serve(int argc, char** argv, const char* address) {
     QApplication app(argc, argv);
     vb::installQtPorts();
-    tallowick::Main();
+    // The host found the add-in registered, so it serves even when a renewal could not be written.
+    (void)tallowick::Main();
     tallowick::Connector connector;
     return host::wire::serveAddIn(QString::fromUtf8(address), &connector);
 }

@@ -1,26 +1,19 @@
 #pragma once
 // Main: runs at every start, by the program and by its windows library alike: the class
-// registration, then the host's VB.INI entry when it is missing. Neither is reported when it
-// fails; the host then simply does not offer the add-in.
+// registration, then the host's VB.INI entry when it is missing. Returns what could not be
+// written ("" when all is in place): the program started on its own says so and ends with 1;
+// started by the host, it serves all the same.
 #include "shared/host/registration.h"
 
 #include <QCoreApplication>
 
-#include <exception>
-
 namespace tallowick {
 
-inline void Main() {
+inline QString Main() {
     const QString progId = QStringLiteral("Tallowick32.Connector");
-    try {
-        host::registerClass({progId, QCoreApplication::applicationFilePath(), host::ServerKind::LocalServer,
-                             QStringLiteral("Tallowick...")});
-    } catch (const std::exception&) {
-    }
-    try {
-        host::registerIfMissing({progId, 255, host::ReadMode::UpToNul, QStringLiteral("0")});
-    } catch (const std::exception&) {
-    }
+    return host::registerAtStart({progId, QCoreApplication::applicationFilePath(),
+                                  host::ServerKind::LocalServer, QStringLiteral("Tallowick...")},
+                                 {progId, 255, host::ReadMode::UpToNul, QStringLiteral("0")});
 }
 
 } // namespace tallowick

@@ -172,6 +172,22 @@ if ! grep -q '^Tallowick32.Connector=1' "$VBSUITE_WINDIR/VB.INI"; then
     echo "FAIL an existing entry was changed"; failures=$((failures + 1))
 fi
 
+# A registration that cannot be written is said, with status 1, and never waits on a FIFO.
+reg="$VBSUITE_HOME/config/registry/HKEY_CLASSES_ROOT.reg"
+for broken in "fifo:$VBSUITE_WINDIR/VB.INI" "full:$VBSUITE_WINDIR/VB.INI" "full:$reg"; do
+    kind=${broken%%:*} file=${broken#*:}
+    rm -f "$VBSUITE_WINDIR/VB.INI"
+    mkdir -p "$(dirname "$file")"
+    if [ "$kind" = fifo ]; then mkfifo "$file"; else ln -sf /dev/full "$file"; fi
+    timeout 60 "$prog" </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    if [ "$status" -ne 1 ] || [ -s "$work/out" ] || ! grep -q "^tallowick32: $file: " "$work/err"; then
+        echo "FAIL start with $kind $file: status $status: $(cat "$work/err")"; failures=$((failures + 1))
+    fi
+    rm -f "$file"
+done
+"$prog" </dev/null >/dev/null 2>"$work/err" || { echo "FAIL start after repair: $(cat "$work/err")"; failures=$((failures + 1)); }
+
 if [ $failures -ne 0 ]; then
     echo "$failures failure(s)"; exit 1
 fi

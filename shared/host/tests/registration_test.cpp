@@ -2,11 +2,14 @@
 
 #include "platform/core/profile.h"
 #include "platform/core/registry.h"
+#include "platform/core/vberror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace host;
 
@@ -144,13 +147,19 @@ TEST_F(RegistrationTest, ClassRegistrationRoundTripsThroughTheRegistry) {
     const ClassRegistration inproc{QStringLiteral("Pendrel.clsMain1"),
                                    QStringLiteral("/opt/vbsuite/lib/libpendrel10.so"), ServerKind::InProcess,
                                    QStringLiteral("Pendrel - Add-In Visual Basic 4.0 32bit")};
+    // Folder names in any script are ordinary: the path comes back whole.
+    const ClassRegistration abroad{
+        QStringLiteral("Tallowick32.Connector"),
+        QString::fromUtf8("/x/\u65e5\u672c/\u0394\u03ad\u03bd\u03c4\u03c1\u03bf/tallowick32"),
+        ServerKind::LocalServer, QString::fromUtf8("\u041a\u043e\u043c\u043c\u0435\u043d\u0442")};
     ClassRegistration found;
     EXPECT_FALSE(findClass(local.progId, &found));
     ASSERT_TRUE(registerClass(local));
     ASSERT_TRUE(registerClass(inproc));
+    ASSERT_TRUE(registerClass(abroad));
 
     vb::registryReload(); // read back from the file, as the next program would
-    for (const ClassRegistration& r : {local, inproc}) {
+    for (const ClassRegistration& r : {local, inproc, abroad}) {
         ASSERT_TRUE(findClass(r.progId.toUpper(), &found)) << r.progId.toStdString();
         EXPECT_EQ(found.path, r.path);
         EXPECT_EQ(found.kind, r.kind);
@@ -175,6 +184,55 @@ TEST_F(RegistrationTest, ClassRegistrationRoundTripsThroughTheRegistry) {
     EXPECT_FALSE(findClass(local.progId, &found));
     EXPECT_FALSE(unregisterClass(local.progId));
     EXPECT_TRUE(findClass(inproc.progId, nullptr));
+}
+
+// A program started on its own to register itself learns what could not be written, by file;
+// the host's own way of registering (registerIfMissing) still notices nothing.
+TEST_F(RegistrationTest, AStartThatCannotWriteSaysWhichFileAndWhy) {
+    const QString registryFile = vb::registryFile(vb::HKEY_CLASSES_ROOT);
+    const ClassRegistration cls{kTallow.progId, QStringLiteral("/bin/true"), ServerKind::LocalServer,
+                                QString()};
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        QString file;   // the file the message names
+        int entryError; // the error registerIfMissingOrRaise raises, 0 for none
+    } cases[] = {
+        {"VB.INI is a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0); },
+         iniPath(), vb::errPathFileAccess},
+        {"VB.INI is /dev/full", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), iniPath())); },
+         iniPath(), vb::errPathFileAccess},
+        {"the registry is /dev/full",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(QFileInfo(registryFile).absolutePath()));
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), registryFile));
+         },
+         registryFile, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(iniPath());
+        QFile::remove(registryFile);
+        vb::registryReload();
+        c.breakIt();
+        const QString said = registerAtStart(cls, kTallow);
+        EXPECT_TRUE(said.startsWith(c.file + QStringLiteral(": "))) << said.toStdString();
+        EXPECT_EQ(said.count(QLatin1Char('\n')), 0) << said.toStdString();
+        int raised = 0;
+        try {
+            registerIfMissingOrRaise(kTallow);
+        } catch (const vb::VbError& e) {
+            raised = e.number();
+        }
+        EXPECT_EQ(raised, c.entryError);
+        EXPECT_NO_THROW(registerIfMissing(kTallow));
+    }
+    QFile::remove(iniPath());
+    QFile::remove(registryFile);
+    vb::registryReload();
+    EXPECT_EQ(registerAtStart(cls, kTallow), QString());
+    EXPECT_TRUE(isRegistered(kTallow));
+    EXPECT_TRUE(findClass(kTallow.progId, nullptr));
 }
 
 TEST_F(RegistrationTest, BadProgIdsAreRefusedWithoutTouchingTheRegistry) {
