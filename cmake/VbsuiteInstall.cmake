@@ -95,7 +95,8 @@ if(VBSUITE_HELP2MAN AND VBSUITE_GZIP)
       list(APPEND refs ".BR ${other} (1)")
     endforeach()
     list(JOIN refs ",\n" refs)
-    file(WRITE ${man_dir}/${name}.see-also "[SEE ALSO]\n${refs}\n")
+    # Written only when it changes, so that a new configure does not rewrite every page.
+    file(CONFIGURE OUTPUT ${man_dir}/${name}.see-also CONTENT "[SEE ALSO]\n${refs}\n")
     add_custom_command(OUTPUT ${man_dir}/${name}.1.gz
       # --help runs in a home of its own: the build never touches the user's.
       COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}/home

@@ -7,6 +7,7 @@
 #include "ide/windows/code_window.h"
 #include "ide/windows/ide_menus.h"
 #include "platform/core/profile.h"
+#include "platform/core/settings.h"
 #include "platform/qt/qt_ports.h"
 #include "scriv1/library/settings.h"
 #include "shared/host/registration.h"
@@ -49,6 +50,9 @@ protected:
             vb::WritePrivateProfileString(QStringLiteral("Add-Ins32"), QString::fromLatin1(p.progId),
                                           QStringLiteral("0"), QStringLiteral("VB.INI"));
         }
+        // scriv1's disclaimer was seen, as at its first start on its own.
+        vb::SaveSetting(QStringLiteral("Scrivane"), QStringLiteral("Startup"),
+                        QStringLiteral("Disclaimer Seen"), QStringLiteral("1"));
         IdeWindowTest::SetUp();
         // The host's clipboard is the desktop's: the add-ins' programs read and fill it.
         vb::Ports real;

@@ -1,6 +1,7 @@
 #include "scriv1/shell/connect.h"
 
 #include "scriv1/shell/report.h"
+#include "scriv1/shell/startup.h"
 
 namespace scriv1 {
 
@@ -18,7 +19,10 @@ void Connect::ConnectAddIn(host::HostInstance* NewVBInstance) {
 }
 
 void Connect::AfterClick() {
-    guarded(QStringLiteral("Sub AfterClick"), [&] { windows_->showMain(); });
+    guarded(QStringLiteral("Sub AfterClick"), [&] {
+        showDisclaimerOnce([&] { windows_->showDisclaimer(); });
+        windows_->showMain();
+    });
 }
 
 void Connect::DisconnectAddIn(int iConnect) {

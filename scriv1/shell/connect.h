@@ -12,6 +12,7 @@ public:
     virtual ~WindowSet() = default;
     virtual void loadMain() = 0; // loads the main window hidden; its Load runs
     virtual void showMain() = 0; // shows it, not modally (loading it afresh when it was unloaded)
+    virtual void showDisclaimer() {} // shows the disclaimer modally
     // Unloading, called in this order at disconnection.
     virtual void unloadMain() = 0;
     virtual void unloadAbout() = 0;

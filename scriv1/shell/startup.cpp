@@ -1,6 +1,7 @@
 #include "scriv1/shell/startup.h"
 
 #include "platform/core/ports.h"
+#include "platform/core/settings.h"
 #include "scriv1/shell/report.h"
 #include "shared/host/registration.h"
 
@@ -9,7 +10,18 @@ namespace scriv1 {
 namespace {
 const host::RegistrationEntry kEntry{QStringLiteral("Scrivane.Connect"), 255, host::ReadMode::UpToNul,
                                      QStringLiteral("1")};
+
+const QString kStartupSection = QStringLiteral("Startup");
+const QString kDisclaimerSeen = QStringLiteral("Disclaimer Seen");
+
+void rememberDisclaimerSeen() {
+    // A store that cannot be written only means the disclaimer shows again next time.
+    try {
+        vb::SaveSetting(kProduct, kStartupSection, kDisclaimerSeen, QStringLiteral("1"));
+    } catch (const std::exception&) {
+    }
 }
+} // namespace
 
 QString disclaimerHeading() {
     return kProduct + QStringLiteral(" Disclaimer");
@@ -44,12 +56,21 @@ void Main(const std::function<void()>& showDisclaimer) {
             return;
         if (showDisclaimer)
             showDisclaimer();
+        rememberDisclaimerSeen();
         if (vb::MsgBox(kRegisterQuestion, vb::vbYesNo | vb::vbQuestion, kTitle) == vb::vbYes) {
             host::writeRegistration(kEntry);
             vb::MsgBox(registeredMessage(), vb::vbOKOnly | vb::vbInformation, kTitle);
         }
         vb::EndProgram(0);
     });
+}
+
+void showDisclaimerOnce(const std::function<void()>& showDisclaimer) {
+    if (vb::GetSetting(kProduct, kStartupSection, kDisclaimerSeen) == QLatin1String("1"))
+        return;
+    if (showDisclaimer)
+        showDisclaimer();
+    rememberDisclaimerSeen();
 }
 
 } // namespace scriv1

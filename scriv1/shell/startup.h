@@ -19,4 +19,9 @@ QString registeredMessage();
 // the program after Yes and No alike. Failures: the report "Sub Main".
 void Main(const std::function<void()>& showDisclaimer);
 
+// The disclaimer is seen once on an account: at the program's first start on its own (Main), or,
+// when the host entered the add-in without asking, before the main window first opens. Shows it
+// (`showDisclaimer` returns when the user closes it) unless it was seen, then remembers it.
+void showDisclaimerOnce(const std::function<void()>& showDisclaimer);
+
 } // namespace scriv1

@@ -1,6 +1,7 @@
 // The shell's core: error report text, placement, resize rules, start-up and the add-in class.
 #include "platform/core/profile.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings.h"
 #include "platform/testing/scripted_ports.h"
 #include "scriv1/library/settings.h"
 #include "scriv1/shell/connect.h"
@@ -259,6 +260,45 @@ public:
     void unloadStore() override { calls << "unloadStore"; }
     QStringList calls;
 };
+
+// Entered by the host's first start, scriv1 asked nothing: its disclaimer comes before the main
+// window first opens, once on the account; one seen at the program's own first start is not shown
+// again.
+TEST(Connect, TheDisclaimerComesOnceBeforeTheMainWindow) {
+    class Windows : public RecordingWindows {
+    public:
+        void showDisclaimer() override { calls << "showDisclaimer"; }
+    };
+    for (const bool seenAtOwnStart : {false, true}) {
+        SCOPED_TRACE(seenAtOwnStart);
+        vb::testing::ScriptedPorts ports;
+        try {
+            vb::DeleteSetting(QStringLiteral("Scrivane"));
+        } catch (const vb::VbError&) {
+        }
+        vb::WritePrivateProfileString(QStringLiteral("Add-Ins32"), QStringLiteral("Scrivane.Connect"),
+                                      QString(), QStringLiteral("VB.INI"));
+        if (seenAtOwnStart) {
+            ports.messageBox.answer(vb::vbNo);
+            int shown = 0;
+            EXPECT_THROW(Main([&] { ++shown; }), vb::ProgramEnded);
+            EXPECT_EQ(shown, 1);
+        }
+        for (int start = 0; start < 2; ++start) {
+            host::SimulatedHost ide;
+            Windows windows;
+            Connect addIn(&windows);
+            ide.connectAddIn(addIn);
+            EXPECT_TRUE(ide.click(QStringList{"Scri&vane 1.0"}));
+            EXPECT_TRUE(ide.click(QStringList{"Scri&vane 1.0"}));
+            const QStringList expected =
+                start == 0 && !seenAtOwnStart
+                    ? QStringList{"loadMain", "showDisclaimer", "showMain", "showMain"}
+                    : QStringList{"loadMain", "showMain", "showMain"};
+            EXPECT_EQ(windows.calls, expected) << "start " << start;
+        }
+    }
+}
 
 TEST(Connect, MenuLineClickAndDisconnect) {
     for (int mode : {host::vbext_dm_HostShutdown, host::vbext_dm_UserShutdown}) {

@@ -3,6 +3,7 @@
 #include "platform/qt/modal.h"
 #include "scriv1/shell/placement.h"
 #include "scriv1/shell/report.h"
+#include "scriv1/shell/windows/frmDisclaimer.h"
 #include "scriv1/shell/windows/widgets.h"
 
 namespace scriv1 {
@@ -42,6 +43,10 @@ void Windows::showMain() {
     main_->show();
     main_->raise();
     main_->activateWindow();
+}
+
+void Windows::showDisclaimer() {
+    scriv1::showDisclaimer(main_.data());
 }
 
 void Windows::unloadMain() {

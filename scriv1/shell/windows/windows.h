@@ -26,6 +26,7 @@ public:
     // WindowSet
     void loadMain() override;
     void showMain() override;
+    void showDisclaimer() override;
     void unloadMain() override;
     void unloadAbout() override;
     void unloadClipboard() override;
