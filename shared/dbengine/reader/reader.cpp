@@ -1,22 +1,24 @@
-// Reading an Access schema with libmdb, in the calling process. Only the child process of
-// accessisolate.cpp and the fuzz target call this directly.
-#include "shared/dbengine/accessschema.h"
+// Reading an Access schema with libmdb from a file held in memory. Only the reader program and
+// the fuzz target call this: libmdb may crash or run away on a damaged file.
+#include "shared/dbengine/reader/schema.h"
 
-#include <QFile>
-#include <QHash>
-#include <QMap>
 #include <algorithm>
-#include <mdbtools.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
-#include <vector>
+#include <mdbtools.h>
+#include <unordered_map>
 
-namespace dbengine {
+namespace accessreader {
 
 namespace {
 
-[[noreturn]] void damaged(const QString& path, const QString& why) {
-    throw DbError(dbErrCorrupt,
-                  QStringLiteral("Can't open database '%1'. The file may be damaged (%2).").arg(path, why));
+std::u32string folded(const std::string& s);
+
+[[noreturn]] void damaged(const std::string& why) {
+    throw ReadError(errCorrupt, why);
 }
 
 struct HandleCloser {
@@ -29,22 +31,41 @@ struct TableCloser {
 };
 using Table = std::unique_ptr<MdbTableDef, TableCloser>;
 
-QString text(const char* s) {
-    return s ? QString::fromUtf8(s) : QString();
+std::string text(const char* s) {
+    return s ? std::string(s) : std::string();
+}
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n\f\v") - first + 1);
+}
+
+// A whole decimal number, else 0.
+long long toNumber(const std::string& s) {
+    const std::string t = trimmed(s);
+    if (t.empty())
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(t.c_str(), &end, 10);
+    return (errno == 0 && end && *end == '\0') ? v : 0;
 }
 
 bool yes(const char* s) {
     // Boolean properties come back as "yes"/"no" (or a number from older files).
     if (!s)
         return false;
-    const QString v = QString::fromUtf8(s).trimmed().toLower();
-    return v == u"yes" || v == u"true" || (v.toInt() != 0);
+    std::string v = trimmed(s);
+    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return v == "yes" || v == "true" || toNumber(v) != 0;
 }
 
 // Rows of a table read as text, by column name.
 class RowReader {
 public:
-    RowReader(MdbHandle* mdb, const char* name, const QStringList& columns) {
+    RowReader(MdbHandle* mdb, const char* name, const std::vector<const char*>& columns) {
         for (guint i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
             auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
             if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name) == 0) {
@@ -57,10 +78,10 @@ public:
         mdb_read_columns(table_.get());
         mdb_rewind_table(table_.get());
         lengths_.resize(columns.size());
-        for (qsizetype i = 0; i < columns.size(); ++i) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             // Left unfilled: libmdb writes each value with its terminating NUL.
             auto buffer = std::make_unique_for_overwrite<char[]>(MDB_BIND_SIZE + 1);
-            QByteArray col = columns[i].toUtf8();
+            std::string col = columns[i];
             if (mdb_bind_column_by_name(table_.get(), col.data(), buffer.get(), &lengths_[i]) >= 0)
                 buffer[0] = '\0';
             else
@@ -68,23 +89,22 @@ public:
             buffers_.push_back(std::move(buffer));
         }
     }
-    bool exists() const { return table_ != nullptr; }
     bool next() {
         for (auto& b : buffers_)
             if (b)
                 b[0] = '\0';
         return table_ && mdb_fetch_row(table_.get());
     }
-    QString value(int i) const {
-        const char* b = buffers_[size_t(i)].get();
-        return b ? QString::fromUtf8(b, qsizetype(qstrnlen(b, MDB_BIND_SIZE))) : QString();
+    std::string value(std::size_t i) const {
+        const char* b = buffers_[i].get();
+        return b ? std::string(b, strnlen(b, MDB_BIND_SIZE)) : std::string();
     }
-    int number(int i) const { return value(i).trimmed().toInt(); }
+    int number(std::size_t i) const { return int(toNumber(value(i))); }
 
 private:
     Table table_;
     std::vector<std::unique_ptr<char[]>> buffers_;
-    QList<int> lengths_;
+    std::vector<int> lengths_;
 };
 
 int fieldType(const MdbColumn* col) {
@@ -98,7 +118,7 @@ int fieldType(const MdbColumn* col) {
     }
 }
 
-long fieldSize(MdbHandle* mdb, const MdbColumn* col) {
+std::int64_t fieldSize(MdbHandle* mdb, const MdbColumn* col) {
     switch (col->col_type) {
     case MDB_TEXT:
         // Jet 4 and later keep text as UCS-2: the length in characters is half the bytes.
@@ -149,18 +169,18 @@ Index readIndex(MdbTableDef* table, const MdbIndex* idx) {
         if (colNum < 1 || !table->columns || static_cast<guint>(colNum) > table->columns->len)
             continue;
         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, colNum - 1));
-        ix.Fields.append({text(col->name), idx->key_col_order[k] == MDB_DESC ? long(dbDescending) : 0L});
+        ix.Fields.push_back({text(col->name), idx->key_col_order[k] == MDB_DESC ? dbDescending : 0});
     }
     return ix;
 }
 
-bool byName(const QString& a, const QString& b) {
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
+template <typename T> void sortByName(std::vector<T>& items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const T& a, const T& b) { return compareNames(a.Name, b.Name) < 0; });
 }
 
-long tableAttributes(int objectType, long flags) {
-    long a = 0;
+std::int64_t tableAttributes(int objectType, long flags) {
+    std::int64_t a = 0;
     if (objectType == MDB_LINKED_TABLE)
         a |= dbAttachedTable;
     else if (objectType == 4) // linked through ODBC
@@ -172,7 +192,7 @@ long tableAttributes(int objectType, long flags) {
     return a;
 }
 
-TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags, const QString& path) {
+TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags) {
     TableDef t;
     t.Name = text(entry->object_name);
     t.Attributes = tableAttributes(entry->object_type, flags);
@@ -182,104 +202,97 @@ TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags, const QSt
         return t;
     Table table(mdb_read_table(entry));
     if (!table)
-        damaged(path, QStringLiteral("table '%1' cannot be read").arg(t.Name));
+        damaged("table '" + t.Name + "' cannot be read");
     t.ValidationText = text(mdb_table_get_prop(table.get(), "ValidationText"));
     t.ValidationRule = text(mdb_table_get_prop(table.get(), "ValidationRule"));
     if (!mdb_read_columns(table.get()))
         return t;
     for (guint i = 0; i < table->columns->len; ++i)
-        t.Fields.append(readField(mdb, static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i))));
+        t.Fields.push_back(readField(mdb, static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i))));
     mdb_read_indices(table.get()); // fills table->indices; its result says nothing
     if (table->indices) {
         for (guint i = 0; i < table->indices->len; ++i)
-            t.Indexes.append(
+            t.Indexes.push_back(
                 readIndex(table.get(), static_cast<MdbIndex*>(g_ptr_array_index(table->indices, i))));
     }
-    std::stable_sort(t.Indexes.begin(), t.Indexes.end(),
-                     [](const Index& a, const Index& b) { return byName(a.Name, b.Name); });
+    sortByName(t.Indexes);
     return t;
 }
 
-AccessSchema readSchema(MdbHandle* mdb, const QString& path) {
+Schema readAll(MdbHandle* mdb) {
     if (!mdb_read_catalog(mdb, MDB_ANY) || !mdb->catalog)
-        damaged(path, QStringLiteral("its catalogue cannot be read"));
+        damaged("its catalogue cannot be read");
 
     // Queries by the identifier their rows carry (the low 24 bits of the object's Id, which
     // the catalogue keeps) and their flags, which tell the kind of query.
-    QMap<qint64, QString> queryNames;
-    QHash<qint64, int> queryFlags;
+    std::map<std::int64_t, std::pair<std::string, int>> queries;
     for (guint i = 0; i < mdb->catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type != MDB_QUERY)
             continue;
-        const qint64 id = qint64(entry->table_pg) & 0x00FFFFFF;
-        queryNames.insert(id, text(entry->object_name));
-        queryFlags.insert(id, entry->flags);
+        const std::int64_t id = std::int64_t(entry->table_pg) & 0x00FFFFFF;
+        queries[id] = {text(entry->object_name), int(entry->flags)};
     }
 
-    AccessSchema schema;
+    Schema schema;
     for (guint i = 0; i < mdb->catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         const int type = entry->object_type;
         if (type != MDB_TABLE && type != MDB_LINKED_TABLE && type != 4)
             continue;
-        schema.TableDefs.append(readTable(mdb, entry, entry->flags, path));
+        schema.TableDefs.push_back(readTable(mdb, entry, entry->flags));
     }
-    std::stable_sort(schema.TableDefs.begin(), schema.TableDefs.end(),
-                     [](const TableDef& a, const TableDef& b) { return byName(a.Name, b.Name); });
+    sortByName(schema.TableDefs);
 
     // Relations: one row per field, the fields of one relation in column order.
     {
         RowReader rows(mdb, "MSysRelationships",
-                       {QStringLiteral("szRelationship"), QStringLiteral("szReferencedObject"),
-                        QStringLiteral("szObject"), QStringLiteral("grbit"), QStringLiteral("icolumn"),
-                        QStringLiteral("szReferencedColumn"), QStringLiteral("szColumn")});
-        QMap<QString, int> at;
-        QList<QList<std::pair<int, RelationField>>> fields;
+                       {"szRelationship", "szReferencedObject", "szObject", "grbit", "icolumn",
+                        "szReferencedColumn", "szColumn"});
+        std::map<std::string, std::size_t> at;
+        std::vector<std::vector<std::pair<int, RelationField>>> fields;
         while (rows.next()) {
-            const QString name = rows.value(0);
-            if (!at.contains(name)) {
-                at.insert(name, int(schema.Relations.size()));
+            const std::string name = rows.value(0);
+            auto it = at.find(name);
+            if (it == at.end()) {
+                it = at.emplace(name, schema.Relations.size()).first;
                 Relation r;
                 r.Name = name;
                 r.Table = rows.value(1);
                 r.ForeignTable = rows.value(2);
-                r.Attributes = rows.value(3).trimmed().toLong();
-                schema.Relations.append(r);
-                fields.append(QList<std::pair<int, RelationField>>());
+                r.Attributes = toNumber(rows.value(3));
+                schema.Relations.push_back(std::move(r));
+                fields.emplace_back();
             }
-            fields[at.value(name)].append({rows.number(4), RelationField{rows.value(5), rows.value(6)}});
+            fields[it->second].push_back({rows.number(4), RelationField{rows.value(5), rows.value(6)}});
         }
-        for (qsizetype i = 0; i < schema.Relations.size(); ++i) {
+        for (std::size_t i = 0; i < schema.Relations.size(); ++i) {
             std::stable_sort(fields[i].begin(), fields[i].end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             for (const auto& f : fields[i])
-                schema.Relations[i].Fields.append(f.second);
+                schema.Relations[i].Fields.push_back(f.second);
         }
-        std::stable_sort(schema.Relations.begin(), schema.Relations.end(),
-                         [](const Relation& a, const Relation& b) { return byName(a.Name, b.Name); });
+        sortByName(schema.Relations);
     }
 
     // libmdb gives a foreign-key index no fields of its own: they are those of its relation.
     for (TableDef& t : schema.TableDefs)
         for (Index& ix : t.Indexes) {
-            if (!ix.Foreign || !ix.Fields.isEmpty())
+            if (!ix.Foreign || !ix.Fields.empty())
                 continue;
             for (const Relation& r : schema.Relations) {
-                if (r.Name.compare(ix.Name, Qt::CaseInsensitive) != 0)
+                if (!sameName(r.Name, ix.Name))
                     continue;
-                const bool foreignSide = r.ForeignTable.compare(t.Name, Qt::CaseInsensitive) == 0;
+                const bool foreignSide = sameName(r.ForeignTable, t.Name);
                 for (const RelationField& f : r.Fields)
-                    ix.Fields.append({foreignSide ? f.ForeignName : f.Name, 0});
+                    ix.Fields.push_back({foreignSide ? f.ForeignName : f.Name, 0});
             }
         }
 
     // Query definitions from their stored rows.
     {
-        RowReader rows(mdb, "MSysQueries",
-                       {QStringLiteral("ObjectId"), QStringLiteral("Attribute"), QStringLiteral("Flag"),
-                        QStringLiteral("Expression"), QStringLiteral("Name1"), QStringLiteral("Name2")});
-        QHash<qint64, QList<QueryRow>> byObject;
+        RowReader rows(mdb, "MSysQueries", {"ObjectId", "Attribute", "Flag", "Expression", "Name1", "Name2"});
+        std::unordered_map<std::int64_t, std::vector<QueryRow>> byObject;
         while (rows.next()) {
             QueryRow r;
             r.Attribute = rows.number(1);
@@ -287,42 +300,58 @@ AccessSchema readSchema(MdbHandle* mdb, const QString& path) {
             r.Expression = rows.value(3);
             r.Name1 = rows.value(4);
             r.Name2 = rows.value(5);
-            byObject[rows.value(0).trimmed().toLongLong() & 0x00FFFFFF].append(r);
+            byObject[toNumber(rows.value(0)) & 0x00FFFFFF].push_back(std::move(r));
         }
-        for (auto it = queryNames.cbegin(); it != queryNames.cend(); ++it)
-            schema.QueryDefs.append(
-                {it.value(), rebuildQuerySql(byObject.value(it.key()), queryFlags.value(it.key()))});
-        std::stable_sort(schema.QueryDefs.begin(), schema.QueryDefs.end(),
-                         [](const QueryDefText& a, const QueryDefText& b) { return byName(a.Name, b.Name); });
+        static const std::vector<QueryRow> none;
+        for (const auto& [id, query] : queries) {
+            const auto it = byObject.find(id);
+            schema.QueryDefs.push_back({query.first, rebuildQuerySql(it == byObject.end() ? none : it->second,
+                                                                     query.second)});
+        }
+        sortByName(schema.QueryDefs);
     }
     return schema;
 }
 
+// The folded form of a name: each character in lower case, so that names compare as the engine
+// compares them.
+std::u32string folded(const std::string& s) {
+    std::u32string out;
+    const char* p = s.c_str();
+    const char* end = p + s.size();
+    while (p < end) {
+        const gunichar c = g_utf8_get_char_validated(p, end - p);
+        if (c == gunichar(-1) || c == gunichar(-2)) {
+            out.push_back(0xFFFD);
+            ++p;
+            continue;
+        }
+        out.push_back(g_unichar_tolower(c));
+        p = g_utf8_next_char(p);
+    }
+    return out;
+}
+
 } // namespace
 
-AccessSchema readAccessSchemaInProcess(const QString& path) {
-    // The file is mapped and read from memory: libmdb reads a file page by page with a seek, a
-    // size check and a read each, which costs more than the reading itself.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbError(dbErrCantOpen, QStringLiteral("Couldn't open file '%1'.").arg(path));
-    const qint64 size = file.size();
-    uchar* bytes = size > 0 ? file.map(0, size) : nullptr;
-    if (!bytes)
-        damaged(path, QStringLiteral("it cannot be mapped into memory"));
-    Handle mdb(mdb_open_buffer(bytes, size_t(size), MDB_NOFLAGS));
-    if (!mdb)
-        damaged(path, QStringLiteral("it is not a database the reader knows"));
-    return readSchema(mdb.get(), path);
+bool sameName(const std::string& a, const std::string& b) {
+    return a == b || folded(a) == folded(b);
 }
 
-AccessSchema readAccessSchemaFromBuffer(const QByteArray& bytes) {
-    // libmdb keeps the buffer while the handle is open.
-    QByteArray copy = bytes;
-    Handle mdb(mdb_open_buffer(copy.data(), size_t(copy.size()), MDB_NOFLAGS));
-    if (!mdb)
-        damaged(QStringLiteral("(memory)"), QStringLiteral("it is not a database the reader knows"));
-    return readSchema(mdb.get(), QStringLiteral("(memory)"));
+int compareNames(const std::string& a, const std::string& b) {
+    const int c = folded(a).compare(folded(b));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
-} // namespace dbengine
+Schema readSchema(const unsigned char* bytes, std::size_t size) {
+    // libmdb keeps the buffer while the handle is open; it reads from memory, which costs less
+    // than its seek, size check and read for every page of a file.
+    Handle mdb(mdb_open_buffer(const_cast<unsigned char*>(bytes), size, MDB_NOFLAGS));
+    if (!mdb)
+        damaged("it is not a database the reader knows");
+    return readAll(mdb.get());
+}
+
+} // namespace accessreader
