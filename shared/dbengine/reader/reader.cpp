@@ -220,14 +220,25 @@ TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags) {
 }
 
 Schema readAll(MdbHandle* mdb) {
-    if (!mdb_read_catalog(mdb, MDB_ANY) || !mdb->catalog)
-        damaged("its catalogue cannot be read");
+    // The catalogue is read once per kind of object wanted: reading it for every kind would
+    // decode the properties of every form, report and module too, most of the work on a file
+    // that has many of them. Tables come last, so the catalogue then holds the system tables
+    // read below.
+    auto readCatalog = [&](int type) {
+        if (!mdb_read_catalog(mdb, type) || !mdb->catalog)
+            damaged("its catalogue cannot be read");
+        return mdb->catalog;
+    };
+    auto entryAt = [](GPtrArray* catalog, guint i) {
+        return static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+    };
 
     // Queries by the identifier their rows carry (the low 24 bits of the object's Id, which
     // the catalogue keeps) and their flags, which tell the kind of query.
     std::map<std::int64_t, std::pair<std::string, int>> queries;
-    for (guint i = 0; i < mdb->catalog->len; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    GPtrArray* catalog = readCatalog(MDB_QUERY);
+    for (guint i = 0; i < catalog->len; ++i) {
+        MdbCatalogEntry* entry = entryAt(catalog, i);
         if (entry->object_type != MDB_QUERY)
             continue;
         const std::int64_t id = std::int64_t(entry->table_pg) & 0x00FFFFFF;
@@ -235,12 +246,13 @@ Schema readAll(MdbHandle* mdb) {
     }
 
     Schema schema;
-    for (guint i = 0; i < mdb->catalog->len; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        const int type = entry->object_type;
-        if (type != MDB_TABLE && type != MDB_LINKED_TABLE && type != 4)
-            continue;
-        schema.TableDefs.push_back(readTable(mdb, entry, entry->flags));
+    for (const int type : {int(MDB_LINKED_TABLE), 4 /* linked through ODBC */, int(MDB_TABLE)}) {
+        catalog = readCatalog(type);
+        for (guint i = 0; i < catalog->len; ++i) {
+            MdbCatalogEntry* entry = entryAt(catalog, i);
+            if (entry->object_type == type)
+                schema.TableDefs.push_back(readTable(mdb, entry, entry->flags));
+        }
     }
     sortByName(schema.TableDefs);
 
