@@ -5,8 +5,7 @@
 // Access files in a program of their own, and belongs in the corpus with a note.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_dbengine_access
-//   build-fuzz/bin/fuzz_dbengine_access -max_len=600000 -timeout=10 -close_fd_mask=3 \
-//       CORPUS tests/data/access
+//   build-fuzz/bin/fuzz_dbengine_access -max_len=600000 -timeout=10 -close_fd_mask=3 CORPUS tests/data/access
 // (-close_fd_mask=3 silences libmdb, which reports every oddity on standard error.)
 //
 // tests/data/access/runaway.mdb came from this target: a damaged Jet 4 file on which libmdb runs
