@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -148,25 +149,35 @@ pid_t spawnReader(const QString& program, const QString& path, int out) {
     return pid;
 }
 
-// Waits for the reader's end until `deadline`, then ends it. Returns the wait status.
+// Waits for the reader's end until `deadline`, then ends it. Returns the wait status. The end
+// is awaited on a process descriptor where the kernel gives one, so no time is lost in pauses.
 int reap(pid_t pid, qint64 deadline, bool* ended) {
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
     int status = 0;
     for (;;) {
         const pid_t w = ::waitpid(pid, &status, WNOHANG);
         if (w == pid)
-            return status;
+            break;
         if (w < 0 && errno != EINTR)
-            return 0;
-        if (nowMs() >= deadline) {
+            break;
+        const qint64 left = deadline - nowMs();
+        if (left <= 0) {
             ::kill(pid, SIGKILL);
             *ended = true;
-            deadline = nowMs() + 60000;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            return status;
+            break;
         }
-        ::poll(nullptr, 0, 10); // the pipe has closed: the reader is leaving
+        if (pidfd >= 0) {
+            pollfd pfd{pidfd, POLLIN, 0};
+            ::poll(&pfd, 1, int(std::min<qint64>(left, 1000)));
+        } else {
+            ::poll(nullptr, 0, 1); // the pipe has closed: the reader is leaving
+        }
     }
+    if (pidfd >= 0)
+        ::close(pidfd);
+    return status;
 }
 
 } // namespace
