@@ -3,7 +3,8 @@
 # whole commands, in one run, interleaved so a busy machine slows both alike. Reports the best and
 # the median wall time of RUNS runs each; fails when pendrel10's median is slower. For reference it
 # also times "pendrel10 --help", the program's start-up alone (loading Qt), which the comparison
-# cannot take away.
+# cannot take away. Then it times the refusal of tests/data/access/runaway.mdb, on which libmdb
+# runs away: the reader program's own limits must end it within 2 s (median of RUNAWAY_RUNS).
 # Build with the bench preset first (Release): cmake --preset bench && cmake --build --preset bench
 # Usage: dbmakenew_bench.sh [PENDREL10] [DATABASE]
 set -eu
@@ -11,6 +12,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 PENDREL=${1:-${VBSUITE_BIN_DIR:-$HERE/../../build-bench/bin}/pendrel10}
 DB=${2:-$HERE/../../tests/data/access/nwind.mdb}
 RUNS=${RUNS:-21}
+RUNAWAY=$HERE/../../tests/data/access/runaway.mdb
+RUNAWAY_RUNS=${RUNAWAY_RUNS:-5}
 [ -x "$PENDREL" ] || { echo "pendrel10 not found at $PENDREL" >&2; exit 1; }
 command -v mdb-schema >/dev/null || { echo "mdb-schema not found (apt-get install mdbtools)" >&2; exit 1; }
 WORK=$(mktemp -d)
@@ -18,7 +21,7 @@ trap 'rm -rf "$WORK"' EXIT
 
 elapsed_us() {
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
+    "$@" >/dev/null 2>&1 || true
     end=$(date +%s%N)
     echo $(( (end - start) / 1000 ))
 }
@@ -42,4 +45,18 @@ printf '%-34s best %8s ms   median %8s ms\n' "pendrel10 --dbmakenew $(basename "
 printf '%-34s best %8s ms   median %8s ms\n' "mdb-schema $(basename "$DB")" "$m_best" "$m_median"
 set -- $(stats "$WORK/startup")
 printf '%-34s best %8s ms   median %8s ms\n' "pendrel10 --help (start-up)" "$1" "$2"
-awk -v p="$p_median" -v m="$m_median" 'BEGIN { if (p > m) { print "SLOWER than mdb-schema"; exit 1 } print "ok: no slower than mdb-schema" }'
+
+i=0
+while [ $i -lt "$RUNAWAY_RUNS" ]; do
+    elapsed_us "$PENDREL" --dbmakenew "$RUNAWAY" >>"$WORK/runaway"
+    i=$((i + 1))
+done
+set -- $(stats "$WORK/runaway")
+r_median=$2
+printf '%-34s best %8s ms   median %8s ms   worst %8s ms\n' "pendrel10 --dbmakenew runaway.mdb" "$1" "$2" \
+    "$(sort -n "$WORK/runaway" | tail -1 | awk '{ printf "%.1f", $1 / 1000 }')"
+
+status=0
+awk -v p="$p_median" -v m="$m_median" 'BEGIN { if (p > m) { print "SLOWER than mdb-schema"; exit 1 } print "ok: no slower than mdb-schema" }' || status=1
+awk -v r="$r_median" 'BEGIN { if (r > 2000) { print "runaway.mdb refused too slowly"; exit 1 } print "ok: runaway.mdb refused within 2 s" }' || status=1
+exit $status

@@ -51,6 +51,8 @@ constexpr Entry kStrings[] = {
     {207, "Vous devez avoir au moins une feuille ou un module dans votre projet !"},
     {208, "Fichiers dans le projet"},
     {209, "Sélectionnez le fichier où vous allez insérer la fonction :"},
+    {210, "Lecture de la base de données %1..."},
+    {211, "Impossible d'ouvrir la base de données '%1'. Le fichier est peut-être endommagé."},
     {300, "&Déclarations des API 32bits..."},
     {301, "Fonctions"},
     {302, "Constantes"},

@@ -1,5 +1,7 @@
 #include "pendrel10/dbrecreate/dbmakenew.h"
 
+#include "platform/core/codec.h"
+
 #include <QSet>
 
 namespace pendrel {
@@ -18,9 +20,9 @@ QString n(long value) {
     return QString::number(value);
 }
 
-// The quoted literal of a value.
+// The literal of a value.
 QString q(const QString& value) {
-    return Q + quotedLiteral(value) + Q;
+    return basicLiteral(value);
 }
 
 bool isCounter(const dbengine::TableField& f) {
@@ -68,6 +70,33 @@ QString quotedLiteral(const QString& value) {
     t.replace(u'\n', u' ');
     t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return t;
+}
+
+QString basicLiteral(const QString& value) {
+    const QString text = quotedLiteral(value);
+    // Most values fit the code page whole: they are written as they are, in one literal.
+    const vb::AnsiCodec& page = vb::AnsiCodec::system();
+    const QByteArray ansi = page.encode(text);
+    if (ansi.count('?') == text.count(u'?'))
+        return Q + text + Q;
+    // A character the page cannot hold would turn into "?" in the module: each such UTF-16 unit
+    // is written as ChrW of its number instead, so the Basic string holds exactly the value.
+    QStringList parts;
+    QString run;
+    for (const QChar c : text) {
+        const bool held = c == u'?' || page.encode(QStringView(&c, 1)) != "?";
+        if (held) {
+            run += c;
+            continue;
+        }
+        if (!run.isEmpty())
+            parts << Q + run + Q;
+        run.clear();
+        parts << QStringLiteral("ChrW(%1)").arg(c.unicode());
+    }
+    if (!run.isEmpty())
+        parts << Q + run + Q;
+    return parts.join(QStringLiteral(" & "));
 }
 
 QString DBMakeNewText(const dbengine::AccessSchema& schema) {
@@ -130,8 +159,10 @@ QString DBMakeNewText(const dbengine::AccessSchema& schema) {
     return s;
 }
 
-QString CreateFunctionDBMakeNewMDB(const QString& NomF) {
-    const std::shared_ptr<dbengine::AccessDatabase> db = dbengine::OpenAccessDatabase(NomF);
+QString CreateFunctionDBMakeNewMDB(const QString& NomF, const std::atomic<bool>* cancel) {
+    dbengine::ReaderLimits limits;
+    limits.cancel = cancel;
+    const std::shared_ptr<dbengine::AccessDatabase> db = dbengine::OpenAccessDatabase(NomF, limits);
     const QString text = DBMakeNewText(db->schema());
     db->Close();
     return text;

@@ -4,13 +4,18 @@
 #include "pendrel10/core/state.h"
 #include "pendrel10/core/strings.h"
 #include "pendrel10/dbrecreate/dbmakenew.h"
+#include "pendrel10/dbrecreate/frmdbreading.h"
+#include "shared/dbengine/dbengine.h"
 #include "platform/core/ports.h"
 #include "platform/qt/modal.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <chrono>
+#include <future>
 
 namespace pendrel {
 
@@ -129,15 +134,19 @@ void frmDbcreate::Start() {
     if (!component)
         return;
 
-    // Generation and insertion: a failure is reported, the project keeps what it had.
+    // Generation and insertion: a failure is reported, the project keeps what it had; a reading
+    // the user cancelled ends silently.
     QString message;
     {
         Hourglass busy;
         try {
-            const QString text = CreateFunctionDBMakeNewMDB(nomF_);
+            const QString text = generateInBackground(nomF_);
             ideHelper().InsertCode(text, component);
         } catch (const vb::VbError& e) {
-            message = e.description();
+            if (e.number() == dbengine::dbErrCorrupt)
+                message = LoadResString(211).arg(QFileInfo(nomF_).fileName());
+            else if (e.number() != vb::errCancel)
+                message = e.description();
         } catch (const std::bad_alloc&) {
             message = vb::errorDescription(vb::errOutOfMemory);
         } catch (const std::exception& e) {
@@ -146,6 +155,37 @@ void frmDbcreate::Start() {
     }
     if (!message.isEmpty())
         vb::MsgBox(message, vb::vbOKOnly | vb::vbCritical, LoadResString(1));
+}
+
+QString frmDbcreate::generateInBackground(const QString& NomF) {
+    // The reader program runs in a thread of ours that only waits on it, so the host keeps
+    // painting; a read that takes longer than a glance shows frmDbReading, whose Cancel ends it.
+    std::atomic<bool> cancel{false};
+    frmDbReading reading(QFileInfo(NomF).fileName(), &cancel);
+    host::IdeHelper& ide = ideHelper();
+    ide.ProgressBegin();
+    struct Finish {
+        host::IdeHelper& ide;
+        ~Finish() {
+            ide.ProgressFinish();
+            ide.ProgressRelease();
+        }
+    } finish{ide};
+    ide.ProgressText(LoadResString(210).arg(QFileInfo(NomF).fileName()));
+    std::future<QString> text = std::async(std::launch::async, [&] {
+        // Closes the window once the reading ends, whichever way; the window outlives the thread.
+        struct Done {
+            frmDbReading* window;
+            ~Done() {
+                QMetaObject::invokeMethod(window, [w = window] { w->done(QDialog::Accepted); }, Qt::QueuedConnection);
+            }
+        } done{&reading};
+        return pendrel::CreateFunctionDBMakeNewMDB(NomF, &cancel);
+    });
+    if (text.wait_for(std::chrono::milliseconds(250)) != std::future_status::ready)
+        vb::execModal(&reading);
+    // The window closes when the reading ends or is cancelled; the thread is done soon after.
+    return text.get();
 }
 
 void frmDbcreate::btn_Click(int index) {

@@ -38,6 +38,8 @@ protected:
 private:
     void Form_Load();
     void lstCompo_DblClick(QListWidgetItem* item);
+    // The function's text, read by the reader program while the host keeps painting.
+    QString generateInBackground(const QString& NomF);
 
     QLabel* Label1_ = nullptr;
     QListWidget* lstCompo_ = nullptr;

@@ -17,7 +17,7 @@ using pendrel::testing::errorOf;
 TEST(StringTable, HoldsEveryEntryWithItsExactText) {
     const QList<int> ids = {1,   6,   8,   9,   10,  14,  30,  32,  33,  100, 101, 103, 104, 105,
                             106, 110, 112, 113, 114, 115, 116, 117, 118, 120, 122, 123, 124, 125,
-                            126, 200, 201, 202, 207, 208, 209, 300, 301, 302, 303, 304, 305, 306,
+                            126, 200, 201, 202, 207, 208, 209, 210, 211, 300, 301, 302, 303, 304, 305, 306,
                             307, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322, 323, 400};
     EXPECT_EQ(resStringIds(), ids);
     // A sample with accents, access keys and the texts' own spelling.

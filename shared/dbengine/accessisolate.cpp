@@ -1,10 +1,13 @@
-// Reading an Access schema in a child process: libmdb can crash, loop or exhaust memory on a
-// damaged or hostile file, and it prints to standard output and error. The child reads the
-// schema with its output sent to /dev/null and under a memory limit, and writes the schema back
-// over a pipe; the parent waits a limited time and turns every failure into an engine error.
+// Reading an Access schema through the reader program (reader/main.cpp): libmdb can crash, loop
+// or exhaust memory on a damaged or hostile file, so it never runs in a caller's process. The
+// reader is started with posix_spawn (no copy of a threaded caller is left running, so no lock
+// held by another thread can be inherited), limits itself, and writes the schema to a pipe; here
+// the caller waits a limited time, can end it on request, and turns every failure into an engine
+// error.
 #include "shared/dbengine/accessschema.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -12,28 +15,35 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace dbengine {
 
 namespace {
 
-constexpr quint32 kMagic = 0x4D444253; // "MDBS"
+constexpr quint32 kMagic = 0x4D444253; // "MDBS", as reader/schema.h writes it
 constexpr qint64 kMaxReply = 256LL << 20;
+const char kReaderName[] = "vbsuite-access-reader";
 
 [[noreturn]] void fail(int number, const QString& description) {
     throw DbError(number, description);
 }
 
-[[noreturn]] void damaged(const QString& path, const QString& why) {
-    fail(dbErrCorrupt,
-         QStringLiteral("Can't open database '%1'. The file may be damaged (%2).").arg(path, why));
+[[noreturn]] void damaged(const QString& path) {
+    fail(dbErrCorrupt, damagedDatabaseMessage(path));
 }
 
 } // namespace
+
+QString damagedDatabaseMessage(const QString& path) {
+    return QStringLiteral("Can't open database '%1'. The file may be damaged.").arg(QFileInfo(path).fileName());
+}
 
 // The schema's pieces on a data stream (found by argument-dependent lookup from QList's).
 QDataStream& operator<<(QDataStream& s, const TableField& f) {
@@ -99,72 +109,75 @@ QDataStream& operator>>(QDataStream& s, QueryDefText& q) {
 
 namespace {
 
-bool writeAll(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 qint64 nowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// The parent's address space now, so the child's limit leaves room for what it inherited.
-qint64 currentAddressSpace() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+QString systemError(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
 }
 
-// The child: read, answer, end without running the parent's exit handlers.
-[[noreturn]] void childMain(int fd, const QString& path, rlim_t addressLimit, const ReaderLimits& limits) {
-    const int seconds = limits.seconds;
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        ::dup2(null, STDIN_FILENO);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-    }
-    if (addressLimit > 0) {
-        rlimit as{addressLimit, addressLimit};
-        ::setrlimit(RLIMIT_AS, &as);
-    }
-    rlimit cpu{rlim_t(seconds) + 1, rlim_t(seconds) + 2};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    rlimit core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &core);
+// Starts `program FILE` with standard input and error on /dev/null and standard output on
+// `out`, default signal handling and no blocked signals, whatever the caller has set.
+pid_t spawnReader(const QString& program, const QString& path, int out) {
+    const QByteArray programBytes = QFile::encodeName(program);
+    const QByteArray pathBytes = QFile::encodeName(path);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigfillset(&defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char* argv[] = {const_cast<char*>(programBytes.constData()), const_cast<char*>(pathBytes.constData()),
+                    nullptr};
+    pid_t pid = -1;
+    const int err = posix_spawn(&pid, programBytes.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0)
+        fail(dbErrGeneric,
+             QStringLiteral("Can't start the Access reader program '%1': %2.").arg(program, systemError(err)));
+    return pid;
+}
 
-    QByteArray reply;
-    {
-        QDataStream out(&reply, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        try {
-            if (limits.inChild)
-                limits.inChild();
-            const AccessSchema schema = readAccessSchemaInProcess(path);
-            out << kMagic << qint32(0) << encodeSchema(schema);
-        } catch (const vb::VbError& e) {
-            out << kMagic << qint32(e.number()) << e.description().toUtf8();
-        } catch (const std::bad_alloc&) {
-            out << kMagic << qint32(dbErrCorrupt)
-                << QByteArrayLiteral("reading needs more memory than allowed");
-        } catch (...) {
-            out << kMagic << qint32(dbErrGeneric) << QByteArrayLiteral("the reader failed");
+// Waits for the reader's end until `deadline`, then ends it. Returns the wait status. The end
+// is awaited on a process descriptor where the kernel gives one, so no time is lost in pauses.
+int reap(pid_t pid, qint64 deadline, bool* ended) {
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    int status = 0;
+    for (;;) {
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid)
+            break;
+        if (w < 0 && errno != EINTR)
+            break;
+        const qint64 left = deadline - nowMs();
+        if (left <= 0) {
+            ::kill(pid, SIGKILL);
+            *ended = true;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        if (pidfd >= 0) {
+            pollfd pfd{pidfd, POLLIN, 0};
+            ::poll(&pfd, 1, int(std::min<qint64>(left, 1000)));
+        } else {
+            ::poll(nullptr, 0, 1); // the pipe has closed: the reader is leaving
         }
     }
-    const bool ok = writeAll(fd, reply.constData(), reply.size());
-    ::close(fd);
-    ::_exit(ok ? 0 : 3);
+    if (pidfd >= 0)
+        ::close(pidfd);
+    return status;
 }
 
 } // namespace
@@ -184,8 +197,38 @@ AccessSchema decodeSchema(const QByteArray& bytes, const QString& path) {
     AccessSchema schema;
     in >> magic >> schema.TableDefs >> schema.Relations >> schema.QueryDefs;
     if (magic != kMagic || in.status() != QDataStream::Ok || !in.atEnd())
-        damaged(path, QStringLiteral("the reader's answer is incomplete"));
+        damaged(path);
     return schema;
+}
+
+namespace {
+QString& readerProgramOverride() {
+    static QString program;
+    return program;
+}
+} // namespace
+
+void setAccessReaderProgram(const QString& program) {
+    readerProgramOverride() = program;
+}
+
+QString accessReaderProgram() {
+    if (!readerProgramOverride().isEmpty())
+        return readerProgramOverride();
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (self.isEmpty())
+        return {};
+    const QDir here = QFileInfo(self).dir();
+    const QString name = QString::fromLatin1(kReaderName);
+    // Beside the program; installed, in the suite's own folders; in the build tree, tests and
+    // benchmarks live in folders beside bin/.
+    for (const QString& relative : {name, QStringLiteral("../lib/vbsuite/") + name,
+                                    QStringLiteral("../libexec/vbsuite/") + name, QStringLiteral("../bin/") + name}) {
+        const QFileInfo candidate(here.filePath(relative));
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
+    }
+    return {};
 }
 
 AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& limits) {
@@ -201,41 +244,42 @@ AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& l
     if (head.size() < 32 || (head.mid(4, 15) != "Standard Jet DB" && head.mid(4, 15) != "Standard ACE DB"))
         fail(dbErrNotDatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 
+    const QString program = limits.program.isEmpty() ? accessReaderProgram() : limits.program;
+    if (program.isEmpty())
+        fail(dbErrGeneric, QStringLiteral("The Access reader program '%1' is missing: it belongs beside %2.")
+                               .arg(QString::fromLatin1(kReaderName),
+                                    QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()));
+
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        fail(dbErrGeneric,
-             QStringLiteral("Can't start the reader: %1.").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    const qint64 base = currentAddressSpace();
-    const rlim_t addressLimit = base > 0 ? rlim_t(base + limits.extraBytes) : 0;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int err = errno;
+        fail(dbErrGeneric, QStringLiteral("Can't start the Access reader program: %1.").arg(systemError(errno)));
+    pid_t pid = -1;
+    try {
+        pid = spawnReader(program, path, fds[1]);
+    } catch (...) {
         ::close(fds[0]);
         ::close(fds[1]);
-        fail(dbErrGeneric,
-             QStringLiteral("Can't start the reader: %1.").arg(QString::fromLocal8Bit(std::strerror(err))));
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        childMain(fds[1], path, addressLimit, limits);
+        throw;
     }
     ::close(fds[1]);
 
     QByteArray reply;
-    bool timedOut = false, tooLarge = false;
+    bool timedOut = false, tooLarge = false, cancelled = false;
     const qint64 deadline = nowMs() + qint64(limits.seconds) * 1000;
     char buffer[65536];
     for (;;) {
+        if (limits.cancel && limits.cancel->load()) {
+            cancelled = true;
+            break;
+        }
         const qint64 left = deadline - nowMs();
         if (left <= 0) {
             timedOut = true;
             break;
         }
         pollfd pfd{fds[0], POLLIN, 0};
-        const int r = ::poll(&pfd, 1, int(std::min<qint64>(left, 1000)));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r == 0)
+        const int r = ::poll(&pfd, 1, int(std::min<qint64>(left, limits.cancel ? 50 : 1000)));
+        if (r <= 0)
             continue;
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
@@ -249,22 +293,18 @@ AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& l
         }
     }
     ::close(fds[0]);
-    if (timedOut || tooLarge)
+    bool ended = false;
+    if (timedOut || tooLarge || cancelled) {
         ::kill(pid, SIGKILL);
-    int status = 0;
-    pid_t w;
-    do
-        w = ::waitpid(pid, &status, 0);
-    while (w < 0 && errno == EINTR);
+        ended = true;
+    }
+    const int status = reap(pid, std::max(deadline, nowMs() + 1000), &ended);
 
-    if (timedOut)
-        damaged(path, QStringLiteral("reading took longer than %1 seconds").arg(limits.seconds));
-    if (tooLarge)
-        damaged(path, QStringLiteral("its schema is too large"));
-    if (w == pid && WIFSIGNALED(status))
-        damaged(path, QStringLiteral("the reader stopped on signal %1, %2")
-                          .arg(WTERMSIG(status))
-                          .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status)))));
+    if (cancelled)
+        fail(vb::errCancel, QStringLiteral("Reading '%1' was cancelled.").arg(info.fileName()));
+    // A reader that ran out of time or memory, crashed or was ended: the file is what stopped it.
+    if (timedOut || tooLarge || ended || WIFSIGNALED(status))
+        damaged(path);
 
     QDataStream in(reply);
     in.setVersion(QDataStream::Qt_6_0);
@@ -273,10 +313,19 @@ AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& l
     QByteArray payload;
     in >> magic >> number >> payload;
     if (magic != kMagic || in.status() != QDataStream::Ok)
-        damaged(path, QStringLiteral("the reader gave no answer"));
-    if (number != 0)
+        fail(dbErrGeneric, QStringLiteral("The Access reader program '%1' gave no answer.").arg(program));
+    switch (number) {
+    case 0:
+        return decodeSchema(payload, path);
+    case dbErrCorrupt:
+        damaged(path);
+    case dbErrNotDatabase:
+        fail(number, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    case dbErrCantOpen:
+        fail(number, QStringLiteral("Couldn't open file '%1'.").arg(path));
+    default:
         fail(number, QString::fromUtf8(payload));
-    return decodeSchema(payload, path);
+    }
 }
 
 const QList<TableDef>& AccessDatabase::TableDefs() const {
@@ -299,9 +348,13 @@ void AccessDatabase::Close() {
 }
 
 std::shared_ptr<AccessDatabase> OpenAccessDatabase(const QString& path) {
+    return OpenAccessDatabase(path, ReaderLimits{});
+}
+
+std::shared_ptr<AccessDatabase> OpenAccessDatabase(const QString& path, const ReaderLimits& limits) {
     auto db = std::shared_ptr<AccessDatabase>(new AccessDatabase);
     db->name_ = path;
-    db->schema_ = readAccessSchemaIsolated(path);
+    db->schema_ = readAccessSchemaIsolated(path, limits);
     return db;
 }
 

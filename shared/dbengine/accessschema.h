@@ -4,15 +4,15 @@
 // engine's member names and type codes. Read-only: nothing here writes or creates a database.
 //
 // Access files come from users and are read by libmdb, which is not safe against damaged or
-// hostile files. OpenAccessDatabase therefore reads the schema in a child process with a time and
-// memory limit; a crash, a hang or garbage there becomes engine error 3049 in the caller, and
-// nothing libmdb prints reaches the caller's standard output or error.
+// hostile files. libmdb therefore runs only in the reader program (reader/), which the caller
+// starts with posix_spawn and which sets its own limits; a crash, a runaway or garbage there
+// becomes engine error 3049 in the caller, and nothing libmdb prints reaches the caller's output.
 #include "shared/dbengine/dbengine.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <functional>
+#include <atomic>
 #include <memory>
 
 namespace dbengine {
@@ -116,6 +116,7 @@ struct AccessSchema {
 
 // A user's database opened for reading its schema (DBEngine.Workspaces(0).OpenDatabase). The
 // schema is read whole when it opens; Close releases it.
+struct ReaderLimits;
 class AccessDatabase {
 public:
     const QString& Name() const { return name_; }
@@ -127,46 +128,42 @@ public:
     bool IsOpen() const { return open_; }
 
 private:
-    friend std::shared_ptr<AccessDatabase> OpenAccessDatabase(const QString& path);
+    friend std::shared_ptr<AccessDatabase> OpenAccessDatabase(const QString& path, const ReaderLimits& limits);
     QString name_;
     AccessSchema schema_;
     bool open_ = true;
 };
 
-// Opens an Access file for its schema, isolated in a child process. Raises 3024 when the file is
-// missing, 3051 when it cannot be read, 3343 when it is not an Access file, 3049 when it is
-// damaged (including a reader that crashed or took too long).
+// Opens an Access file for its schema, read by the reader program. Raises 3024 when the file is
+// missing, 3051 when it cannot be read, 3343 when it is not an Access file, 3049 ("Can't open
+// database 'X.mdb'. The file may be damaged.") when the reader stopped on it, and 3000 when the
+// reader program is missing or cannot be started.
 std::shared_ptr<AccessDatabase> OpenAccessDatabase(const QString& path);
+std::shared_ptr<AccessDatabase> OpenAccessDatabase(const QString& path, const ReaderLimits& limits);
 
-// ---- The pieces, for the child process, tests and fuzzing ----------------------------------
+// ---- The pieces, for the callers, tests and benchmarks --------------------------------------
+
+// The reader program: beside the calling program (bin/ of the build tree), else in lib/vbsuite/
+// or libexec/vbsuite/ beside the program's folder. Empty when none of these holds it.
+QString accessReaderProgram();
+// For tests: the program that accessReaderProgram gives instead (empty puts back the lookup).
+void setAccessReaderProgram(const QString& program);
 
 struct ReaderLimits {
-    int seconds = 30;              // wall-clock time the child may take
-    qint64 extraBytes = 1LL << 30; // address space the child may add to the parent's
-    // Runs in the child before it reads (tests make the child crash, hang or print with it).
-    std::function<void()> inChild;
+    int seconds = 30;   // wall-clock time the reader may take; it limits its own processor time
+    QString program;    // the reader program; empty for accessReaderProgram()
+    // Polled while the reader runs: once true, the reader is ended and the read raises
+    // vb::errCancel.
+    const std::atomic<bool>* cancel = nullptr;
 };
 AccessSchema readAccessSchemaIsolated(const QString& path, const ReaderLimits& limits = {});
 
-// Reads in this process. Only for the child and for fuzzing: libmdb may crash on a bad file.
-AccessSchema readAccessSchemaInProcess(const QString& path);
-AccessSchema readAccessSchemaFromBuffer(const QByteArray& bytes);
-
-// The schema over the pipe. decodeSchema raises 3049 on anything it cannot take whole.
+// The schema over the pipe, in the form that reader/wire.cpp writes. decodeSchema raises 3049 on
+// anything it cannot take whole.
 QByteArray encodeSchema(const AccessSchema& schema);
 AccessSchema decodeSchema(const QByteArray& bytes, const QString& path);
 
-// One row of the queries table, the stored form of a query definition.
-struct QueryRow {
-    int Attribute = 0;
-    int Flag = 0;
-    QString Expression;
-    QString Name1;
-    QString Name2;
-};
-// The SQL text of a query from its rows (in the table's order) and its type (the object's flags
-// in the catalogue, 0 select, 16 crosstab, 32 delete, 48 update, 64 append, 80 make-table,
-// 128 union). Lines end with CR LF; the statement ends with ";".
-QString rebuildQuerySql(const QList<QueryRow>& rows, int objectFlags);
+// The message of a file on which the reader stopped, naming the file.
+QString damagedDatabaseMessage(const QString& path);
 
 } // namespace dbengine

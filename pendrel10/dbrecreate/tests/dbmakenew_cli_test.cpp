@@ -60,17 +60,13 @@ TEST(DbMakeNewCommand, AFileItCannotReadGivesTheEngineErrorAndNoOutput) {
         {dir.filePath(QStringLiteral("missing.mdb")),
          "pendrel10: Could not find file '" + dir.filePath(QStringLiteral("missing.mdb")).toUtf8() + "'.\n"},
         {text, "pendrel10: Unrecognized database format '" + text.toUtf8() + "'.\n"},
-        {accessFile("runaway.mdb"), {}},
+        {accessFile("runaway.mdb"), "pendrel10: Can't open database 'runaway.mdb'. The file may be damaged.\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = run({QStringLiteral("--dbmakenew"), c.file});
         EXPECT_EQ(r.status, 1) << c.file.toStdString();
         EXPECT_EQ(r.out, QByteArray()) << c.file.toStdString();
-        if (!c.err.isEmpty()) {
-            EXPECT_EQ(r.err, c.err);
-        } else {
-            EXPECT_TRUE(r.err.startsWith("pendrel10: Can't open database '")) << r.err.toStdString();
-        }
+        EXPECT_EQ(r.err, c.err);
     }
 }
 

@@ -1,6 +1,7 @@
 // The text of DBMakeNew from crafted schemas (each edge of the generator in isolation) and from
 // the real Access files.
 #include "pendrel10/dbrecreate/dbmakenew.h"
+#include "platform/core/codec.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,6 +252,55 @@ TEST(DBMakeNewText, MultiLineQuotedTextStaysOneLiteral) {
     // Only the line ends the generator writes itself remain, each a CR LF.
     EXPECT_EQ(text.count(u'\r'), text.count(QStringLiteral("\r\n")));
     EXPECT_EQ(text.count(u'\n'), text.count(QStringLiteral("\r\n")));
+}
+
+// Characters the ANSI code page (Windows-1252 here) cannot hold are written as ChrW of their
+// UTF-16 units; what it holds stays one literal, byte for byte as before.
+TEST(DBMakeNewText, NamesOutsideTheCodePageAreWrittenWithChrW) {
+    struct Case {
+        const char* what;
+        QString in, out;
+    };
+    const Case cases[] = {
+        {"held by the page", QStringLiteral("Umsätze €5 \"x\" ?"), QStringLiteral("\"Umsätze €5 \"\"x\"\" ?\"")},
+        {"empty", QString(), QStringLiteral("\"\"")},
+        {"one letter inside", QStringLiteral("~sq_rZA RAČUNO"), QStringLiteral("\"~sq_rZA RA\" & ChrW(268) & \"UNO\"")},
+        {"Cyrillic only", QStringLiteral("Дом"), QStringLiteral("ChrW(1044) & ChrW(1086) & ChrW(1084)")},
+        {"Greek at the start", QStringLiteral("Ωmega"), QStringLiteral("ChrW(937) & \"mega\"")},
+        {"a lone accented letter at the end", QStringLiteral("Ár Ő"), QStringLiteral("\"Ár \" & ChrW(336)")},
+        {"an emoji, as its two units, beside a doubled quote",
+         QStringLiteral("SELECT \"\U0001F600\";"),
+         QStringLiteral("\"SELECT \"\"\" & ChrW(55357) & ChrW(56832) & \"\"\";\"")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(basicLiteral(c.in), c.out) << c.what;
+
+    AccessSchema s;
+    TableDef t = table(QStringLiteral("Клиенты"));
+    t.Fields = {TableField{QStringLiteral("Όνομα"), dbText, 50, 2, false, false, {}, {}, {}}};
+    Index ix;
+    ix.Name = QStringLiteral("Ιndex");
+    ix.Fields = {{QStringLiteral("Όνομα"), 0}};
+    t.Indexes = {ix};
+    s.TableDefs = {t, table(QStringLiteral("Other"))};
+    Relation r;
+    r.Name = QStringLiteral("Rč");
+    r.Table = QStringLiteral("Other");
+    r.ForeignTable = QStringLiteral("Клиенты");
+    r.Fields = {{QStringLiteral("ID"), QStringLiteral("Όνομα")}};
+    s.Relations = {r};
+    s.QueryDefs = {{QStringLiteral("~sq_rZA RAČUNO"), QStringLiteral("SELECT '\U0001F600' FROM Клиенты;")}};
+    const QString text = body(s);
+    EXPECT_TRUE(text.contains(QStringLiteral("set td=DB.createtabledef(ChrW(1050) & ChrW(1083) & ChrW(1080) & "
+                                             "ChrW(1077) & ChrW(1085) & ChrW(1090) & ChrW(1099))\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("set Fd=TD.createField(ChrW(908) & ChrW(957) & ChrW(959) & "
+                                             "ChrW(956) & ChrW(945),10,50)\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("set Ix=TD.createIndex(ChrW(921) & \"ndex\")\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Set rl=DB.CreateRelation(\"R\" & ChrW(269),\"Other\",ChrW(1050)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\tDB.CreateQuerydef \"~sq_rZA RA\" & ChrW(268) & \"UNO\","
+                                             "\"SELECT '\" & ChrW(55357) & ChrW(56832) & \"' FROM \" & ChrW(1050)")));
+    // The whole function now goes into a module file without a single "?".
+    EXPECT_NO_THROW(vb::toAnsiStrict(DBMakeNewText(s)));
 }
 
 TEST(DBMakeNewText, EveryLineButTheOuterOnesStartsWithATab) {

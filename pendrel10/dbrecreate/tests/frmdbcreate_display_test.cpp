@@ -3,6 +3,7 @@
 // saved there, frame included.
 #include "pendrel10/core/state.h"
 #include "pendrel10/dbrecreate/frmdbcreate.h"
+#include "pendrel10/dbrecreate/frmdbreading.h"
 #include "platform/testing/qt_test_app.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/scripted_modal.h"
@@ -11,9 +12,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <atomic>
 
 using namespace pendrel;
 
@@ -63,4 +67,26 @@ TEST(FrmDbcreateOnADisplay, EnterAndArrowsChooseTheComponent) {
                         .startsWith(QStringLiteral("public function DBMakeNew(")));
     }
     state() = AddinState();
+}
+
+// The reading window with a long file name: the text wraps inside its label and Cancel, the
+// default button, ends the reading.
+TEST(FrmDbReadingOnADisplay, TheTextFitsAndCancelEnds) {
+    setAddinFolder(qEnvironmentVariable("VBSUITE_BIN_DIR"));
+    Main();
+    std::atomic<bool> cancel{false};
+    frmDbReading window(QStringLiteral("Comptabilité générale exercice 1997 (archives).mdb"), &cancel);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    vb::testing::saveWindowPicture(&window, QStringLiteral("pendrel10-frmDbReading"));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("lblReading"));
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    ASSERT_TRUE(label && button);
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+    EXPECT_TRUE(window.rect().contains(button->geometry()));
+    EXPECT_FALSE(label->geometry().intersects(button->geometry()));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(cancel.load());
+    EXPECT_FALSE(window.isVisible());
 }

@@ -6,14 +6,18 @@
 #include "platform/testing/qt_test_app.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
+#include "shared/dbengine/accessschema.h"
 #include "shared/host/simulated/simulated_host.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <functional>
 
 using namespace pendrel;
@@ -236,7 +240,8 @@ TEST_F(DbWizardTest, FailuresOfGenerationAndInsertionAreReportedWithTheDefaultPo
         const char* inMessage;
     };
     const Case cases[] = {
-        {"damaged file", damaged, false, "damaged"},
+        {"damaged file", damaged, false,
+         "Impossible d'ouvrir la base de données 'damaged.mdb'. Le fichier est peut-être endommagé."},
         {"not an Access file", notAccess, false, "Unrecognized database format"},
         {"insertion refused", accessFile("DateTestDatabase.mdb"), true, ""},
     };
@@ -254,11 +259,61 @@ TEST_F(DbWizardTest, FailuresOfGenerationAndInsertionAreReportedWithTheDefaultPo
         ASSERT_EQ(ports.messageBox.shown.size(), 1);
         EXPECT_EQ(ports.messageBox.shown[0].style, vb::vbOKOnly | vb::vbCritical);
         EXPECT_EQ(ports.messageBox.shown[0].title, LoadResString(1));
-        EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QString::fromLatin1(c.inMessage)))
+        EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QString::fromUtf8(c.inMessage)))
             << ports.messageBox.shown[0].text.toStdString();
         EXPECT_EQ(ports.system.pointerHistory, (QList<int>{vb::vbHourglass, vb::vbDefault}));
         EXPECT_EQ(insertedAnywhere(), QString());
     }
+}
+
+// A reading that takes long shows frmDbReading while the host keeps painting; its Cancel ends the
+// reader program, and nothing is inserted or reported.
+TEST_F(DbWizardTest, CancelWhileReadingEndsTheReaderAndInsertsNothing) {
+    threeComponents();
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    const QString slowReader = dir.filePath(QStringLiteral("slow-reader"));
+    {
+        QFile script(slowReader);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\nexec sleep 600\n");
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    dbengine::setAccessReaderProgram(slowReader);
+    ports.fileDialog.choose(accessFile("nwind.mdb"));
+    modal.then([](QDialog* d) {
+        d->findChild<QPushButton*>(QStringLiteral("btn(0)"))->click();
+        return d->result();
+    });
+    QString name, text, button;
+    modal.then([&](QDialog* d) {
+        name = d->objectName();
+        text = child<QLabel>(d, "lblReading")->text();
+        button = child<QPushButton>(d, "btnCancel")->text();
+        // Cancel once the reader runs, so that there is one to end.
+        QDeadlineTimer started(60000);
+        while (!QFile::exists(pidFile) && !started.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        child<QPushButton>(d, "btnCancel")->click();
+        return d->result();
+    });
+    slot.Activate();
+    dbengine::setAccessReaderProgram({});
+
+    EXPECT_EQ(name, QStringLiteral("frmDbReading"));
+    EXPECT_EQ(text, QStringLiteral("Lecture de la base de données nwind.mdb..."));
+    EXPECT_EQ(button, LoadResString(9));
+    EXPECT_EQ(insertedAnywhere(), QString());
+    EXPECT_TRUE(ports.messageBox.shown.isEmpty());
+    EXPECT_EQ(ports.system.pointerHistory, (QList<int>{vb::vbHourglass, vb::vbDefault}));
+    using E = host::ProgressEvent;
+    EXPECT_EQ(host.progressLog(), (QList<E>{{E::Begin, {}, 0},
+                                            {E::Text, QStringLiteral("Lecture de la base de données nwind.mdb..."), 0},
+                                            {E::Finish, {}, 0},
+                                            {E::Release, {}, 0}}));
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    EXPECT_NE(::kill(pid_t(pid.readAll().trimmed().toInt()), 0), 0) << "the reader is still running";
 }
 
 TEST_F(DbWizardTest, MenuLineTwoGetsTheWizard) {

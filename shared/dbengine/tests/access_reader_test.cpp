@@ -1,8 +1,10 @@
 // The Access schema reader: each real file read against what mdbtools' own programs report of
 // it, and damaged or foreign files turned into engine errors without harm to the reader's caller.
 #include "shared/dbengine/accessschema.h"
+#include "shared/dbengine/reader/schema.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -11,7 +13,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace dbengine;
@@ -272,78 +276,76 @@ TEST(AccessReader, NwindInDetail) {
 
 // The rebuilt SQL for each kind of query, from rows as Access stores them.
 TEST(RebuildQuerySql, EachKindOfQuery) {
-    using R = QueryRow;
+    using R = accessreader::QueryRow;
     struct Case {
         const char* what;
         int flags;
-        QList<QueryRow> rows;
-        QString sql;
+        std::vector<R> rows;
+        std::string sql;
     };
-    const R orders{5, 0, {}, QStringLiteral("Orders"), {}};
-    const R customers{5, 0, {}, QStringLiteral("Customers"), {}};
-    const R join{7, 2, QStringLiteral("Customers.ID = Orders.CustID"), QStringLiteral("Customers"),
-                 QStringLiteral("Orders")};
-    const R where{8, 0, QStringLiteral("Orders.Total>100"), {}, {}};
+    const R orders{5, 0, {}, ("Orders"), {}};
+    const R customers{5, 0, {}, ("Customers"), {}};
+    const R join{7, 2, ("Customers.ID = Orders.CustID"), ("Customers"),
+                 ("Orders")};
+    const R where{8, 0, ("Orders.Total>100"), {}, {}};
     const Case cases[] = {
         {"select with join, where, order",
          0,
          {customers,
           orders,
-          {6, 0, QStringLiteral("Orders.*"), {}, {}},
+          {6, 0, ("Orders.*"), {}, {}},
           join,
           where,
-          {11, 0, QStringLiteral("Orders.Total"), QStringLiteral("D"), {}}},
-         QStringLiteral(
-             "SELECT Orders.*\r\nFROM Customers LEFT JOIN Orders ON Customers.ID = Orders.CustID\r\n"
+          {11, 0, ("Orders.Total"), ("D"), {}}},
+         ("SELECT Orders.*\r\nFROM Customers LEFT JOIN Orders ON Customers.ID = Orders.CustID\r\n"
              "WHERE Orders.Total>100\r\nORDER BY Orders.Total DESC;")},
         {"group by, having, parameters, top",
          0,
-         {{2, dbText, {}, QStringLiteral("Who"), {}},
-          {3, 16, {}, QStringLiteral("5"), {}},
+         {{2, accessreader::dbText, {}, ("Who"), {}},
+          {3, 16, {}, ("5"), {}},
           orders,
-          {6, 0, QStringLiteral("Orders.CustID"), {}, {}},
-          {6, 0, QStringLiteral("Sum(Total)"), QStringLiteral("Sum Total"), {}},
-          {9, 0, QStringLiteral("Orders.CustID"), {}, {}},
-          {10, 0, QStringLiteral("Sum(Total)>[Who]"), {}, {}}},
-         QStringLiteral(
-             "PARAMETERS Who Text ( 255 );\r\nSELECT TOP 5 Orders.CustID, Sum(Total) AS [Sum Total]\r\n"
+          {6, 0, ("Orders.CustID"), {}, {}},
+          {6, 0, ("Sum(Total)"), ("Sum Total"), {}},
+          {9, 0, ("Orders.CustID"), {}, {}},
+          {10, 0, ("Sum(Total)>[Who]"), {}, {}}},
+         ("PARAMETERS Who Text ( 255 );\r\nSELECT TOP 5 Orders.CustID, Sum(Total) AS [Sum Total]\r\n"
              "FROM Orders\r\nGROUP BY Orders.CustID\r\nHAVING Sum(Total)>[Who];")},
         {"delete",
          32,
-         {orders, {6, 0, QStringLiteral("Orders.*"), {}, {}}, where},
-         QStringLiteral("DELETE Orders.*\r\nFROM Orders\r\nWHERE Orders.Total>100;")},
+         {orders, {6, 0, ("Orders.*"), {}, {}}, where},
+         ("DELETE Orders.*\r\nFROM Orders\r\nWHERE Orders.Total>100;")},
         {"update",
          48,
-         {orders, {6, 0, QStringLiteral("0"), QStringLiteral("Orders.Total"), {}}, where},
-         QStringLiteral("UPDATE Orders\r\nSET Orders.Total = 0\r\nWHERE Orders.Total>100;")},
+         {orders, {6, 0, ("0"), ("Orders.Total"), {}}, where},
+         ("UPDATE Orders\r\nSET Orders.Total = 0\r\nWHERE Orders.Total>100;")},
         {"append",
          64,
-         {{1, 0, {}, QStringLiteral("Old Orders"), {}},
+         {{1, 0, {}, ("Old Orders"), {}},
           orders,
-          {6, 0, QStringLiteral("Orders.ID"), QStringLiteral("ID"), {}}},
-         QStringLiteral("INSERT INTO [Old Orders] ( ID )\r\nSELECT Orders.ID\r\nFROM Orders;")},
+          {6, 0, ("Orders.ID"), ("ID"), {}}},
+         ("INSERT INTO [Old Orders] ( ID )\r\nSELECT Orders.ID\r\nFROM Orders;")},
         {"make-table",
          80,
-         {{1, 0, {}, QStringLiteral("Copy"), {}}, {3, 1, {}, {}, {}}, orders},
-         QStringLiteral("SELECT * INTO Copy\r\nFROM Orders;")},
+         {{1, 0, {}, ("Copy"), {}}, {3, 1, {}, {}, {}}, orders},
+         ("SELECT * INTO Copy\r\nFROM Orders;")},
         {"make-table into another database, newer form",
          80,
-         {{0, 2, {}, QStringLiteral("Copy"), QStringLiteral("C:\\Old.mdb")}, {3, 1, {}, {}, {}}, orders},
-         QStringLiteral("SELECT * INTO Copy IN 'C:\\Old.mdb'\r\nFROM Orders;")},
+         {{0, 2, {}, ("Copy"), ("C:\\Old.mdb")}, {3, 1, {}, {}, {}}, orders},
+         ("SELECT * INTO Copy IN 'C:\\Old.mdb'\r\nFROM Orders;")},
         {"union",
          128,
          {{3, 3, {}, {}, {}},
-          {5, 0, QStringLiteral("SELECT A FROM T\r\n"), {}, QStringLiteral("X7YZ_____1")},
-          {5, 0, QStringLiteral("SELECT B FROM U"), {}, QStringLiteral("X7YZ_____2")}},
-         QStringLiteral("SELECT A FROM T\r\nUNION SELECT B FROM U;")},
+          {5, 0, ("SELECT A FROM T\r\n"), {}, ("X7YZ_____1")},
+          {5, 0, ("SELECT B FROM U"), {}, ("X7YZ_____2")}},
+         ("SELECT A FROM T\r\nUNION SELECT B FROM U;")},
         {"union all",
          128,
-         {{5, 0, QStringLiteral("SELECT A FROM T"), {}, QStringLiteral("X7YZ_____1")},
-          {5, 0, QStringLiteral("SELECT B FROM U"), {}, QStringLiteral("X7YZ_____2")}},
-         QStringLiteral("SELECT A FROM T\r\nUNION ALL SELECT B FROM U;")},
+         {{5, 0, ("SELECT A FROM T"), {}, ("X7YZ_____1")},
+          {5, 0, ("SELECT B FROM U"), {}, ("X7YZ_____2")}},
+         ("SELECT A FROM T\r\nUNION ALL SELECT B FROM U;")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rebuildQuerySql(c.rows, c.flags), c.sql) << c.what;
+        EXPECT_EQ(accessreader::rebuildQuerySql(c.rows, c.flags), c.sql) << c.what;
 }
 
 // ---- Bad files -------------------------------------------------------------------------------
@@ -405,22 +407,28 @@ TEST_F(BadFiles, DamagedFilesGiveAnErrorAndNeverHarmTheCaller) {
         {"header then noise", header + QByteArray(40000, '\xA5')},
     };
     for (const Case& c : cases) {
-        const int n = errorNumber(write(QStringLiteral("bad.mdb"), c.bytes));
-        // Some damage leaves a readable (partial) schema; what matters is an answer, not a crash.
-        EXPECT_TRUE(n == 0 || n == dbErrCorrupt || n == dbErrNotDatabase) << c.what << ": " << n;
+        try {
+            readAccessSchemaIsolated(write(QStringLiteral("bad.mdb"), c.bytes));
+            // Some damage leaves a readable (partial) schema; what matters is an answer.
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.number() == dbErrCorrupt || e.number() == dbErrNotDatabase) << c.what << ": " << e.number();
+            if (e.number() == dbErrCorrupt) {
+                EXPECT_EQ(e.description(), QStringLiteral("Can't open database 'bad.mdb'. The file may be damaged."))
+                    << c.what;
+            }
+        }
     }
 }
 
-// A file found by fuzzing: libmdb runs away with memory on it and aborts. The child's memory
-// limit stops it; the caller gets the engine's error.
+// A file found by fuzzing: libmdb runs away with memory on it. The reader's own limits stop it
+// (the benchmark script times how soon); the caller reads the plain message, no signal number.
 TEST_F(BadFiles, AReaderThatRunsAwayIsStopped) {
     try {
-        readAccessSchemaIsolated(accessFile(QStringLiteral("runaway.mdb")),
-                                 ReaderLimits{20, 256LL << 20, {}});
+        readAccessSchemaIsolated(accessFile(QStringLiteral("runaway.mdb")));
         ADD_FAILURE() << "no error";
     } catch (const DbError& e) {
         EXPECT_EQ(e.number(), dbErrCorrupt);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("runaway.mdb"))) << e.description().toStdString();
+        EXPECT_EQ(e.description(), QStringLiteral("Can't open database 'runaway.mdb'. The file may be damaged."));
     }
 }
 
@@ -437,8 +445,7 @@ TEST_F(BadFiles, MutatedFilesAlwaysGiveAnAnswer) {
             bytes[int(random.bounded(std::min<qsizetype>(bytes.size(), 16 * 4096)))] =
                 char(random.bounded(256));
         try {
-            readAccessSchemaIsolated(write(QStringLiteral("mutated.mdb"), bytes),
-                                     ReaderLimits{5, 1LL << 30, {}});
+            readAccessSchemaIsolated(write(QStringLiteral("mutated.mdb"), bytes));
         } catch (const DbError& e) {
             ++errors;
             EXPECT_FALSE(e.description().isEmpty());
@@ -447,61 +454,183 @@ TEST_F(BadFiles, MutatedFilesAlwaysGiveAnAnswer) {
     SUCCEED() << errors << " of 150 refused";
 }
 
-TEST(ReaderChild, CrashHangAndGarbageBecomeEngineErrors) {
-    const QString file = accessFile(QStringLiteral("DateTestDatabase.mdb"));
-    ReaderLimits crash;
-    crash.inChild = [] { std::raise(SIGSEGV); };
-    EXPECT_EQ(errorNumber(file, crash), dbErrCorrupt);
-
-    ReaderLimits hang;
-    hang.seconds = 1;
-    hang.inChild = [] {
-        for (;;)
-            ::pause();
-    };
-    try {
-        readAccessSchemaIsolated(file, hang);
-        ADD_FAILURE() << "no error";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.number(), dbErrCorrupt);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("longer than 1 seconds")));
+// Stand-ins for the reader program, as shell scripts: each fails the way a reader could.
+class ReaderProgram : public ::testing::Test {
+protected:
+    QString script(const QString& name, const QByteArray& body) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
     }
+    QString notExecutable() {
+        const QString path = dir.filePath(QStringLiteral("plain.txt"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 0\n");
+        return path;
+    }
+    static DbError readWith(const QString& program, int seconds = 30) {
+        ReaderLimits limits;
+        limits.program = program;
+        limits.seconds = seconds;
+        try {
+            readAccessSchemaIsolated(accessFile(QStringLiteral("DateTestDatabase.mdb")), limits);
+        } catch (const DbError& e) {
+            return e;
+        }
+        return DbError(0, QString());
+    }
+    QTemporaryDir dir;
+};
 
-    ReaderLimits greedy;
-    greedy.extraBytes = 64LL << 20;
-    greedy.inChild = [] {
-        QByteArray big;
-        big.resize(qsizetype(512) << 20);
-        big.fill('x');
+TEST_F(ReaderProgram, CrashHangAndGarbageReadAsADamagedFileNamingIt) {
+    struct Case {
+        const char* what;
+        QByteArray body;
+        int seconds;
     };
-    EXPECT_EQ(errorNumber(file, greedy), dbErrCorrupt);
-
-    ReaderLimits silent;
-    silent.inChild = [] { ::_exit(0); };
-    EXPECT_EQ(errorNumber(file, silent), dbErrCorrupt);
+    const Case cases[] = {
+        {"crash", "kill -SEGV $$", 30},
+        {"abort", "kill -ABRT $$", 30},
+        {"hang", "exec sleep 600", 1},
+        {"a hang after closing its output", "exec >&- ; sleep 600", 1},
+    };
+    for (const Case& c : cases) {
+        const DbError e = readWith(script(QStringLiteral("reader"), c.body), c.seconds);
+        EXPECT_EQ(e.number(), dbErrCorrupt) << c.what;
+        EXPECT_EQ(e.description(), QStringLiteral("Can't open database 'DateTestDatabase.mdb'. The file may be damaged."))
+            << c.what;
+    }
 }
 
-TEST(ReaderChild, WhatTheReaderPrintsNeverReachesTheCallersOutput) {
-    ReaderLimits chatty;
-    chatty.inChild = [] {
-        std::fputs("noise on stdout\n", stdout);
-        std::fflush(stdout);
-        std::fputs("noise on stderr\n", stderr);
+TEST_F(ReaderProgram, AMissingOrBrokenReaderIsOneClearError) {
+    struct Case {
+        const char* what;
+        QString program;
+        const char* says;
     };
+    const Case cases[] = {
+        {"missing", dir.filePath(QStringLiteral("nowhere/vbsuite-access-reader")), "Can't start the Access reader"},
+        {"not a program", notExecutable(), "Can't start the Access reader"},
+        {"silent", script(QStringLiteral("silent"), "exit 0"), "gave no answer"},
+        {"garbage", script(QStringLiteral("garbage"), "echo garbage"), "gave no answer"},
+    };
+    for (const Case& c : cases) {
+        const DbError e = readWith(c.program);
+        EXPECT_EQ(e.number(), dbErrGeneric) << c.what;
+        EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.says))) << c.what << ": "
+                                                                           << e.description().toStdString();
+    }
+}
+
+TEST_F(ReaderProgram, TheInstalledReaderIsFoundBesideTheProgram) {
+    const QString program = accessReaderProgram();
+    ASSERT_FALSE(program.isEmpty());
+    EXPECT_TRUE(program.endsWith(QStringLiteral("/bin/vbsuite-access-reader"))) << program.toStdString();
+}
+
+TEST_F(ReaderProgram, WhatTheReaderPrintsNeverReachesTheCallersOutput) {
+    const QString chatty = script(QStringLiteral("chatty"), "echo noise on stderr >&2\nexec '" +
+                                                                QFile::encodeName(accessReaderProgram()) + "' \"$@\"");
+    ReaderLimits limits;
+    limits.program = chatty;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const AccessSchema s =
-        readAccessSchemaIsolated(accessFile(QStringLiteral("DateTestDatabase.mdb")), chatty);
+    const AccessSchema s = readAccessSchemaIsolated(accessFile(QStringLiteral("DateTestDatabase.mdb")), limits);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(findTable(s, QStringLiteral("DateTest")));
 }
 
-TEST(SchemaOverThePipe, RoundTripsAndRefusesATruncatedAnswer) {
-    const AccessSchema s = readAccessSchemaInProcess(accessFile(QStringLiteral("nwind.mdb")));
+TEST_F(ReaderProgram, CancellingEndsTheReader) {
+    std::atomic<bool> cancel{false};
+    ReaderLimits limits;
+    limits.program = script(QStringLiteral("slow"), "echo $$ > '" + QFile::encodeName(dir.filePath(QStringLiteral("pid"))) +
+                                                        "'\nexec sleep 600");
+    limits.cancel = &cancel;
+    std::thread canceller([&] {
+        while (!QFile::exists(dir.filePath(QStringLiteral("pid"))))
+            std::this_thread::yield();
+        cancel = true;
+    });
+    try {
+        readAccessSchemaIsolated(accessFile(QStringLiteral("DateTestDatabase.mdb")), limits);
+        ADD_FAILURE() << "no error";
+    } catch (const vb::VbError& e) {
+        EXPECT_EQ(e.number(), vb::errCancel);
+    }
+    canceller.join();
+    QFile pidFile(dir.filePath(QStringLiteral("pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+    EXPECT_NE(::kill(pid, 0), 0) << "the reader is still there";
+}
+
+// Programs of the suite start other programs with posix_spawn (or fork and exec at once): a copy
+// of a threaded program left running can wait for ever on a lock another thread held. Only test
+// helpers, in single-threaded test programs, fork to play a second process.
+TEST(SuiteCode, NoForkWithoutExecInThePrograms) {
+    const QDir root(QString::fromLocal8Bit(qgetenv("VBSUITE_SOURCE_DIR")));
+    static const QRegularExpression call(QStringLiteral("\\b(v?fork|clone)\\s*\\("));
+    QStringList found;
+    QDirIterator it(root.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.c")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString relative = root.relativeFilePath(it.next());
+        const QStringList parts = relative.split(u'/');
+        if (std::any_of(parts.begin(), parts.end() - 1, [](const QString& p) {
+                return p == u"tests" || p.startsWith(u"build") || p.startsWith(u'.');
+            }))
+            continue;
+        ++files;
+        QFile f(it.filePath());
+        if (f.open(QIODevice::ReadOnly) && call.match(QString::fromUtf8(f.readAll())).hasMatch())
+            found << relative;
+    }
+    EXPECT_GT(files, 100);
+    EXPECT_EQ(found, QStringList());
+}
+
+// The reader's hand-written wire form is what the callers' QDataStream reads, for real files and
+// for names of every script, an emoji and a byte that is not UTF-8 included.
+TEST(SchemaOverThePipe, TheReadersFormIsWhatTheCallersDecode) {
+    for (const char* name : {"nwind.mdb", "DateTestDatabase.mdb"}) {
+        QFile f(accessFile(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const std::string wire = accessreader::encodeSchema(
+            accessreader::readSchema(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size())));
+        const QByteArray qwire = QByteArray::fromStdString(wire);
+        EXPECT_EQ(encodeSchema(decodeSchema(qwire, QStringLiteral("x"))), qwire) << name;
+    }
+    accessreader::Schema crafted;
+    accessreader::TableDef t;
+    t.Name = "Клиенты";
+    t.Attributes = accessreader::dbSystemObject;
+    t.Fields.push_back({"Όνομα", accessreader::dbText, 50, 2, true, false, "\"x\"", "", "ŉ"});
+    t.Indexes.push_back({"PK", false, false, true, true, true, {{"Όνομα", 1}}});
+    crafted.TableDefs.push_back(t);
+    crafted.Relations.push_back({"R", "A", "B", 4096, {{"a", "b"}}});
+    crafted.QueryDefs.push_back({"~sq_rZA RAČUNO", "SELECT '😀', 'bad \xff byte';"});
+    const AccessSchema s = decodeSchema(QByteArray::fromStdString(accessreader::encodeSchema(crafted)), QStringLiteral("x"));
+    ASSERT_EQ(s.TableDefs.size(), 1);
+    EXPECT_EQ(s.TableDefs[0].Name, QStringLiteral("Клиенты"));
+    EXPECT_EQ(s.TableDefs[0].Attributes, dbSystemObject);
+    EXPECT_EQ(s.TableDefs[0].Fields[0].Name, QStringLiteral("Όνομα"));
+    EXPECT_EQ(s.TableDefs[0].Fields[0].Size, 50);
+    EXPECT_TRUE(s.TableDefs[0].Fields[0].AllowZeroLength);
+    EXPECT_EQ(s.TableDefs[0].Fields[0].ValidationRule, QStringLiteral("ŉ"));
+    EXPECT_EQ(s.TableDefs[0].Indexes[0].Fields[0].Attributes, 1);
+    EXPECT_EQ(s.Relations[0].Attributes, 4096);
+    EXPECT_EQ(s.Relations[0].Fields[0].ForeignName, QStringLiteral("b"));
+    EXPECT_EQ(s.QueryDefs[0].Name, QStringLiteral("~sq_rZA RAČUNO"));
+    EXPECT_EQ(s.QueryDefs[0].SQL, QStringLiteral("SELECT '😀', 'bad \uFFFD byte';"));
     const QByteArray bytes = encodeSchema(s);
-    const AccessSchema back = decodeSchema(bytes, QStringLiteral("x"));
-    EXPECT_EQ(encodeSchema(back), bytes);
     for (qsizetype cut : {qsizetype(0), qsizetype(3), bytes.size() / 2, bytes.size() - 1})
         EXPECT_THROW(decodeSchema(bytes.left(cut), QStringLiteral("x")), DbError) << cut;
 }
