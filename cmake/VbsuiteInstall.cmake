@@ -36,7 +36,7 @@ endforeach()
 
 get_property(windows_libraries GLOBAL PROPERTY VBSUITE_WINDOWS_LIBRARIES)
 set(libraries ${windows_libraries})
-foreach(target pendrel10 vbsuite-mdb-reader)
+foreach(target pendrel10 vbsuite-access-reader)
   if(TARGET ${target})
     list(APPEND libraries ${target})
   endif()

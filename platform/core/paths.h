@@ -23,7 +23,7 @@ void setProgramFolder(const QString& folder);
 QString suiteProgram(const QString& name);
 // A library that a program loads: its windows library, pendrel10.so.
 QString suiteLibrary(const QString& name);
-// A program that only the suite starts (vbsuite-mdb-reader).
+// A program that only the suite starts (vbsuite-access-reader).
 QString suiteHelperProgram(const QString& name);
 // A read-only data file (pendrel10.dat).
 QString suiteDataFile(const QString& name);

@@ -45,8 +45,8 @@ TEST(SuitePaths, EachKindIsFoundRelativeToTheProgram) {
         EXPECT_EQ(vb::suiteProgram(QStringLiteral("fern32")), c.bin + QStringLiteral("/fern32"));
         EXPECT_EQ(vb::suiteLibrary(QStringLiteral("fern32_gui.so")),
                   c.lib + QStringLiteral("/fern32_gui.so"));
-        EXPECT_EQ(vb::suiteHelperProgram(QStringLiteral("vbsuite-mdb-reader")),
-                  c.lib + QStringLiteral("/vbsuite-mdb-reader"));
+        EXPECT_EQ(vb::suiteHelperProgram(QStringLiteral("vbsuite-access-reader")),
+                  c.lib + QStringLiteral("/vbsuite-access-reader"));
         EXPECT_EQ(vb::suiteDataFile(QStringLiteral("pendrel10.dat")),
                   c.share + QStringLiteral("/pendrel10.dat"));
         EXPECT_EQ(vb::suiteHelpFile(QStringLiteral("SCRIV1.HLP")), c.share + QStringLiteral("/SCRIV1.HLP"));

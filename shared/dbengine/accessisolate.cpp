@@ -6,6 +6,8 @@
 // error.
 #include "shared/dbengine/accessschema.h"
 
+#include "platform/core/paths.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -215,15 +217,16 @@ void setAccessReaderProgram(const QString& program) {
 QString accessReaderProgram() {
     if (!readerProgramOverride().isEmpty())
         return readerProgramOverride();
+    const QString name = QString::fromLatin1(kReaderName);
+    // Where the suite keeps its helper programs (PREFIX/lib/vbsuite installed, bin/ in the build
+    // tree); tests and benchmarks of the build tree live in folders beside bin/.
+    if (const QFileInfo installed(vb::suiteHelperProgram(name)); installed.isFile() && installed.isExecutable())
+        return installed.absoluteFilePath();
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     if (self.isEmpty())
         return {};
     const QDir here = QFileInfo(self).dir();
-    const QString name = QString::fromLatin1(kReaderName);
-    // Beside the program; installed, in the suite's own folders; in the build tree, tests and
-    // benchmarks live in folders beside bin/.
-    for (const QString& relative : {name, QStringLiteral("../lib/vbsuite/") + name,
-                                    QStringLiteral("../libexec/vbsuite/") + name, QStringLiteral("../bin/") + name}) {
+    for (const QString& relative : {name, QStringLiteral("../lib/vbsuite/") + name, QStringLiteral("../bin/") + name}) {
         const QFileInfo candidate(here.filePath(relative));
         if (candidate.isFile() && candidate.isExecutable())
             return candidate.absoluteFilePath();

@@ -670,6 +670,14 @@ void Project::write(const QString& projectPath, bool everything, bool newFolderO
                 messages_.append({shown, 0, QStringLiteral("%1 not saved: its file could not be read").arg(p.entry)});
                 continue;
             }
+            // What stands in for a file that could not be read holds none of its code: written, it
+            // would replace the user's form or module with the few lines added since.
+            if (!c->loaded_ && !c->path_.isEmpty() && QFileInfo::exists(c->path_))
+                throw vb::VbError(vb::errPathFileAccess,
+                                  QStringLiteral("%1: its file could not be read when the project was opened, so "
+                                                 "changes to it cannot be saved; mend the file or remove it "
+                                                 "from the project")
+                                      .arg(QFileInfo(c->path_).fileName()));
             // The companion follows its file's name; the form names it, so its references follow.
             if (everything && !c->companionPath_.isEmpty()) {
                 const QFileInfo companion(c->companionPath_);

@@ -121,6 +121,29 @@ TEST(Nesting, ARefusedFormIsNeverWrittenOver) {
     EXPECT_TRUE(bytesOf(temp.filePath(QStringLiteral("Util.bas"))).contains("Sub B()"));
 }
 
+// Code put into the stand-in of a refused form (by an add-in or the user) would replace the whole
+// form: the save is refused before anything is written, and the files stay as they were.
+TEST(Nesting, ChangesToARefusedFormAreNotSavedOverIt) {
+    QTemporaryDir temp;
+    const QByteArray form = nestedForm(40000);
+    const QString path = deepProject(temp.path(), form);
+    const QByteArray project0 = bytesOf(path);
+    auto project = Project::open(path);
+    ASSERT_FALSE(project->components()[0]->isLoaded());
+    insertCode(project.get(), project->components()[0], QStringLiteral("Dim x As Integer"));
+    project->components()[1]->setCode(QStringLiteral("Sub B()\r\nEnd Sub\r\n"));
+    try {
+        project->save();
+        ADD_FAILURE() << "no error";
+    } catch (const vb::VbError& e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Deep.frm: its file could not be read")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(bytesOf(temp.filePath(QStringLiteral("Deep.frm"))), form);
+    EXPECT_FALSE(bytesOf(temp.filePath(QStringLiteral("Util.bas"))).contains("Sub B()"));
+    EXPECT_EQ(bytesOf(path), project0);
+}
+
 // Adding such a file to a project is refused with its line, and the project is left as it was.
 TEST(Nesting, AddingADeepFormIsRefused) {
     QTemporaryDir temp;
