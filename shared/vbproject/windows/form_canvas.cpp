@@ -115,6 +115,11 @@ void FormCanvas::setSelected(vbproject::Control* control) {
     update();
 }
 
+void FormCanvas::setDesignGrid(bool shown) {
+    grid_ = shown;
+    update();
+}
+
 QRect FormCanvas::controlRect(const vbproject::Control* control) const {
     QPoint origin;
     for (const vbproject::Control* p = control->parent(); p && p->parent(); p = p->parent())
@@ -150,7 +155,7 @@ void FormCanvas::paintEvent(QPaintEvent* event) {
     p.fillRect(rect(), vbColor(prop(root, "BackColor"), palette().color(QPalette::Button)));
     // The design grid, every 120 twips.
     p.setPen(QColor(0, 0, 0, 90));
-    for (int y = 0; y < height(); y += 8)
+    for (int y = 0; grid_ && y < height(); y += 8)
         for (int x = 0; x < width(); x += 8)
             p.drawPoint(x, y);
     for (const auto& child : root->children())

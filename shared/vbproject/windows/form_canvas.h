@@ -16,6 +16,8 @@ public:
     QSize sizeHint() const override;
     Control* selected() const { return selected_; }
     void setSelected(Control* control);
+    // The design grid's dots (on by default); a preview of the running form shows none.
+    void setDesignGrid(bool shown);
     // The control drawn at a point of the canvas (the innermost), or null for the form.
     Control* controlAt(const QPoint& point) const;
     // Where a control is drawn, in canvas pixels.
@@ -32,6 +34,7 @@ private:
     void drawControl(QPainter& p, Control* control, const QPoint& origin);
     Designer* designer_;
     Control* selected_ = nullptr;
+    bool grid_ = true;
 };
 
 } // namespace vbproject
