@@ -69,7 +69,8 @@ TEST_F(PendrelTest, TheHostsWindowsOpenWholeOnTheScreen) {
         GTEST_SKIP() << "frames exist on a real display only";
     const QRect area = main->screen()->availableGeometry();
     QWidget* toolbox = host().windows().widget(host().LeftToolWindowHandle());
-    const QList<QWidget*> windows = {main.get(), toolbox, host().windows().widget(host().UpperRightWindowHandle()),
+    const QList<QWidget*> windows = {main.get(), toolbox,
+                                     host().windows().widget(host().UpperRightWindowHandle()),
                                      host().windows().widget(host().LowerRightWindowHandle())};
     for (QWidget* w : windows) {
         SCOPED_TRACE(w->objectName().toStdString());

@@ -31,8 +31,8 @@ QPointer<AboutPreview>& current() {
 
 } // namespace
 
-AboutPreview::AboutPreview(const QString& title, const QString& copyright, const QString& comment, int options,
-                           QWidget* icon, QWidget* parent)
+AboutPreview::AboutPreview(const QString& title, const QString& copyright, const QString& comment,
+                           int options, QWidget* icon, QWidget* parent)
     : QDialog(parent), project_(std::make_unique<vbproject::Project>()) {
     setObjectName(QStringLiteral("AboutPreview"));
     // The generated form's border: a fixed dialog with its control box, no minimise or maximise.
@@ -70,8 +70,8 @@ AboutPreview::AboutPreview(const QString& title, const QString& copyright, const
 
 AboutPreview::~AboutPreview() = default;
 
-AboutPreview* showAboutPreview(const QString& title, const QString& copyright, const QString& comment, int options,
-                               QWidget* icon, QWidget* owner) {
+AboutPreview* showAboutPreview(const QString& title, const QString& copyright, const QString& comment,
+                               int options, QWidget* icon, QWidget* owner) {
     if (current())
         current()->close();
     auto* preview = new AboutPreview(title, copyright, comment, options, icon, owner);
@@ -85,7 +85,8 @@ AboutPreview* showAboutPreview(const QString& title, const QString& copyright, c
 void installAboutPreview() {
     setAboutPreviewer([](const QString& title, const QString& copyright, const QString& comment, int options,
                          QWidget* icon) {
-        showAboutPreview(title, copyright, comment, options, icon, icon ? icon->window() : QApplication::activeWindow());
+        showAboutPreview(title, copyright, comment, options, icon,
+                         icon ? icon->window() : QApplication::activeWindow());
     });
 }
 

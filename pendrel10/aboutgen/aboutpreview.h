@@ -31,8 +31,8 @@ private:
 
 // Shows a new preview (the previous one closes), owned by `owner` (the wizard). `options` are the
 // wizard's bits plus 16.
-AboutPreview* showAboutPreview(const QString& title, const QString& copyright, const QString& comment, int options,
-                               QWidget* icon, QWidget* owner);
+AboutPreview* showAboutPreview(const QString& title, const QString& copyright, const QString& comment,
+                               int options, QWidget* icon, QWidget* owner);
 
 // Makes the add-in's form helper show this preview, owned by the wizard's window.
 void installAboutPreview();

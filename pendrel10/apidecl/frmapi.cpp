@@ -7,8 +7,8 @@
 #include "platform/qt/modal.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -216,8 +216,9 @@ frmAPI::frmAPI(QWidget* parent) : QDialog(parent) {
 
     // Tab runs as the user works: a filter box, its list, the scope, the result, the buttons. The
     // panels not shown are disabled, so Tab passes over them.
-    QWidget* order[] = {tabgene_,  filters_[0], lists_[0], filters_[1], lists_[1], filters_[2], lists_[2],
-                        optAPI_[0], optAPI_[1], chkVBA7_,  lstCompo_,  txtresult_, btn_[0], btn_[1], btn_[2]};
+    QWidget* order[] = {tabgene_,    filters_[0], lists_[0],  filters_[1], lists_[1],
+                        filters_[2], lists_[2],   optAPI_[0], optAPI_[1],  chkVBA7_,
+                        lstCompo_,   txtresult_,  btn_[0],    btn_[1],     btn_[2]};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -441,7 +442,8 @@ bool frmAPI::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    const bool moves = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp;
+    const bool moves =
+        key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp;
     for (ApiKind kind : kKinds) {
         QListView* view = list(kind);
         const bool inFilter = watched == filters_[size_t(kind)];

@@ -43,8 +43,8 @@ host::FormHelper& formHelper();
 host::PathHelper& pathHelper();
 
 // The About preview that formHelper() shows (none: the host's own).
-using AboutPreviewer = std::function<void(const QString& title, const QString& copyright, const QString& comment,
-                                          int options, QWidget* icon)>;
+using AboutPreviewer = std::function<void(const QString& title, const QString& copyright,
+                                          const QString& comment, int options, QWidget* icon)>;
 void setAboutPreviewer(AboutPreviewer previewer);
 
 // Start-up, run once when the library is loaded: names the help file, gives the add-in's dialogs

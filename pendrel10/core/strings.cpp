@@ -116,9 +116,12 @@ void checkResIcon(int id) {
 
 vb::DialogTexts frenchDialogTexts() {
     vb::DialogTexts t;
-    t.buttons = {{vb::vbOK, QStringLiteral("OK")},           {vb::vbCancel, QStringLiteral("Annuler")},
-                 {vb::vbAbort, QStringLiteral("&Abandonner")}, {vb::vbRetry, QStringLiteral("&Réessayer")},
-                 {vb::vbIgnore, QStringLiteral("&Ignorer")},   {vb::vbYes, QStringLiteral("&Oui")},
+    t.buttons = {{vb::vbOK, QStringLiteral("OK")},
+                 {vb::vbCancel, QStringLiteral("Annuler")},
+                 {vb::vbAbort, QStringLiteral("&Abandonner")},
+                 {vb::vbRetry, QStringLiteral("&Réessayer")},
+                 {vb::vbIgnore, QStringLiteral("&Ignorer")},
+                 {vb::vbYes, QStringLiteral("&Oui")},
                  {vb::vbNo, QStringLiteral("&Non")}};
     t.fileLabels = {{vb::fdlLookIn, QStringLiteral("Regarder dans :")},
                     {vb::fdlFileName, QStringLiteral("Nom de fichier :")},

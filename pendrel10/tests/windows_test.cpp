@@ -13,19 +13,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <memory>
-#include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <memory>
 
 using namespace pendrel;
 
@@ -332,8 +332,10 @@ TEST_F(WindowsTest, TheAddinsMessageBoxesAndFileDialogsSpeakFrench) {
         QFileDialog::DialogLabel label;
         const char* text;
     } labels[] = {
-        {QFileDialog::LookIn, "Regarder dans :"}, {QFileDialog::FileName, "Nom de fichier :"},
-        {QFileDialog::FileType, "Type de fichier :"}, {QFileDialog::Accept, "&Ouvrir"},
+        {QFileDialog::LookIn, "Regarder dans :"},
+        {QFileDialog::FileName, "Nom de fichier :"},
+        {QFileDialog::FileType, "Type de fichier :"},
+        {QFileDialog::Accept, "&Ouvrir"},
         {QFileDialog::Reject, "Annuler"},
     };
     for (const auto& l : labels)
@@ -353,7 +355,8 @@ TEST_F(WindowsTest, TheAddinsMessageBoxesAndFileDialogsSpeakFrench) {
         {vb::vbAbortRetryIgnore, {"&Abandonner", "&Réessayer", "&Ignorer"}},
     };
     for (const auto& b : boxes) {
-        std::unique_ptr<QMessageBox> box(vb::buildMessageBox(vb::MessageRequest{QStringLiteral("?"), b.style, {}}));
+        std::unique_ptr<QMessageBox> box(
+            vb::buildMessageBox(vb::MessageRequest{QStringLiteral("?"), b.style, {}}));
         QStringList captions;
         for (QAbstractButton* button : box->buttons())
             captions << button->text();
@@ -365,7 +368,8 @@ TEST_F(WindowsTest, TheAddinsMessageBoxesAndFileDialogsSpeakFrench) {
 
     // A module that sets no texts (the host) keeps the platform's own.
     vb::setDialogTexts({});
-    std::unique_ptr<QMessageBox> english(vb::buildMessageBox(vb::MessageRequest{QStringLiteral("?"), vb::vbYesNo, {}}));
+    std::unique_ptr<QMessageBox> english(
+        vb::buildMessageBox(vb::MessageRequest{QStringLiteral("?"), vb::vbYesNo, {}}));
     QStringList captions;
     for (QAbstractButton* button : english->buttons())
         captions << button->text();

@@ -96,8 +96,8 @@ QMessageBox* buildMessageBox(const MessageRequest& r, QWidget* parent) {
     const QList<ButtonSpec> specs = buttonsFor(r.buttons());
     QList<QPushButton*> buttons;
     for (const ButtonSpec& s : specs) {
-        QPushButton* b =
-            box->addButton(r.buttonTexts.value(s.answer, QString::fromLatin1(s.text)), QMessageBox::ActionRole);
+        QPushButton* b = box->addButton(r.buttonTexts.value(s.answer, QString::fromLatin1(s.text)),
+                                        QMessageBox::ActionRole);
         b->setProperty(kAnswerProperty, s.answer);
         b->setObjectName(QStringLiteral("button%1").arg(s.answer));
         buttons.append(b);

@@ -1,6 +1,7 @@
 // Every window of the suite on a real display in the suite's UI font: each label, button, check box
-// and option button shows its whole caption, and the title bar offers the buttons of its design. The layouts are in twips for an 8-point font; a font
-// of other metrics cuts captions, and only a look at the real windows shows it.
+// and option button shows its whole caption, and the title bar offers the buttons of its design.
+// The layouts are in twips for an 8-point font; a font of other metrics cuts captions, and only a
+// look at the real windows shows it.
 //
 // With VBSUITE_SCREENSHOTS=<folder> each window is also saved there as a PNG, frame included.
 #include "fern32/windows/frmAbout.h"
@@ -134,14 +135,21 @@ struct TitleBar {
     bool maximise; // a maximise button
 };
 const std::map<QString, TitleBar> kDesignedTitleBars = {
-    {"scriv1-frmMain", {false, false, true}},      {"scriv1-frmStore", {false, false, true}},
-    {"scriv1-frmPreview", {false, false, true}},   {"scriv1-frmClipboard", {false, false, true}},
-    {"scriv1-frmAbout", {true, false, false}},     {"scriv1-frmDisclaimer", {true, false, false}},
-    {"sorrelbin-Form2", {true, false, false}},     {"sorrelbin-Form3", {true, false, false}},
-    {"fern32-frmFern", {true, false, false}},      {"fern32-frmAbout", {true, false, false}},
+    {"scriv1-frmMain", {false, false, true}},
+    {"scriv1-frmStore", {false, false, true}},
+    {"scriv1-frmPreview", {false, false, true}},
+    {"scriv1-frmClipboard", {false, false, true}},
+    {"scriv1-frmAbout", {true, false, false}},
+    {"scriv1-frmDisclaimer", {true, false, false}},
+    {"sorrelbin-Form2", {true, false, false}},
+    {"sorrelbin-Form3", {true, false, false}},
+    {"fern32-frmFern", {true, false, false}},
+    {"fern32-frmAbout", {true, false, false}},
     {"tallowick32-frm_Selection", {false, true, false}},
-    {"pendrel10-FrmAProposde", {true, false, false}}, {"pendrel10-frmAbout", {true, false, false}},
-    {"pendrel10-frmAPI", {true, false, false}},    {"pendrel10-frmDbcreate", {true, false, false}},
+    {"pendrel10-FrmAProposde", {true, false, false}},
+    {"pendrel10-frmAbout", {true, false, false}},
+    {"pendrel10-frmAPI", {true, false, false}},
+    {"pendrel10-frmDbcreate", {true, false, false}},
 };
 
 // The buttons a window asks the window manager for, as Qt does on X11: a plain window that names
@@ -164,7 +172,8 @@ QStringList titleBarFaults(const QWidget* window, const QString& name) {
     const Qt::WindowFlags buttons = titleButtons(window);
     const bool resizable = window->minimumSize() != window->maximumSize();
     if (design->second.fixed && resizable)
-        faults << QStringLiteral("title bar: the user can change the size (and so maximise) of a fixed window");
+        faults << QStringLiteral(
+            "title bar: the user can change the size (and so maximise) of a fixed window");
     if (!design->second.maximise && (buttons & Qt::WindowMaximizeButtonHint))
         faults << QStringLiteral("title bar: a maximise button the design has not");
     if (!design->second.minimise && (buttons & Qt::WindowMinimizeButtonHint))

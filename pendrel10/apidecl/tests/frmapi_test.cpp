@@ -338,17 +338,16 @@ TEST_F(FrmApiTest, TheFilterBoxWalksItsListAndEnterPicks) {
     QListView* view = list("dblstConstantes");
     const QStringList rows = shown(view);
     ASSERT_GE(rows.size(), 3);
-    const auto current = [&] { return view->currentIndex().isValid() ? rows[view->currentIndex().row()] : QString(); };
+    const auto current = [&] {
+        return view->currentIndex().isValid() ? rows[view->currentIndex().row()] : QString();
+    };
     const struct {
         Qt::Key key;
         QString row; // selected after the key
     } walk[] = {
         {Qt::Key_Down, rows[0]}, // nothing selected yet: the first row
-        {Qt::Key_Down, rows[1]},
-        {Qt::Key_Up, rows[0]},
-        {Qt::Key_PageDown, rows.last()},
-        {Qt::Key_PageUp, rows[0]},
-        {Qt::Key_Down, rows[1]},
+        {Qt::Key_Down, rows[1]},   {Qt::Key_Up, rows[0]},   {Qt::Key_PageDown, rows.last()},
+        {Qt::Key_PageUp, rows[0]}, {Qt::Key_Down, rows[1]},
     };
     for (const auto& step : walk) {
         QTest::keyClick(filter, step.key);
@@ -365,7 +364,8 @@ TEST_F(FrmApiTest, TheFilterBoxWalksItsListAndEnterPicks) {
     ASSERT_EQ(shown(view), QStringList{"WM_SETTEXT"});
     view->setCurrentIndex({});
     QTest::keyClick(filter, Qt::Key_Enter);
-    EXPECT_EQ(window->resultText(), QStringLiteral("Private const WM_CLOSE=&H10\r\nPrivate const WM_SETTEXT=&HC\r\n"));
+    EXPECT_EQ(window->resultText(),
+              QStringLiteral("Private const WM_CLOSE=&H10\r\nPrivate const WM_SETTEXT=&HC\r\n"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(host.insertedCode("Form1"), QString());
 

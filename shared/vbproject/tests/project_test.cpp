@@ -402,13 +402,17 @@ TEST(Components, CodeIsInsertedAtTheEndOfTheDeclarations) {
          "Option Explicit\r\n\r\nDim x\r\nDim z\r\n\r\nPrivate Sub A()\r\nEnd Sub\r\n"},
         {"Option Explicit\r\n' Does A\r\n' twice\r\nSub A()\r\nEnd Sub\r\n", "Dim x\r\n",
          "Option Explicit\r\nDim x\r\n\r\n' Does A\r\n' twice\r\nSub A()\r\nEnd Sub\r\n"},
-        {"Public Declare Function F Lib \"k\" () As Long\r\nPublic Function G()\r\nEnd Function\r\n", "Dim x\r\n",
-         "Public Declare Function F Lib \"k\" () As Long\r\nDim x\r\n\r\nPublic Function G()\r\nEnd Function\r\n"},
+        {"Public Declare Function F Lib \"k\" () As Long\r\nPublic Function G()\r\nEnd Function\r\n",
+         "Dim x\r\n",
+         "Public Declare Function F Lib \"k\" () As Long\r\nDim x\r\n\r\nPublic Function G()\r\nEnd "
+         "Function\r\n"},
         {"Dim a As String, _\r\n    Sub_ As Long\r\nFriend Property Get P()\r\nEnd Property\r\n", "Dim x\r\n",
-         "Dim a As String, _\r\n    Sub_ As Long\r\nDim x\r\n\r\nFriend Property Get P()\r\nEnd Property\r\n"},
+         "Dim a As String, _\r\n    Sub_ As Long\r\nDim x\r\n\r\nFriend Property Get P()\r\nEnd "
+         "Property\r\n"},
         {"Static Sub S()\r\nEnd Sub\r\n", "Dim x\r\n", "Dim x\r\n\r\nStatic Sub S()\r\nEnd Sub\r\n"},
         // A blank line already there, or text that ends in one, gets no second one.
-        {"Dim y\r\n\r\nSub S()\r\nEnd Sub\r\n", "Dim x\r\n", "Dim y\r\n\r\nDim x\r\n\r\nSub S()\r\nEnd Sub\r\n"},
+        {"Dim y\r\n\r\nSub S()\r\nEnd Sub\r\n", "Dim x\r\n",
+         "Dim y\r\n\r\nDim x\r\n\r\nSub S()\r\nEnd Sub\r\n"},
         {"Sub S()\r\nEnd Sub\r\n", "Dim x\r\n\r\n", "Dim x\r\n\r\nSub S()\r\nEnd Sub\r\n"},
         {"Dim y\r\n\r\n", "Dim x", "Dim y\r\n\r\nDim x\r\n"},
     };
