@@ -82,7 +82,7 @@ TEST_F(PendrelTest, TheHostsWindowsOpenWholeOnTheScreen) {
     }
     QFont bold = toolbox->font();
     bold.setBold(true);
-    EXPECT_GE(toolbox->width(), QFontMetrics(bold).horizontalAdvance(toolbox->windowTitle()) + 40);
+    EXPECT_GE(toolbox->width(), QFontMetrics(bold).horizontalAdvance(toolbox->windowTitle()) + 110);
 }
 
 TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {

@@ -9,8 +9,8 @@
 namespace ide {
 
 namespace {
-// The frame's close button, its margins and the title's padding, in pixels.
-constexpr int kTitleButtonsRoom = 56;
+// The frame's icon and buttons (a desktop may show all of them on a tool window), in pixels.
+constexpr int kTitleButtonsRoom = 120;
 } // namespace
 
 namespace {
