@@ -1,5 +1,6 @@
 // vbregsvr: registers add-ins, as their installer would (vbide enters the suite's own at its first
 // start on a new account; this is for others and for set-ups).
+//   vbregsvr --help
 //   vbregsvr [--connect-at-start] LIBRARY PROGID...
 // Loads LIBRARY, calls its DllRegisterServer (the class registration), then creates one object of
 // each PROGID and releases it, which runs the library's start-up (its VB.INI entry). With
@@ -20,37 +21,50 @@
 #include <dlfcn.h>
 
 namespace {
-const char kUsage[] =
+
+const char* const kUsage =
     "Usage: vbregsvr [--connect-at-start] LIBRARY PROGID...\n"
     "       vbregsvr --local-server [--connect-at-start] PROGRAM PROGID\n"
-    "Registers add-ins with the host vbide, as their installer would.\n"
     "\n"
-    "With a LIBRARY, calls its DllRegisterServer and creates one object of each PROGID, which\n"
-    "enters it in VB.INI. With --local-server, registers PROGRAM as the server of PROGID and\n"
-    "enters PROGID in VB.INI.\n"
+    "  LIBRARY PROGID...      register an in-process add-in library (its DllRegisterServer),\n"
+    "                         then create one object of each PROGID, which enters it in VB.INI\n"
+    "  --local-server PROGRAM PROGID\n"
+    "                         register PROGRAM as the local server of PROGID and enter PROGID\n"
+    "                         in VB.INI\n"
+    "  --connect-at-start     enter the add-ins so that the host connects them when it starts\n"
+    "  --help                 show this text\n"
     "\n"
-    "  --connect-at-start  the host connects the add-ins when it starts\n"
-    "  --help              show this help and exit\n";
+    "Each registered PROGID is named on standard output. On an error the messages go to\n"
+    "standard error and the exit status is 1; a command line that is not understood gives\n"
+    "exit status 2.\n";
 
 int fail(const QString& text) {
     std::fprintf(stderr, "vbregsvr: %s\n", text.toUtf8().constData());
     return 1;
 }
+
+int usageError(const QString& text) {
+    std::fprintf(stderr, "vbregsvr: %s\nTry 'vbregsvr --help'.\n", text.toUtf8().constData());
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args == QStringList{QStringLiteral("--help")} || args == QStringList{QStringLiteral("-h")}) {
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        if (args.size() != 1)
+            return usageError(QStringLiteral("--help takes no arguments"));
         std::fputs(kUsage, stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return fail(QStringLiteral("standard output could not be written"));
+        return 0;
     }
     const bool atStart = args.removeAll(QStringLiteral("--connect-at-start")) > 0;
     if (args.removeAll(QStringLiteral("--local-server")) > 0) {
-        if (args.size() != 2 || args.first().startsWith(QLatin1Char('-'))) {
-            std::fputs("Usage: vbregsvr --local-server [--connect-at-start] PROGRAM PROGID\n", stderr);
-            return 2;
-        }
+        if (args.size() != 2 || args.first().startsWith(QLatin1Char('-')))
+            return usageError(QStringLiteral("--local-server takes a PROGRAM and a PROGID"));
         const QFileInfo program(args[0]);
         if (!program.isFile() || !program.isExecutable())
             return fail(args[0] + QStringLiteral(": not a program"));
@@ -64,10 +78,12 @@ int main(int argc, char** argv) {
         std::printf("%s registered\n", progId.toUtf8().constData());
         return 0;
     }
-    if (args.size() < 2 || args.first().startsWith(QLatin1Char('-'))) {
-        std::fputs("Usage: vbregsvr [--connect-at-start] LIBRARY PROGID...\n", stderr);
-        return 2;
-    }
+    if (args.isEmpty())
+        return usageError(QStringLiteral("no LIBRARY given"));
+    if (args.first().startsWith(QLatin1Char('-')))
+        return usageError(QStringLiteral("unknown option \"%1\"").arg(args.first()));
+    if (args.size() < 2)
+        return usageError(QStringLiteral("%1: no PROGID given").arg(args.first()));
     const QString path = QFileInfo(args.takeFirst()).absoluteFilePath();
     void* lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!lib)

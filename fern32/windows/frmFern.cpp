@@ -43,7 +43,10 @@ QAction* entry(QMenu* menu, const char* name, const char* caption) {
 frmFern::frmFern(const ParserOptions& options, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmFern"));
     setWindowTitle(QStringLiteral("Ferngate"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // No minimise and no maximise button; the controls keep their places, so the window keeps its
+    // size too (the window manager offers maximise for any window it may resize).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     parser_.setOptions(options);
 
     auto* client = new QWidget(this);
@@ -107,7 +110,7 @@ frmFern::frmFern(const ParserOptions& options, QWidget* parent) : QMainWindow(pa
     // Every change of the selected entry, by mouse or keyboard (not the focus moving in).
     connect(List1, &QListWidget::itemSelectionChanged, this, &frmFern::List1_Click);
 
-    resize(sizeHint());
+    setFixedSize(sizeHint());
     centreOnScreen();
 }
 

@@ -144,6 +144,28 @@ expect "register a local server in a Japanese folder" 0 'Ferngate.FernClass regi
 grep -qF "\"Path\"=\"$WORK/日本/fern32\"" "$VBSUITE_HOME/config/registry/HKEY_CLASSES_ROOT.reg" ||
     fail "vbregsvr: the path is not stored whole: $(cat "$VBSUITE_HOME/config/registry/HKEY_CLASSES_ROOT.reg")"
 grep -q '^Ferngate.FernClass=1' "$VBSUITE_WINDIR/VB.INI" || fail "vbregsvr: no VB.INI entry for the local server"
+expect "vbregsvr --help" 0 \
+"Usage: vbregsvr [--connect-at-start] LIBRARY PROGID...\n\
+       vbregsvr --local-server [--connect-at-start] PROGRAM PROGID\n\
+\n\
+  LIBRARY PROGID...      register an in-process add-in library (its DllRegisterServer),\n\
+                         then create one object of each PROGID, which enters it in VB.INI\n\
+  --local-server PROGRAM PROGID\n\
+                         register PROGRAM as the local server of PROGID and enter PROGID\n\
+                         in VB.INI\n\
+  --connect-at-start     enter the add-ins so that the host connects them when it starts\n\
+  --help                 show this text\n\
+\n\
+Each registered PROGID is named on standard output. On an error the messages go to\n\
+standard error and the exit status is 1; a command line that is not understood gives\n\
+exit status 2.\n" '' -- "$VBSUITE_BIN_DIR/vbregsvr" --help
+expect "vbregsvr --help with more" 2 '' "vbregsvr: --help takes no arguments\nTry 'vbregsvr --help'.\n" -- \
+    "$VBSUITE_BIN_DIR/vbregsvr" --help x.so
+expect "vbregsvr without a ProgID" 2 '' "vbregsvr: x.so: no PROGID given\nTry 'vbregsvr --help'.\n" -- \
+    "$VBSUITE_BIN_DIR/vbregsvr" x.so
+expect "vbregsvr --local-server without its ProgID" 2 '' \
+    "vbregsvr: --local-server takes a PROGRAM and a PROGID\nTry 'vbregsvr --help'.\n" -- \
+    "$VBSUITE_BIN_DIR/vbregsvr" --local-server /bin/true
 
 [ "$failures" = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo "all vbide command-line checks passed"

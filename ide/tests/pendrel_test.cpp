@@ -62,6 +62,29 @@ protected:
 
 } // namespace
 
+// At start the host's windows lie whole on the screen, frames included, and the toolbox is wide
+// enough for its title. Only a real display has frames.
+TEST_F(PendrelTest, TheHostsWindowsOpenWholeOnTheScreen) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "frames exist on a real display only";
+    const QRect area = main->screen()->availableGeometry();
+    QWidget* toolbox = host().windows().widget(host().LeftToolWindowHandle());
+    const QList<QWidget*> windows = {main.get(), toolbox,
+                                     host().windows().widget(host().UpperRightWindowHandle()),
+                                     host().windows().widget(host().LowerRightWindowHandle())};
+    for (QWidget* w : windows) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        // The window manager frames each window soon after it is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(w->frameGeometry() != w->geometry(), 20000);
+        EXPECT_TRUE(area.contains(w->frameGeometry()))
+            << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width()
+            << "x" << w->frameGeometry().height();
+    }
+    QFont bold = toolbox->font();
+    bold.setBold(true);
+    EXPECT_GE(toolbox->width(), QFontMetrics(bold).horizontalAdvance(toolbox->windowTitle()) + 110);
+}
+
 TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {
     // The copy of the sample project this test may write into.
     ide::testing::copyTree(qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample"),

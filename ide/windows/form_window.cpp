@@ -1,332 +1,39 @@
 #include "ide/windows/form_window.h"
 
 #include "shared/vbproject/project.h"
+#include "shared/vbproject/windows/form_canvas.h"
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOption>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace ide {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
-
-int px(int twips) {
-    return int(std::lround(twips / kTwipsPerPixel));
-}
-
-QVariant prop(const vbproject::Control* control, const char* name) {
+// The form's caption, "" when it has none.
+QString caption(const vbproject::Designer* designer) {
     try {
-        return control->designProperty(QString::fromLatin1(name));
+        return designer->root()->designProperty(QStringLiteral("Caption")).toString();
     } catch (const std::exception&) {
-        return {}; // a property this control does not have
-    }
-}
-
-int intProp(const vbproject::Control* c, const char* name, int fallback = 0) {
-    const QVariant v = prop(c, name);
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    return ok ? n : fallback;
-}
-
-QString textProp(const vbproject::Control* c, const char* name) {
-    return prop(c, name).toString();
-}
-
-bool boolProp(const vbproject::Control* c, const char* name, bool fallback) {
-    const QVariant v = prop(c, name);
-    return v.isValid() ? v.toBool() : fallback;
-}
-
-QString shortClass(const vbproject::Control* c) {
-    const QString cls = c->className();
-    return cls.startsWith(QLatin1String("VB."), Qt::CaseInsensitive) ? cls.mid(3) : cls;
-}
-
-// A colour as the file writes it: &H80000000 + n is system colour n, else &H00BBGGRR.
-QColor vbColor(const QVariant& value, const QColor& fallback) {
-    if (!value.isValid())
-        return fallback;
-    bool ok = false;
-    const qint64 n = value.toLongLong(&ok);
-    if (!ok)
-        return fallback;
-    const quint32 v = quint32(n);
-    if (v & 0x80000000u) {
-        const QPalette palette = QApplication::palette();
-        switch (v & 0xFF) {
-        case 0x05: return Qt::white;                          // window background
-        case 0x08: case 0x12: case 0x07: return Qt::black;     // texts
-        case 0x0F: return palette.color(QPalette::Button);     // button face
-        case 0x10: return palette.color(QPalette::Dark);       // button shadow
-        case 0x14: return Qt::white;                           // highlight of 3-D
-        case 0x0D: return palette.color(QPalette::Highlight);
-        case 0x0E: return palette.color(QPalette::HighlightedText);
-        default: return fallback;
-        }
-    }
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-// The control's font: "MS Sans Serif" and other fonts of the old desktop fall back to the UI font.
-QFont controlFont(const vbproject::Control* c) {
-    QFont font = QApplication::font();
-    const QString name = textProp(c, "Font.Name");
-    if (!name.isEmpty() && name.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) != 0)
-        font.setFamily(name);
-    const double size = prop(c, "Font.Size").toDouble();
-    font.setPixelSize(qMax(1, int(std::lround((size > 0 ? size : 8.25) * 96.0 / 72.0))));
-    font.setBold(boolProp(c, "Font.Bold", false));
-    font.setItalic(boolProp(c, "Font.Italic", false));
-    font.setUnderline(boolProp(c, "Font.Underline", false));
-    font.setStrikeOut(boolProp(c, "Font.Strikethrough", false));
-    return font;
-}
-
-bool isContainer(const QString& cls) {
-    return cls == QLatin1String("Frame") || cls == QLatin1String("PictureBox");
-}
-
-int alignmentFlags(int alignment) {
-    switch (alignment) {
-    case 1: return Qt::AlignRight;
-    case 2: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+        return {};
     }
 }
 
 } // namespace
 
-FormCanvas::FormCanvas(vbproject::Designer* designer, QWidget* parent) : QWidget(parent), designer_(designer) {
-    setObjectName(QStringLiteral("FormCanvas"));
-    setAutoFillBackground(false);
-}
-
-QSize FormCanvas::sizeHint() const {
-    return {qMax(16, px(designer_->scaleWidth())), qMax(16, px(designer_->scaleHeight()))};
-}
-
-void FormCanvas::setSelected(vbproject::Control* control) {
-    selected_ = control;
-    update();
-}
-
-QRect FormCanvas::controlRect(const vbproject::Control* control) const {
-    QPoint origin;
-    for (const vbproject::Control* p = control->parent(); p && p->parent(); p = p->parent())
-        origin += QPoint(px(intProp(p, "Left")), px(intProp(p, "Top")));
-    if (shortClass(control) == QLatin1String("Line")) {
-        const QPoint a(px(intProp(control, "X1")), px(intProp(control, "Y1")));
-        const QPoint b(px(intProp(control, "X2")), px(intProp(control, "Y2")));
-        return QRect(a, b).normalized().adjusted(-2, -2, 2, 2).translated(origin);
-    }
-    return QRect(origin + QPoint(px(intProp(control, "Left")), px(intProp(control, "Top"))),
-                 QSize(px(intProp(control, "Width")), px(intProp(control, "Height"))));
-}
-
-vbproject::Control* FormCanvas::controlAt(const QPoint& point) const {
-    vbproject::Control* found = nullptr;
-    // Depth first in file order: a later or inner control is drawn over an earlier one.
-    for (vbproject::Control* c : designer_->controls())
-        if (controlRect(c).contains(point))
-            found = c;
-    return found;
-}
-
-void FormCanvas::mousePressEvent(QMouseEvent* event) {
-    vbproject::Control* c = controlAt(event->position().toPoint());
-    setSelected(c);
-    emit controlClicked(c);
-}
-
-void FormCanvas::paintEvent(QPaintEvent* event) {
-    (void)event;
-    QPainter p(this);
-    vbproject::Control* root = designer_->root();
-    p.fillRect(rect(), vbColor(prop(root, "BackColor"), palette().color(QPalette::Button)));
-    // The design grid, every 120 twips.
-    p.setPen(QColor(0, 0, 0, 90));
-    for (int y = 0; y < height(); y += 8)
-        for (int x = 0; x < width(); x += 8)
-            p.drawPoint(x, y);
-    for (const auto& child : root->children())
-        drawControl(p, child.get(), QPoint());
-    if (selected_) {
-        const QRect r = controlRect(selected_);
-        p.setPen(Qt::NoPen);
-        p.setBrush(palette().color(QPalette::Highlight));
-        for (const QPoint& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(),
-                                     QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom()),
-                                     QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y())})
-            p.drawRect(QRect(corner - QPoint(2, 2), QSize(5, 5)));
-    }
-}
-
-void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& origin) {
-    const QString cls = shortClass(c);
-    const QRect r(origin + QPoint(px(intProp(c, "Left")), px(intProp(c, "Top"))),
-                  QSize(px(intProp(c, "Width")), px(intProp(c, "Height"))));
-    const QFont font = controlFont(c);
-    const QColor fore = vbColor(prop(c, "ForeColor"), Qt::black);
-    const QColor face = palette().color(QPalette::Button);
-    p.save();
-    p.setFont(font);
-    p.setPen(fore);
-    if (cls == QLatin1String("Label")) {
-        if (intProp(c, "BackStyle", 1) != 0)
-            p.fillRect(r, vbColor(prop(c, "BackColor"), face));
-        if (intProp(c, "BorderStyle") == 1) {
-            p.setPen(Qt::black);
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-            p.setPen(fore);
-        }
-        const int flags = alignmentFlags(intProp(c, "Alignment")) | Qt::AlignTop |
-                          (boolProp(c, "WordWrap", false) ? Qt::TextWordWrap : 0);
-        QString caption = textProp(c, "Caption");
-        caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        // A label that sizes itself does so to the font it is shown in, which is wider than the
-        // font model its twips were counted with: its text is shown whole.
-        QRect box = r;
-        if (boolProp(c, "AutoSize", false)) {
-            const QRect needed = QFontMetrics(font).boundingRect(r, flags, caption);
-            box.setWidth(qMax(r.width(), needed.width()));
-            box.setHeight(qMax(r.height(), needed.height()));
-            if (flags & Qt::AlignRight)
-                box.moveRight(r.right());
-        } else {
-            p.setClipRect(r);
-        }
-        p.drawText(box, flags, caption);
-    } else if (cls == QLatin1String("CommandButton")) {
-        QStyleOptionButton option;
-        option.initFrom(this);
-        option.rect = r;
-        option.text = textProp(c, "Caption");
-        option.state = QStyle::State_Enabled | QStyle::State_Raised;
-        if (boolProp(c, "Default", false))
-            option.features |= QStyleOptionButton::DefaultButton;
-        option.fontMetrics = QFontMetrics(font);
-        style()->drawControl(QStyle::CE_PushButtonBevel, &option, &p, this);
-        p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, option.text);
-    } else if (cls == QLatin1String("Frame")) {
-        const QString caption = textProp(c, "Caption");
-        const int half = QFontMetrics(font).height() / 2;
-        p.fillRect(r, vbColor(prop(c, "BackColor"), face));
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawRect(r.adjusted(0, half, -1, -1));
-        p.setPen(Qt::white);
-        p.drawRect(r.adjusted(1, half + 1, -2, -2));
-        if (!caption.isEmpty()) {
-            const QRect text(r.left() + 6, r.top(), QFontMetrics(font).horizontalAdvance(caption) + 4,
-                             QFontMetrics(font).height());
-            p.fillRect(text, vbColor(prop(c, "BackColor"), face));
-            p.setPen(fore);
-            p.drawText(text, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
-        }
-    } else if (cls == QLatin1String("TextBox") || cls == QLatin1String("ListBox") ||
-               cls == QLatin1String("ComboBox") || cls == QLatin1String("FileListBox") ||
-               cls == QLatin1String("DirListBox") || cls == QLatin1String("DriveListBox")) {
-        p.fillRect(r, vbColor(prop(c, "BackColor"), Qt::white));
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        QString text = cls == QLatin1String("TextBox") ? textProp(c, "Text") : c->name();
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        p.setPen(fore);
-        p.setClipRect(r.adjusted(2, 1, -2, -1));
-        p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop, text);
-        if (cls.contains(QLatin1String("Combo")) || cls == QLatin1String("DriveListBox")) {
-            const QRect arrow(r.right() - 16, r.top() + 2, 15, r.height() - 4);
-            p.fillRect(arrow, face);
-            p.setPen(Qt::black);
-            const QPoint tip = arrow.center();
-            const QPoint tri[] = {tip + QPoint(-3, -1), tip + QPoint(3, -1), tip + QPoint(0, 2)};
-            p.setBrush(Qt::black);
-            p.drawPolygon(tri, 3);
-        }
-    } else if (cls == QLatin1String("CheckBox") || cls == QLatin1String("OptionButton")) {
-        p.fillRect(r, vbColor(prop(c, "BackColor"), face));
-        QStyleOptionButton option;
-        option.initFrom(this);
-        const int box = 13;
-        option.rect = QRect(r.left(), r.top() + (r.height() - box) / 2, box, box);
-        option.state = QStyle::State_Enabled |
-                       (intProp(c, "Value") != 0 ? QStyle::State_On : QStyle::State_Off);
-        style()->drawPrimitive(cls == QLatin1String("CheckBox") ? QStyle::PE_IndicatorCheckBox
-                                                                : QStyle::PE_IndicatorRadioButton,
-                               &option, &p, this);
-        p.drawText(r.adjusted(box + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
-                   textProp(c, "Caption"));
-    } else if (cls == QLatin1String("Image") || cls == QLatin1String("PictureBox")) {
-        if (cls == QLatin1String("PictureBox"))
-            p.fillRect(r, vbColor(prop(c, "BackColor"), face));
-        // The picture itself lives in the binary companion file; the place it takes is shown.
-        p.setPen(QPen(palette().color(QPalette::Dark), 1,
-                      intProp(c, "BorderStyle", cls == QLatin1String("PictureBox") ? 1 : 0) ? Qt::SolidLine
-                                                                                          : Qt::DotLine));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        const QRect glyph(r.center() - QPoint(8, 8), QSize(16, 16));
-        if (r.width() > 20 && r.height() > 20) {
-            p.setPen(QColor(0, 0, 128));
-            p.setBrush(QColor(255, 255, 224));
-            p.drawRect(glyph);
-            p.setBrush(QColor(0, 128, 0));
-            const QPoint hill[] = {glyph.bottomLeft(), glyph.center(), glyph.bottomRight()};
-            p.drawPolygon(hill, 3);
-        }
-    } else if (cls == QLatin1String("Shape")) {
-        p.setPen(QPen(vbColor(prop(c, "BorderColor"), Qt::black), qMax(1, intProp(c, "BorderWidth", 1))));
-        p.setBrush(intProp(c, "FillStyle", 1) == 0 ? QBrush(vbColor(prop(c, "FillColor"), Qt::black))
-                                                   : QBrush(Qt::NoBrush));
-        const int shape = intProp(c, "Shape");
-        const QRect box = r.adjusted(0, 0, -1, -1);
-        if (shape == 2 || shape == 3)
-            p.drawEllipse(box);
-        else if (shape == 4 || shape == 5)
-            p.drawRoundedRect(box, 8, 8);
-        else
-            p.drawRect(box);
-    } else if (cls == QLatin1String("Line")) {
-        p.setPen(QPen(vbColor(prop(c, "BorderColor"), Qt::black), qMax(1, intProp(c, "BorderWidth", 1))));
-        p.drawLine(origin + QPoint(px(intProp(c, "X1")), px(intProp(c, "Y1"))),
-                   origin + QPoint(px(intProp(c, "X2")), px(intProp(c, "Y2"))));
-    } else {
-        // Controls without a look of their own at design time (timers, data, others' controls).
-        const QRect box(r.topLeft(), QSize(qMax(r.width(), 28), qMax(r.height(), 28)));
-        p.fillRect(box, face);
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-        p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, cls);
-    }
-    p.restore();
-    if (isContainer(cls)) {
-        p.save();
-        p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
-        for (const auto& child : c->children())
-            drawControl(p, child.get(), r.topLeft());
-        p.restore();
-    }
-}
-
 FormWindow::FormWindow(vbproject::Designer* designer, QWidget* owner)
-    : QWidget(owner, Qt::Window), designer_(designer), canvas_(new FormCanvas(designer, this)) {
+    : QWidget(owner, Qt::Window), designer_(designer), canvas_(new vbproject::FormCanvas(designer, this)) {
     setObjectName(QStringLiteral("FormWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(canvas_);
-    connect(canvas_, &FormCanvas::controlClicked, this, &FormWindow::controlSelected);
+    connect(canvas_, &vbproject::FormCanvas::controlClicked, this, &FormWindow::controlSelected);
     refresh();
 }
 
 void FormWindow::refresh() {
-    const QString caption = textProp(designer_->root(), "Caption");
-    setWindowTitle(caption.isEmpty() ? designer_->name() : caption);
+    const QString title = caption(designer_);
+    setWindowTitle(title.isEmpty() ? designer_->name() : title);
     const QSize size = canvas_->sizeHint();
     canvas_->setFixedSize(size);
     setFixedSize(size);

@@ -334,20 +334,22 @@ void IdeMainWindow::placeWindows() {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 740);
     const int titleBar = 30; // room for a frame's title bar before the desktop tells its size
+    const int border = 6;    // and for a frame's side and bottom borders, so every frame fits
     const int mainHeight = sizeHint().height();
     move(area.topLeft());
-    resize(area.width(), mainHeight);
-    const int below = area.top() + mainHeight + titleBar + 2;
-    const int rest = area.bottom() - below - titleBar;
+    resize(area.width() - 2 * border, mainHeight);
+    const int below = area.top() + mainHeight + titleBar + border;
+    const int rest = area.bottom() - below - titleBar - border;
     toolbox_->move(area.left(), below);
-    toolbox_->resize(toolbox_->sizeHint().width(), qMin(rest, toolbox_->sizeHint().height()));
+    toolbox_->resize(qMax(toolbox_->minimumWidth(), toolbox_->sizeHint().width()),
+                     qMin(rest, toolbox_->sizeHint().height()));
     const int rightWidth = area.width() / 4;
-    const int rightX = area.right() - rightWidth + 1;
+    const int rightX = area.right() - rightWidth - 2 * border + 1;
     const int upper = rest * 3 / 10;
     projectWindow_->move(rightX, below);
     projectWindow_->resize(rightWidth, upper);
-    propertiesWindow_->move(rightX, below + upper + titleBar + 2);
-    propertiesWindow_->resize(rightWidth, rest - upper - titleBar - 2);
+    propertiesWindow_->move(rightX, below + upper + titleBar + border);
+    propertiesWindow_->resize(rightWidth, rest - upper - titleBar - border);
 }
 
 void IdeMainWindow::showAll() {

@@ -1,11 +1,17 @@
 #include "ide/windows/toolbox_window.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QPainter>
 #include <QToolButton>
 
 namespace ide {
+
+namespace {
+// The frame's icon and buttons (a desktop may show all of them on a tool window), in pixels.
+constexpr int kTitleButtonsRoom = 120;
+} // namespace
 
 namespace {
 
@@ -125,6 +131,11 @@ ToolboxWindow::ToolboxWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
         grid->addWidget(button, i / 2, i % 2);
     }
     grid->setRowStretch(int(classes.size() + 1) / 2, 1);
+    // Two columns of tools are narrower than the frame needs for the title and its buttons: the
+    // title must stay readable (the frame's title font is bold and larger than the window's).
+    QFont title = font();
+    title.setBold(true);
+    setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) * 5 / 4 + kTitleButtonsRoom);
 }
 
 } // namespace ide

@@ -109,7 +109,14 @@ void ideMakeAboutfrm(host::HostInstance& vbinst, const QString& titre, const QSt
     if (!frm)
         throw vb::VbError(vb::errObjectNotSet);
     nameForm(*frm);
+    layAboutForm(*frm, titre, auteur, description, opt);
+    ideInsertCodeFromMDB(db, QStringLiteral("WAB"), QStringLiteral("100"), *frm, paths);
+    ideInsertCodeFromMDB(db, QStringLiteral("WAB"), aboutCodeBlock(opt), *frm, paths);
+}
 
+void layAboutForm(host::HostFormTemplate& form, const QString& titre, const QString& auteur,
+                  const QString& description, int opt) {
+    host::HostFormTemplate* frm = &form;
     frm->SetProperty(QStringLiteral("Appearance"), (opt & opt3D) ? 1 : 0);
     frm->SetProperty(QStringLiteral("Caption"), LoadResString(101));
     frm->SetProperty(QStringLiteral("BorderStyle"), 3);
@@ -196,9 +203,6 @@ void ideMakeAboutfrm(host::HostInstance& vbinst, const QString& titre, const QSt
     ok->SetProperty(QStringLiteral("top"),
                     intProperty(*frm, "ScaleHeight") - intProperty(*ok, "Height") - 90);
     ok->SetProperty(QStringLiteral("left"), intProperty(*frm, "ScaleWidth") - intProperty(*ok, "Width") - 90);
-
-    ideInsertCodeFromMDB(db, QStringLiteral("WAB"), QStringLiteral("100"), *frm, paths);
-    ideInsertCodeFromMDB(db, QStringLiteral("WAB"), aboutCodeBlock(opt), *frm, paths);
 }
 
 } // namespace pendrel

@@ -37,6 +37,11 @@ void ideMakeAboutfrm(host::HostInstance& vbinst, const QString& titre, const QSt
                      const QString& description, const QObject* picIcn, int opt, dbengine::Database& db,
                      host::PathHelper& paths);
 
+// Lays out the About form in `frm` (steps after its naming): its properties, the icon, the labels
+// and the OK button, sized as the host measures them.
+void layAboutForm(host::HostFormTemplate& frm, const QString& titre, const QString& auteur,
+                  const QString& description, int opt);
+
 // Inserts code block IDCode of application IDApp into `frm` through a temporary file, which is
 // deleted whatever happens.
 void ideInsertCodeFromMDB(dbengine::Database& DB, const QString& IDApp, const QString& IDCode,

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -212,6 +213,14 @@ frmAPI::frmAPI(QWidget* parent) : QDialog(parent) {
     btn_[1]->setEnabled(false);
     btn_[2]->setEnabled(false);
     btn_[2]->setDefault(true);
+
+    // Tab runs as the user works: a filter box, its list, the scope, the result, the buttons. The
+    // panels not shown are disabled, so Tab passes over them.
+    QWidget* order[] = {tabgene_,    filters_[0], lists_[0],  filters_[1], lists_[1],
+                        filters_[2], lists_[2],   optAPI_[0], optAPI_[1],  chkVBA7_,
+                        lstCompo_,   txtresult_,  btn_[0],    btn_[1],     btn_[2]};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(tabgene_, &QTabBar::currentChanged, this, &frmAPI::tabgene_Click);
     Form_Load();
@@ -433,18 +442,27 @@ bool frmAPI::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool moves =
+        key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp;
     for (ApiKind kind : kKinds) {
         QListView* view = list(kind);
-        if (watched == view && enter) {
-            // Enter picks the row; it must not reach the window's default button.
-            pick(kind, view->currentIndex());
+        const bool inFilter = watched == filters_[size_t(kind)];
+        if ((watched == view || inFilter) && enter) {
+            // Enter picks the selected row, or the only one, as a double click does; it must not
+            // reach the window's default button.
+            QModelIndex row = view->currentIndex();
+            if (!row.isValid() && view->model()->rowCount() == 1)
+                row = view->model()->index(0, 0);
+            pick(kind, row);
             return true;
         }
-        if (watched == filters_[size_t(kind)] && (enter || key == Qt::Key_Down)) {
-            // From the filter box, Enter or Down goes to the narrowed list.
-            if (view->model()->rowCount() > 0 && !view->currentIndex().isValid())
+        if (inFilter && moves) {
+            // The keys that walk the list walk it from the filter box too, so the user can narrow,
+            // choose and pick without leaving it.
+            if (!view->currentIndex().isValid() && view->model()->rowCount() > 0)
                 view->setCurrentIndex(view->model()->index(0, 0));
-            view->setFocus(Qt::TabFocusReason);
+            else
+                QCoreApplication::sendEvent(view, event);
             return true;
         }
     }

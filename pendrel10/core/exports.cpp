@@ -1,5 +1,6 @@
 #include "pendrel10/core/exports.h"
 
+#include "pendrel10/aboutgen/aboutpreview.h"
 #include "pendrel10/aboutgen/frmabout.h"
 #include "pendrel10/apidecl/frmapi.h"
 #include "pendrel10/core/addin.h"
@@ -39,6 +40,7 @@ void startUp() {
         }
         pendrel::installCoreWindows();
         pendrel::installAboutWizard();
+        pendrel::installAboutPreview();
         pendrel::installApiWizard();
         pendrel::installDbWizard();
         pendrel::Main();

@@ -1,5 +1,6 @@
 #include "pendrel10/core/state.h"
 
+#include "pendrel10/core/strings.h"
 #include "platform/core/paths.h"
 #include "platform/core/vberror.h"
 #include "shared/host/registration.h"
@@ -56,11 +57,45 @@ host::IdeHelper& ideHelper() {
         throw vb::VbError(vb::errObjectNotSet);
     return *h;
 }
-host::FormHelper& formHelper() {
+namespace {
+
+host::FormHelper& hostForms() {
     host::FormHelper* h = hostInstance().Forms();
     if (!h)
         throw vb::VbError(vb::errObjectNotSet);
     return *h;
+}
+
+AboutPreviewer& previewer() {
+    static AboutPreviewer p;
+    return p;
+}
+
+// The preview is drawn by the add-in itself, from the generator, so that it is the very form the
+// wizard adds; the host only knows how its windows are placed.
+class AddinForms final : public host::FormHelper {
+public:
+    void FormPrepare(QWidget* window) override { hostForms().FormPrepare(window); }
+    void FormFinish(QWidget* window) override { hostForms().FormFinish(window); }
+    void PreviewAbout(const QString& title, const QString& copyright, const QString& comment, int options,
+                      QWidget* icon) override {
+        if (previewer())
+            previewer()(title, copyright, comment, options, icon);
+        else
+            hostForms().PreviewAbout(title, copyright, comment, options, icon);
+    }
+};
+
+} // namespace
+
+host::FormHelper& formHelper() {
+    hostForms(); // error 91 without a host, as before any call
+    static AddinForms forms;
+    return forms;
+}
+
+void setAboutPreviewer(AboutPreviewer p) {
+    previewer() = std::move(p);
 }
 host::PathHelper& pathHelper() {
     host::PathHelper* h = hostInstance().Paths();
@@ -70,6 +105,7 @@ host::PathHelper& pathHelper() {
 }
 
 void Main() {
+    vb::setDialogTexts(frenchDialogTexts());
     setHelpFile(vb::joinPath(addinFolder(), QStringLiteral("pendrel10.hlp")));
     host::registerIfMissing({QString::fromLatin1(kProgId), 40, host::ReadMode::FirstN, QStringLiteral("0")});
 }

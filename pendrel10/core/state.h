@@ -7,7 +7,10 @@
 #include "shared/host/host.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace pendrel {
 
@@ -34,11 +37,19 @@ void setHelpFile(const QString& path);
 host::HostInstance& hostInstance();
 host::HostWindows& hostWindows();
 host::IdeHelper& ideHelper();
+// The add-in's form helper: the host prepares and places the add-in's windows; the About preview
+// is the one installed below, else the host's.
 host::FormHelper& formHelper();
 host::PathHelper& pathHelper();
 
-// Start-up, run once when the library is loaded: names the help file and makes sure the host's
-// VB.INI lists the add-in ("Pendrel.clsMain1", read as at most 40 characters; "0" when missing).
+// The About preview that formHelper() shows (none: the host's own).
+using AboutPreviewer = std::function<void(const QString& title, const QString& copyright,
+                                          const QString& comment, int options, QWidget* icon)>;
+void setAboutPreviewer(AboutPreviewer previewer);
+
+// Start-up, run once when the library is loaded: names the help file, gives the add-in's dialogs
+// their French captions and makes sure the host's VB.INI lists the add-in ("Pendrel.clsMain1",
+// read as at most 40 characters; "0" when missing).
 void Main();
 
 constexpr const char* kProgId = "Pendrel.clsMain1";

@@ -116,4 +116,21 @@ void checkResIcon(int id) {
         notFound(id);
 }
 
+vb::DialogTexts frenchDialogTexts() {
+    vb::DialogTexts t;
+    t.buttons = {{vb::vbOK, QStringLiteral("OK")},
+                 {vb::vbCancel, QStringLiteral("Annuler")},
+                 {vb::vbAbort, QStringLiteral("&Abandonner")},
+                 {vb::vbRetry, QStringLiteral("&Réessayer")},
+                 {vb::vbIgnore, QStringLiteral("&Ignorer")},
+                 {vb::vbYes, QStringLiteral("&Oui")},
+                 {vb::vbNo, QStringLiteral("&Non")}};
+    t.fileLabels = {{vb::fdlLookIn, QStringLiteral("Regarder dans :")},
+                    {vb::fdlFileName, QStringLiteral("Nom de fichier :")},
+                    {vb::fdlFileType, QStringLiteral("Type de fichier :")},
+                    {vb::fdlAccept, QStringLiteral("&Ouvrir")},
+                    {vb::fdlReject, QStringLiteral("Annuler")}};
+    return t;
+}
+
 } // namespace pendrel

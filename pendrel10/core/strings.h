@@ -1,6 +1,8 @@
 #pragma once
 // The add-in's numbered string table (French texts) and its icon resources, looked up by number
 // as the library's resources are.
+#include "platform/core/ports.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,5 +19,9 @@ bool hasResIcon(int id);
 void checkResIcon(int id);
 
 constexpr int kResourceNotFound = 326;
+
+// The French captions of the message boxes' buttons and of the file dialog's labels, which the
+// add-in's own dialogs show (the host's keep their language).
+vb::DialogTexts frenchDialogTexts();
 
 } // namespace pendrel

@@ -5,6 +5,7 @@
 #include "pendrel10/core/state.h"
 #include "pendrel10/core/strings.h"
 #include "pendrel10/tests/test_support.h"
+#include "platform/qt/qt_ports.h"
 #include "platform/testing/qt_test_app.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
@@ -12,16 +13,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <memory>
 
 using namespace pendrel;
 
@@ -316,4 +320,61 @@ TEST(QtLocalise, WidgetsAreTreatedByTheirClass) {
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("8"));
     EXPECT_EQ(picture->text(), QStringLiteral("8"));
     EXPECT_EQ(unnamed->text(), QStringLiteral("9"));
+}
+
+// The add-in's own dialogs speak French, the host's keep their captions: every request built in
+// the add-in after its start-up carries the French texts, and the desktop's dialogs show them.
+TEST_F(WindowsTest, TheAddinsMessageBoxesAndFileDialogsSpeakFrench) {
+    vb::FileDialogRequest open;
+    open.initDir = pendrel::testing::binDir();
+    vb::VbFileDialog dialog(open);
+    const struct {
+        QFileDialog::DialogLabel label;
+        const char* text;
+    } labels[] = {
+        {QFileDialog::LookIn, "Regarder dans :"},
+        {QFileDialog::FileName, "Nom de fichier :"},
+        {QFileDialog::FileType, "Type de fichier :"},
+        {QFileDialog::Accept, "&Ouvrir"},
+        {QFileDialog::Reject, "Annuler"},
+    };
+    for (const auto& l : labels)
+        EXPECT_EQ(dialog.labelText(l.label), QString::fromUtf8(l.text)) << l.text;
+    QStringList buttons;
+    for (QPushButton* b : dialog.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
+        buttons << b->text();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"&Ouvrir", "Annuler"}));
+
+    const struct {
+        int style;
+        QStringList captions;
+    } boxes[] = {
+        {vb::vbOKOnly, {"OK"}},
+        {vb::vbYesNoCancel, {"&Oui", "&Non", "Annuler"}},
+        {vb::vbAbortRetryIgnore, {"&Abandonner", "&Réessayer", "&Ignorer"}},
+    };
+    for (const auto& b : boxes) {
+        std::unique_ptr<QMessageBox> box(
+            vb::buildMessageBox(vb::MessageRequest{QStringLiteral("?"), b.style, {}}));
+        QStringList captions;
+        for (QAbstractButton* button : box->buttons())
+            captions << button->text();
+        captions.sort();
+        QStringList expected = b.captions;
+        expected.sort();
+        EXPECT_EQ(captions, expected) << b.style;
+    }
+
+    // A module that sets no texts (the host) keeps the platform's own.
+    vb::setDialogTexts({});
+    std::unique_ptr<QMessageBox> english(
+        vb::buildMessageBox(vb::MessageRequest{QStringLiteral("?"), vb::vbYesNo, {}}));
+    QStringList captions;
+    for (QAbstractButton* button : english->buttons())
+        captions << button->text();
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"&No", "&Yes"}));
+    EXPECT_TRUE(vb::FileDialogRequest().labels.isEmpty());
+    Main();
 }

@@ -118,6 +118,21 @@ Ports installPorts(const Ports& p) {
     return old;
 }
 
+namespace {
+DialogTexts& texts() {
+    static DialogTexts t;
+    return t;
+}
+} // namespace
+
+void setDialogTexts(const DialogTexts& t) {
+    texts() = t;
+}
+
+const DialogTexts& dialogTexts() {
+    return texts();
+}
+
 int MsgBox(const QString& text, int style, const QString& title) {
     return ports().messageBox->show(MessageRequest{text, style, title});
 }

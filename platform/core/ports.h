@@ -2,6 +2,7 @@
 // Ports: the services of the user's desktop that commands use. The program installs the Qt
 // implementations (platform/qt); tests install the scripted doubles (platform/testing); the
 // command-line forms of the tools install console ones. Commands reach them through vb::ports().
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,10 +33,22 @@ enum MsgBoxStyle : int {
 };
 enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
+// The captions of the standard dialogs' buttons and labels for a program or library whose windows
+// speak another language than the platform's own: every request built in that module carries them
+// (each module keeps its own), so an add-in's dialogs speak its language and the host's keep theirs.
+enum FileDialogLabel : int { fdlLookIn, fdlFileName, fdlFileType, fdlAccept, fdlReject };
+struct DialogTexts {
+    QMap<int, QString> buttons;    // MsgBoxResult -> the message box button's caption
+    QMap<int, QString> fileLabels; // FileDialogLabel -> the file dialog's label or button
+};
+void setDialogTexts(const DialogTexts& texts);
+const DialogTexts& dialogTexts();
+
 struct MessageRequest {
     QString text;
     int style = vbOKOnly;
     QString title;
+    QMap<int, QString> buttonTexts = dialogTexts().buttons; // none: the platform's captions
     int buttons() const { return style & 7; }
     int icon() const { return style & 0x70; }
     int defaultButton() const { return (style >> 8) & 3; } // 0, 1 or 2
@@ -80,6 +93,7 @@ struct FileDialogRequest {
     int helpCommand = 0;
     long helpContext = 0;
     WindowHandle owner = 0;
+    QMap<int, QString> labels = dialogTexts().fileLabels; // none: the platform's texts
 };
 
 struct FileDialogResult {

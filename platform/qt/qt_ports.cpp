@@ -96,7 +96,8 @@ QMessageBox* buildMessageBox(const MessageRequest& r, QWidget* parent) {
     const QList<ButtonSpec> specs = buttonsFor(r.buttons());
     QList<QPushButton*> buttons;
     for (const ButtonSpec& s : specs) {
-        QPushButton* b = box->addButton(QString::fromLatin1(s.text), QMessageBox::ActionRole);
+        QPushButton* b = box->addButton(r.buttonTexts.value(s.answer, QString::fromLatin1(s.text)),
+                                        QMessageBox::ActionRole);
         b->setProperty(kAnswerProperty, s.answer);
         b->setObjectName(QStringLiteral("button%1").arg(s.answer));
         buttons.append(b);
@@ -216,6 +217,10 @@ VbFileDialog::VbFileDialog(const FileDialogRequest& r, QWidget* parent) : QFileD
         ext.remove(0, 1);
     if (!ext.isEmpty())
         setDefaultSuffix(ext);
+
+    static_assert(int(QFileDialog::LookIn) == fdlLookIn && int(QFileDialog::Reject) == fdlReject);
+    for (auto it = r.labels.cbegin(); it != r.labels.cend(); ++it)
+        setLabelText(QFileDialog::DialogLabel(it.key()), it.value());
 
     auto* buttonBox = findChild<QDialogButtonBox*>();
     if ((r.flags & cdlOFNHelpButton) && buttonBox) {

@@ -227,8 +227,13 @@ int runCommand(const Options& o, Console& console, std::FILE* in, QString& path)
         createSettingsKeys(); // as the main window does before it reads the current library
         path = Code();
     }
-    if (path.isEmpty())
-        return console.message(QStringLiteral("There is no file open."));
+    if (path.isEmpty()) {
+        // The windows' words, with what a user of the command line can do about it.
+        const QString hint = o.command == QLatin1String("--new")
+                                 ? QStringLiteral(" Give --library PATH.")
+                                 : QStringLiteral(" Give --library PATH, or create one with --new.");
+        return console.message(QStringLiteral("scriv1: There is no file open.") + hint);
+    }
 
     if (o.command == QLatin1String("--new")) {
         if (QFileInfo::exists(path))

@@ -15,13 +15,13 @@ namespace {
 
 const QString kFilter = QStringLiteral("Scrivane Libraries (*.svl)|*.svl|");
 
-vb::FileDialogRequest libraryDialog(const QString& title, long flags) {
+vb::FileDialogRequest libraryDialog(const QString& title, long flags, const QString& current) {
     vb::FileDialogRequest r;
     r.kind = vb::FileDialogRequest::Open;
     r.title = title;
     r.filter = kFilter;
     r.flags = flags;
-    r.initDir = vb::programFolder();
+    r.initDir = libraryDialogFolder(current);
     r.cancelError = true;
     return r;
 }
@@ -32,18 +32,34 @@ bool isCancel(const vb::VbError& e) {
 
 } // namespace
 
-vb::FileDialogRequest openLibraryDialog() {
-    return libraryDialog(QStringLiteral("Open Library"), 38924);
+QString libraryDialogFolder(const QString& current) {
+    // The program's folder (read-only once installed) is no place for libraries.
+    if (!current.isEmpty()) {
+        const QFileInfo folder(QFileInfo(current).absolutePath());
+        if (folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    const QString data = vb::dataFolder(QStringLiteral("scriv1"));
+    try {
+        vb::makePath(data);
+    } catch (const vb::VbError&) {
+        // The dialog then opens where it can; the user still chooses the folder.
+    }
+    return data;
 }
 
-vb::FileDialogRequest newLibraryDialog() {
-    vb::FileDialogRequest r = libraryDialog(QStringLiteral("New Code Library"), 43012);
+vb::FileDialogRequest openLibraryDialog(const QString& current) {
+    return libraryDialog(QStringLiteral("Open Library"), 38924, current);
+}
+
+vb::FileDialogRequest newLibraryDialog(const QString& current) {
+    vb::FileDialogRequest r = libraryDialog(QStringLiteral("New Code Library"), 43012, current);
     r.fileName = QStringLiteral("Default.svl");
     return r;
 }
 
-vb::FileDialogRequest copyLibraryDialog() {
-    return libraryDialog(QStringLiteral("Scrivane Library"), 38924);
+vb::FileDialogRequest copyLibraryDialog(const QString& current) {
+    return libraryDialog(QStringLiteral("Scrivane Library"), 38924, current);
 }
 
 QString Session::libraryPath() const {
@@ -282,7 +298,7 @@ void Session::Copy(bool move) {
         QString target;
         try {
             for (;;) {
-                target = vb::ports().fileDialog->show(copyLibraryDialog()).fileName;
+                target = vb::ports().fileDialog->show(copyLibraryDialog(libraryPath())).fileName;
                 if (SeeIfSVL(target))
                     break;
                 ShowMessage(QStringLiteral("This file isn't a Scrivane library. Select another flie."));
@@ -314,7 +330,7 @@ void Session::NewLib() {
         vb::FileDialogResult chosen;
         try {
             for (;;) {
-                chosen = vb::ports().fileDialog->show(newLibraryDialog());
+                chosen = vb::ports().fileDialog->show(newLibraryDialog(libraryPath()));
                 if (!QFileInfo::exists(chosen.fileName))
                     break;
                 const int answer =
@@ -345,7 +361,7 @@ void Session::OpenLib() {
     guarded(QStringLiteral("Sub OpenLib"), [&] {
         vb::FileDialogResult chosen;
         try {
-            chosen = vb::ports().fileDialog->show(openLibraryDialog());
+            chosen = vb::ports().fileDialog->show(openLibraryDialog(libraryPath()));
         } catch (const vb::VbError& e) {
             if (isCancel(e))
                 return;

@@ -112,8 +112,11 @@ QString storeRefusal(const QString& title, const QString& description, const QSt
 QString titleUsedMessage(const QString& title);
 
 // The library choice dialogs' settings.
-vb::FileDialogRequest openLibraryDialog();
-vb::FileDialogRequest newLibraryDialog();
-vb::FileDialogRequest copyLibraryDialog();
+// The library dialogs start in the folder of the current library `current`, else in scriv1's data
+// folder (made when missing).
+QString libraryDialogFolder(const QString& current);
+vb::FileDialogRequest openLibraryDialog(const QString& current);
+vb::FileDialogRequest newLibraryDialog(const QString& current);
+vb::FileDialogRequest copyLibraryDialog(const QString& current);
 
 } // namespace scriv1

@@ -144,7 +144,10 @@ TEST_F(CommandLine, StoreDeleteCopyMove) {
 TEST_F(CommandLine, WithoutLibraryTheCurrentOneIsUsed) {
     CliResult r = run({"--list"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "There is no file open.\n");
+    EXPECT_EQ(r.err, "scriv1: There is no file open. Give --library PATH, or create one with --new.\n");
+    r = run({"--new"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "scriv1: There is no file open. Give --library PATH.\n");
     setCurrentLibrary(lib);
     r = run({"--list"});
     EXPECT_EQ(r.status, 0);

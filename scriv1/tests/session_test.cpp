@@ -1,5 +1,6 @@
 // The commands of the fragment library, run with scripted dialogs and a recording stand-in for
 // the windows.
+#include "platform/core/paths.h"
 #include "platform/core/vberror.h"
 #include "platform/testing/scripted_ports.h"
 #include "scriv1/library/session.h"
@@ -7,6 +8,7 @@
 #include "scriv1/shell/report.h"
 #include "test_util.h"
 
+#include <QFileInfo>
 #include <functional>
 
 using namespace scriv1;
@@ -333,6 +335,36 @@ protected:
     }
     QString other, notLib;
 };
+
+// New, Open and Copy To start where the user keeps libraries: beside the current one, else in
+// scriv1's data folder; never in the program's folder.
+TEST_F(CopyCommand, LibraryDialogsStartBesideTheCurrentLibraryElseInTheDataFolder) {
+    const QString here = QFileInfo(lib).absolutePath();
+    const QString data = vb::dataFolder(QStringLiteral("scriv1"));
+    const struct {
+        const char* name;
+        QString current;
+        QString folder;
+    } cases[] = {
+        {"the current library's folder", lib, here},
+        {"no current library", QString(), data},
+        {"a current library whose folder is gone", dir.path("gone/old.svl"), data},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentLibrary(c.current);
+        ports.fileDialog.shown.clear();
+        select("Sort");
+        session.Copy(false); // cancelled: the queue is empty
+        session.OpenLib();
+        session.NewLib();
+        ASSERT_EQ(ports.fileDialog.shown.size(), 3);
+        for (const auto& r : ports.fileDialog.shown)
+            EXPECT_EQ(r.initDir, c.folder) << r.title.toStdString();
+        EXPECT_TRUE(QFileInfo(c.folder).isDir());
+        EXPECT_NE(c.folder, vb::programFolder());
+    }
+}
 
 TEST_F(CopyCommand, CopyKeepsTheTimeLineAndDoesNotGrow) {
     select("Sort");

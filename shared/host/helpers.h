@@ -34,6 +34,8 @@ public:
     virtual void FormFinish(QWidget* window) = 0;
     // Shows a preview of the About form that the wizard would build. `options` are the wizard's
     // option bits plus 16; `icon` the picture box widget holding the chosen icon (may be null).
+    // The wizard's add-in answers this itself, from its generator, so the preview is the form it
+    // adds; a host's own answer is a sketch for add-ins that do not.
     virtual void PreviewAbout(const QString& title, const QString& copyright, const QString& comment,
                               int options, QWidget* icon) = 0;
 };

@@ -166,6 +166,11 @@ void Component::placeCode(const QString& text) {
         code_.insert(at, QStringLiteral("\r\n"));
         at += 2;
     }
+    // One blank line keeps the inserted lines apart from the code that follows (a procedure's
+    // comment or header), unless the text ends in one.
+    if (!block.isEmpty() && !QStringView(code_).mid(at).trimmed().isEmpty() &&
+        !block.endsWith(QLatin1String("\r\n\r\n")))
+        block += QStringLiteral("\r\n");
     code_.insert(at, block);
     touch();
     project_->hooks()->codeChanged(*this);

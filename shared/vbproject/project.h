@@ -230,7 +230,8 @@ public:
     // The position in code() where the declarations section ends: the start of the first
     // procedure's line (comment lines right above it belong to the procedure), or code().size().
     qsizetype declarationsEnd() const;
-    // Puts `text` at the end of the declarations section, on lines of its own (CR LF).
+    // Puts `text` at the end of the declarations section, on lines of its own (CR LF), with one
+    // blank line between it and code that follows.
     void insertCode(const QString& text);
     const QList<CodeInsertion>& insertions() const { return insertions_; }
 

@@ -1,6 +1,7 @@
 // Every window of the suite on a real display in the suite's UI font: each label, button, check box
-// and option button shows its whole caption. The layouts are in twips for an 8-point font; a font
-// of other metrics cuts captions, and only a look at the real windows shows it.
+// and option button shows its whole caption, and the title bar offers the buttons of its design.
+// The layouts are in twips for an 8-point font; a font of other metrics cuts captions, and only a
+// look at the real windows shows it.
 //
 // With VBSUITE_SCREENSHOTS=<folder> each window is also saved there as a PNG, frame included.
 #include "fern32/windows/frmAbout.h"
@@ -43,6 +44,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -124,15 +126,72 @@ QStringList cutCaptions(QWidget* window) {
     return cut;
 }
 
+// The title bar each window has by design: fixed windows offer no maximise (the window manager
+// offers it for every window it may resize), some offer no minimise either. Windows not named
+// here are ordinary windows.
+struct TitleBar {
+    bool fixed;    // a size the user cannot change, so no maximise
+    bool minimise; // a minimise button
+    bool maximise; // a maximise button
+};
+const std::map<QString, TitleBar> kDesignedTitleBars = {
+    {"scriv1-frmMain", {false, false, true}},
+    {"scriv1-frmStore", {false, false, true}},
+    {"scriv1-frmPreview", {false, false, true}},
+    {"scriv1-frmClipboard", {false, false, true}},
+    {"scriv1-frmAbout", {true, false, false}},
+    {"scriv1-frmDisclaimer", {true, false, false}},
+    {"sorrelbin-Form2", {true, false, false}},
+    {"sorrelbin-Form3", {true, false, false}},
+    {"fern32-frmFern", {true, false, false}},
+    {"fern32-frmAbout", {true, false, false}},
+    {"tallowick32-frm_Selection", {false, true, false}},
+    {"pendrel10-FrmAProposde", {true, false, false}},
+    {"pendrel10-frmAbout", {true, false, false}},
+    {"pendrel10-frmAPI", {true, false, false}},
+    {"pendrel10-frmDbcreate", {true, false, false}},
+};
+
+// The buttons a window asks the window manager for, as Qt does on X11: a plain window that names
+// none of the usual buttons and does not customise them gets them all.
+Qt::WindowFlags titleButtons(const QWidget* window) {
+    Qt::WindowFlags flags = window->windowFlags();
+    const Qt::WindowFlags usual =
+        Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    if (window->windowType() == Qt::Window && !(flags & Qt::CustomizeWindowHint) && !(flags & usual))
+        flags |= usual;
+    return flags;
+}
+
+// What the window's title bar offers against its design, one fault a line.
+QStringList titleBarFaults(const QWidget* window, const QString& name) {
+    const auto design = kDesignedTitleBars.find(name.section(u'-', 0, 1));
+    if (design == kDesignedTitleBars.end())
+        return {};
+    QStringList faults;
+    const Qt::WindowFlags buttons = titleButtons(window);
+    const bool resizable = window->minimumSize() != window->maximumSize();
+    if (design->second.fixed && resizable)
+        faults << QStringLiteral(
+            "title bar: the user can change the size (and so maximise) of a fixed window");
+    if (!design->second.maximise && (buttons & Qt::WindowMaximizeButtonHint))
+        faults << QStringLiteral("title bar: a maximise button the design has not");
+    if (!design->second.minimise && (buttons & Qt::WindowMinimizeButtonHint))
+        faults << QStringLiteral("title bar: a minimise button the design has not");
+    if (design->second.minimise && !(buttons & Qt::WindowMinimizeButtonHint))
+        faults << QStringLiteral("title bar: no minimise button");
+    return faults;
+}
+
 // Shows the window as the user sees it, checks it and keeps a picture of it when asked to. Returns
-// the cut captions, one a line.
+// the cut captions and the title bar's faults, one a line.
 std::string look(QWidget* window, const QString& name) {
     window->show();
     window->raise();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << qPrintable(name);
     QTest::qWait(50); // the window manager's frame and the layouts settle
     vb::testing::saveWindowPicture(window, name);
-    const QStringList cut = cutCaptions(window);
+    const QStringList cut = cutCaptions(window) + titleBarFaults(window, name);
     window->hide();
     return cut.join(u'\n').toStdString();
 }

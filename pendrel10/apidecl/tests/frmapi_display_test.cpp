@@ -63,13 +63,20 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     EXPECT_EQ(constants->model()->rowCount(), 1);
     vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-1"));
 
-    // Down goes to the list; Enter there picks the row and does not insert.
+    // Down walks the list from the filter box; Enter there picks the row and does not insert.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTRY_COMPARE(QApplication::focusWidget(), constants);
+    EXPECT_EQ(QApplication::focusWidget(), filter);
+    EXPECT_EQ(constants->currentIndex().row(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(w->resultText(), QStringLiteral("Private const WM_SETTEXT=&HC\r\n"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(host.insertedCode("Form1"), QString());
+    // Tab goes on to the list; Enter there picks the same row, which stays once.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), constants);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w->resultText(), QStringLiteral("Private const WM_SETTEXT=&HC\r\n"));
+    EXPECT_TRUE(w->isVisible());
 
     // The options' tab puts the keyboard on the chosen scope; the arrow keys change it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <sqlite3.h>
@@ -320,10 +321,102 @@ TEST_F(FrmApiTest, AFilteredListPicksTheRowAsListed) {
               QStringLiteral(
                   "Private Declare Function GetWindowText Lib \"user32\" Alias \"GetWindowTextA\" (ByVal "
                   "hwnd As Long, ByVal lpString As String, ByVal cch As Long) As Long\r\n"));
-    // Enter in the filter box goes down to the list; it neither picks nor inserts.
+    // Enter in the filter box picks the selected row (the same one: kept once); it never inserts.
     QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(window->resultText().count(QStringLiteral("GetWindowText")), 2); // its name and alias
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(host.insertedCode("Form1"), QString());
+}
+
+// The user narrows, chooses and picks without leaving the filter box: the keys that walk a list
+// walk it from there, and Enter picks the selected row (or the only one) as a double click does.
+TEST_F(FrmApiTest, TheFilterBoxWalksItsListAndEnterPicks) {
+    openDirectly();
+    QApplication::setActiveWindow(window);
+    selectTab(1);
+    auto* filter = child<QLineEdit>(window, "txtFiltre(1)");
+    QListView* view = list("dblstConstantes");
+    const QStringList rows = shown(view);
+    ASSERT_GE(rows.size(), 3);
+    const auto current = [&] {
+        return view->currentIndex().isValid() ? rows[view->currentIndex().row()] : QString();
+    };
+    const struct {
+        Qt::Key key;
+        QString row; // selected after the key
+    } walk[] = {
+        {Qt::Key_Down, rows[0]}, // nothing selected yet: the first row
+        {Qt::Key_Down, rows[1]},   {Qt::Key_Up, rows[0]},   {Qt::Key_PageDown, rows.last()},
+        {Qt::Key_PageUp, rows[0]}, {Qt::Key_Down, rows[1]},
+    };
+    for (const auto& step : walk) {
+        QTest::keyClick(filter, step.key);
+        EXPECT_EQ(current(), step.row) << QTest::toString(step.key);
+        EXPECT_TRUE(view->selectionModel()->isSelected(view->currentIndex()));
+        EXPECT_EQ(QApplication::focusWidget(), filter);
+    }
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(window->resultText(), QStringLiteral("Private const WM_CLOSE=&H10\r\n"));
+    EXPECT_EQ(QApplication::focusWidget(), filter);
+
+    // Narrowed to one row, Enter picks it, even with nothing selected.
+    QTest::keyClicks(filter, "wm_s");
+    ASSERT_EQ(shown(view), QStringList{"WM_SETTEXT"});
+    view->setCurrentIndex({});
+    QTest::keyClick(filter, Qt::Key_Enter);
+    EXPECT_EQ(window->resultText(),
+              QStringLiteral("Private const WM_CLOSE=&H10\r\nPrivate const WM_SETTEXT=&HC\r\n"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(host.insertedCode("Form1"), QString());
+
+    // Enter with several rows and none selected picks nothing.
+    filter->clear();
+    view->setCurrentIndex({});
+    const QString before = window->resultText();
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(window->resultText(), before);
+}
+
+// Tab runs filter, its list, the scope, the result, the buttons; the panels not shown are passed.
+TEST_F(FrmApiTest, TabRunsFromTheFilterToItsListThenToTheButtons) {
+    openDirectly();
+    QApplication::setActiveWindow(window);
+    const struct {
+        int tab;
+        QStringList order; // from the panel's first field, Tab after Tab
+    } cases[] = {
+        {0, {"txtFiltre(0)", "dblstDeclares", "btn(0)", "btn(1)", "btn(2)", "tabgene", "txtFiltre(0)"}},
+        {2, {"txtFiltre(2)", "dblstStructures", "btn(0)", "btn(1)", "btn(2)", "tabgene", "txtFiltre(2)"}},
+        {3, {"optAPI(1)", "chkVBA7", "lstCompo", "btn(0)", "btn(1)", "btn(2)", "tabgene", "optAPI(1)"}},
+        {4, {"txtresult", "btn(0)", "btn(1)", "btn(2)", "tabgene", "txtresult"}},
+    };
+    result()->setPlainText("Dim x"); // the clear and insert buttons take part
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        selectTab(c.tab);
+        QStringList seen{QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()};
+        for (qsizetype i = 1; i < c.order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        EXPECT_EQ(seen, c.order);
+    }
+}
+
+// After a pick the result's tab shows the end of the text, where the new entry is.
+TEST_F(FrmApiTest, TheResultShowsItsEndAfterAPick) {
+    openDirectly();
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("' line %1").arg(i);
+    result()->setPlainText(lines.join(u'\n') + u'\n');
+    result()->moveCursor(QTextCursor::Start);
+    pickByEnter("dblstConstantes", 1);
+    selectTab(4);
+    QApplication::processEvents();
+    QScrollBar* bar = result()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(FrmApiTest, InsertPutsTheTextIntoTheChosenComponentAndEmptiesIt) {

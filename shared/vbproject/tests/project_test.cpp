@@ -393,7 +393,8 @@ TEST(Components, AFormBuiltThroughTheBindingReadsBackTheSame) {
 }
 
 // InsertCode and InsertFile put their text at the end of the declarations section: before the
-// first procedure and the comment lines right above it, on lines of their own.
+// first procedure and the comment lines right above it, on lines of their own, with one blank line
+// before the code that follows.
 TEST(Components, CodeIsInsertedAtTheEndOfTheDeclarations) {
     const struct {
         const char* code;
@@ -403,14 +404,22 @@ TEST(Components, CodeIsInsertedAtTheEndOfTheDeclarations) {
         {"", "Dim x", "Dim x\r\n"},
         {"Dim y", "Dim x\r\n", "Dim y\r\nDim x\r\n"},
         {"Option Explicit\r\n\r\nPrivate Sub A()\r\nEnd Sub\r\n", "Dim x\nDim z",
-         "Option Explicit\r\n\r\nDim x\r\nDim z\r\nPrivate Sub A()\r\nEnd Sub\r\n"},
+         "Option Explicit\r\n\r\nDim x\r\nDim z\r\n\r\nPrivate Sub A()\r\nEnd Sub\r\n"},
         {"Option Explicit\r\n' Does A\r\n' twice\r\nSub A()\r\nEnd Sub\r\n", "Dim x\r\n",
-         "Option Explicit\r\nDim x\r\n' Does A\r\n' twice\r\nSub A()\r\nEnd Sub\r\n"},
-        {"Public Declare Function F Lib \"k\" () As Long\r\nPublic Function G()\r\nEnd Function\r\n", "Dim x\r\n",
-         "Public Declare Function F Lib \"k\" () As Long\r\nDim x\r\nPublic Function G()\r\nEnd Function\r\n"},
+         "Option Explicit\r\nDim x\r\n\r\n' Does A\r\n' twice\r\nSub A()\r\nEnd Sub\r\n"},
+        {"Public Declare Function F Lib \"k\" () As Long\r\nPublic Function G()\r\nEnd Function\r\n",
+         "Dim x\r\n",
+         "Public Declare Function F Lib \"k\" () As Long\r\nDim x\r\n\r\nPublic Function G()\r\nEnd "
+         "Function\r\n"},
         {"Dim a As String, _\r\n    Sub_ As Long\r\nFriend Property Get P()\r\nEnd Property\r\n", "Dim x\r\n",
-         "Dim a As String, _\r\n    Sub_ As Long\r\nDim x\r\nFriend Property Get P()\r\nEnd Property\r\n"},
-        {"Static Sub S()\r\nEnd Sub\r\n", "Dim x\r\n", "Dim x\r\nStatic Sub S()\r\nEnd Sub\r\n"},
+         "Dim a As String, _\r\n    Sub_ As Long\r\nDim x\r\n\r\nFriend Property Get P()\r\nEnd "
+         "Property\r\n"},
+        {"Static Sub S()\r\nEnd Sub\r\n", "Dim x\r\n", "Dim x\r\n\r\nStatic Sub S()\r\nEnd Sub\r\n"},
+        // A blank line already there, or text that ends in one, gets no second one.
+        {"Dim y\r\n\r\nSub S()\r\nEnd Sub\r\n", "Dim x\r\n",
+         "Dim y\r\n\r\nDim x\r\n\r\nSub S()\r\nEnd Sub\r\n"},
+        {"Sub S()\r\nEnd Sub\r\n", "Dim x\r\n\r\n", "Dim x\r\n\r\nSub S()\r\nEnd Sub\r\n"},
+        {"Dim y\r\n\r\n", "Dim x", "Dim y\r\n\r\nDim x\r\n"},
     };
     Project project;
     Component* module = project.addComponent(QStringLiteral("Module"), QStringLiteral("Module1"));

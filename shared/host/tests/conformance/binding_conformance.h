@@ -310,8 +310,9 @@ TEST_P(BindingConformance, CodeGoesToTheEndOfTheDeclarations) {
     HostComponentList* all = vb_->ActiveProject()->AllComponents();
     HostComponent* module = all->Item(QStringLiteral("modUtil"));
     vb_->Ide()->InsertCode(QStringLiteral("Public Const EXTRA = 1\r\n"), module);
-    EXPECT_TRUE(codeOf(module).startsWith(QStringLiteral(
-        "Option Explicit\r\n\r\nPublic Const APP_TITLE = \"Sample\"\r\n\r\nPublic Const EXTRA = 1\r\nSub CenterForm(")))
+    EXPECT_TRUE(codeOf(module).startsWith(
+        QStringLiteral("Option Explicit\r\n\r\nPublic Const APP_TITLE = \"Sample\"\r\n\r\nPublic Const EXTRA "
+                       "= 1\r\n\r\nSub CenterForm(")))
         << codeOf(module).toStdString();
 
     QTemporaryDir temp;
@@ -323,8 +324,8 @@ TEST_P(BindingConformance, CodeGoesToTheEndOfTheDeclarations) {
     auto* form = dynamic_cast<HostFormTemplate*>(all->Item(QStringLiteral("frmMain")));
     ASSERT_TRUE(form);
     form->InsertFile(path);
-    EXPECT_TRUE(codeOf(form).contains(QStringLiteral(
-        "Private mCounter As clsCounter\r\n\r\nPrivate mTitle As String\r\n' Après\r\nPrivate Sub ShowCount()")))
+    EXPECT_TRUE(codeOf(form).contains(QStringLiteral("Private mCounter As clsCounter\r\n\r\nPrivate mTitle "
+                                                     "As String\r\n' Après\r\n\r\nPrivate Sub ShowCount()")))
         << codeOf(form).toStdString();
     EXPECT_EQ(errorNumber([&] { form->InsertFile(temp.filePath(QStringLiteral("none.txt"))); }), 53);
     EXPECT_EQ(errorNumber([&] { vb_->Ide()->InsertCode(QStringLiteral("x"), nullptr); }), 91);
