@@ -52,7 +52,7 @@ TEST(AboutPreviewOnADisplay, ShowsTheGeneratedFormAtItsSizeAndPlace) {
     installAboutPreview();
     frmAbout wizard;
     wizard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard, vb::testing::kWindowManagerWaitMs));
 
     const struct {
         const char* name;
@@ -68,7 +68,7 @@ TEST(AboutPreviewOnADisplay, ShowsTheGeneratedFormAtItsSizeAndPlace) {
         wizard.findChild<QPushButton*>("btn(2)")->click();
         AboutPreview* preview = shownPreview();
         ASSERT_TRUE(preview);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preview, vb::testing::kWindowManagerWaitMs));
 
         // The form the generator lays out in the user's project, beside it.
         auto* generated = dynamic_cast<vbproject::Designer*>(host.ActiveProject()->AddFormTemplate());

@@ -353,16 +353,13 @@ QByteArray FileRewrite::stage() {
 
 // ---- Leftovers -----------------------------------------------------------------------------
 
-void removeRewriteLeftovers(const QString& path) {
-    if (path.isEmpty())
-        return;
-    const QString target = resolvedTarget(path);
-    const QByteArray folder = folderOf(target);
-    const QByteArray prefix = tempPrefix(nameOf(target));
+namespace {
+// The entries of `folder` named `prefix` and six random characters (mkostemp's, mkdtemp's).
+std::vector<QByteArray> suiteTemporaries(const QByteArray& folder, const QByteArray& prefix) {
+    std::vector<QByteArray> found;
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
-        return;
-    std::vector<QByteArray> doomed;
+        return found;
     while (const struct dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (name.size() != prefix.size() + kRandomPart || !name.startsWith(prefix))
@@ -371,9 +368,20 @@ void removeRewriteLeftovers(const QString& path) {
         for (qsizetype i = prefix.size(); i < name.size(); ++i)
             random = random && std::isalnum(quint8(name[i]));
         if (random)
-            doomed.push_back(folder + '/' + name);
+            found.push_back(folder + '/' + name);
     }
     ::closedir(dir);
+    return found;
+}
+} // namespace
+
+void removeRewriteLeftovers(const QString& path) {
+    if (path.isEmpty())
+        return;
+    const QString target = resolvedTarget(path);
+    const QByteArray folder = folderOf(target);
+    const QByteArray prefix = tempPrefix(nameOf(target));
+    const std::vector<QByteArray> doomed = suiteTemporaries(folder, prefix);
     std::lock_guard lock(liveMutex);
     for (const QByteArray& leftover : doomed) {
         struct stat st {};
@@ -417,25 +425,6 @@ QString journalPath(const QString& folder, const QByteArray& name) {
 
 QByteArray journalPrefix(const QString& anchor) { return tempPrefix(nameOf(anchor) + ".journal"); }
 
-// The entries of `folder` named `prefix` and six random characters (mkostemp's, mkdtemp's).
-std::vector<QByteArray> suiteTemporaries(const QByteArray& folder, const QByteArray& prefix) {
-    std::vector<QByteArray> found;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return found;
-    while (const struct dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name.size() != prefix.size() + kRandomPart || !name.startsWith(prefix))
-            continue;
-        bool random = true;
-        for (qsizetype i = prefix.size(); i < name.size(); ++i)
-            random = random && std::isalnum(quint8(name[i]));
-        if (random)
-            found.push_back(folder + '/' + name);
-    }
-    ::closedir(dir);
-    return found;
-}
 
 void writeAllTo(int fd, const QByteArray& bytes, const QString& shown) {
     const char* p = bytes.constData();

@@ -13,6 +13,10 @@
 
 namespace vb::testing {
 
+// How long a test on a real display waits for the window manager to map, show or focus a window:
+// on a loaded machine that can take far longer than QTest's default of five seconds.
+constexpr int kWindowManagerWaitMs = 30000;
+
 class QtTestApplication final : public ::testing::Environment {
 public:
     explicit QtTestApplication(const char* name) : name_(name) {}

@@ -2,6 +2,7 @@
 #include "platform/core/vberror.h"
 #include "platform/qt/modal.h"
 #include "platform/qt/qt_ports.h"
+#include "platform/testing/qt_test_app.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
 
@@ -350,7 +351,7 @@ protected:
         layout->addWidget(second);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, vb::testing::kWindowManagerWaitMs));
         first->setFocus();
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), first);

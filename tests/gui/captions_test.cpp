@@ -188,7 +188,7 @@ QStringList titleBarFaults(const QWidget* window, const QString& name) {
 std::string look(QWidget* window, const QString& name) {
     window->show();
     window->raise();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << qPrintable(name);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window, vb::testing::kWindowManagerWaitMs)) << qPrintable(name);
     QTest::qWait(50); // the window manager's frame and the layouts settle
     vb::testing::saveWindowPicture(window, name);
     const QStringList cut = cutCaptions(window) + titleBarFaults(window, name);

@@ -56,8 +56,8 @@ protected:
     // Waits until the main window is active again and its list has the focus, as the user sees it.
     void backInMain(frmMain* m) {
         m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-        ASSERT_TRUE(QTest::qWaitFor([m] { return m->lstTitles()->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m, vb::testing::kWindowManagerWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([m] { return m->lstTitles()->hasFocus(); }, vb::testing::kWindowManagerWaitMs));
     }
     void press(frmMain* m, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
         QTest::keyClick(m->lstTitles(), key, modifiers);
@@ -116,7 +116,7 @@ TEST_F(TitleListFocus, NothingIsChosenUntilTheUserChoosesATitle) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         help = QApplication::activeWindow();
         return help && help != m;
-    }));
+    }, vb::testing::kWindowManagerWaitMs));
     help->close();
     backInMain(m);
     press(m, Qt::Key_D);

@@ -50,7 +50,7 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     ASSERT_TRUE(w->prepareOpening(host));
     w->show();
     QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, vb::testing::kWindowManagerWaitMs));
     vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-0"));
 
     // Choosing the constants' tab by mouse puts the keyboard into its filter box.
@@ -104,7 +104,7 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     EXPECT_EQ(host.insertedCode("Form1"), QString());
     ASSERT_TRUE(w->prepareOpening(host));
     w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, vb::testing::kWindowManagerWaitMs));
     w->findChild<QWidget*>("btn(2)")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(host.insertedCode("Form1"), QStringLiteral("Private const WM_SETTEXT=&HC\r\n"));

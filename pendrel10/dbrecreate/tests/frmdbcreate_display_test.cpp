@@ -52,7 +52,7 @@ TEST(FrmDbcreateOnADisplay, EnterAndArrowsChooseTheComponent) {
         ports.fileDialog.choose(file);
         modal.then([&](QDialog* d) {
             QApplication::setActiveWindow(d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d, vb::testing::kWindowManagerWaitMs));
             if (!*c.keys)
                 vb::testing::saveWindowPicture(d, QStringLiteral("pendrel10-frmDbcreate"));
             auto* list = d->findChild<QListWidget*>(QStringLiteral("lstCompo"));
@@ -78,7 +78,7 @@ TEST(FrmDbReadingOnADisplay, TheTextFitsAndCancelEnds) {
     frmDbReading window(QStringLiteral("Comptabilité générale exercice 1997 (archives).mdb"), &cancel);
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, vb::testing::kWindowManagerWaitMs));
     vb::testing::saveWindowPicture(&window, QStringLiteral("pendrel10-frmDbReading"));
     auto* label = window.findChild<QLabel*>(QStringLiteral("lblReading"));
     auto* button = window.findChild<QPushButton*>(QStringLiteral("btnCancel"));
