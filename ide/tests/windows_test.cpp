@@ -12,9 +12,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
@@ -233,8 +235,7 @@ TEST_F(IdeWindowTest, ShiftInsertPastesAtTheCaretAndHomeGoesToTheLineStart) {
         sender.send(host(), w, QStringLiteral("{Home}"));
         EXPECT_EQ(w->editor()->textCursor().blockNumber(), 4);
         EXPECT_EQ(w->editor()->textCursor().positionInBlock(), 0);
-        // The model gets the editor's text with CR LF.
-        main->syncCode();
+        // The model's code is the editor's text, with CR LF.
         EXPECT_EQ(module->code(), QStringLiteral("Option Explicit\r\n\r\n' one\r\n' two\r\nPublic Sub Main()\r\nEnd Sub\r\n"));
         w->close();
     }
@@ -436,6 +437,84 @@ TEST_F(IdeWindowTest, InsertCodeShowsInTheOpenCodeWindow) {
     // Before the first procedure, after the declarations.
     EXPECT_LT(w->code().indexOf(QStringLiteral("Answer")), w->code().indexOf(QStringLiteral("Public Sub Main")));
     EXPECT_THROW(host().InsertCode(QStringLiteral("x"), nullptr), host::HostError);
+}
+
+// An add-in's insertion is one edit of the open window's document: one undo takes it back, and
+// the user's edit made before it is still undoable after that. The model reads what the window
+// shows at every step.
+TEST_F(IdeWindowTest, AnAddInsInsertionIsOneUndoStepAndTheUsersHistorySurvives) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    ASSERT_TRUE(module && form);
+    const QString file = work.filePath(QStringLiteral("insert.bas"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\nDim started As Long\r\n");
+    }
+    const struct {
+        const char* what;
+        vbproject::Component* component;
+        std::function<void()> insert;
+    } cases[] = {
+        {"InsertCode", module,
+         [&] { host().InsertCode(QStringLiteral("Public Const Answer = 42\r\nPublic Const Two = 2"), module); }},
+        {"InsertFile", form, [&] { form->InsertFile(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CodeWindow* w = main->openCodeWindow(c.component);
+        const QString original = w->code();
+        putCaret(w, 0, 0);
+        w->editor()->insertPlainText(QStringLiteral("' mine\n"));
+        const QString typed = w->code();
+        ASSERT_EQ(typed, QStringLiteral("' mine\r\n") + original);
+        EXPECT_EQ(c.component->code(), typed);
+        c.insert();
+        EXPECT_NE(w->code(), typed);
+        EXPECT_EQ(c.component->code(), w->code());
+        EXPECT_TRUE(w->editor()->document()->isUndoAvailable());
+        w->editor()->undo();
+        EXPECT_EQ(w->code(), typed);
+        EXPECT_EQ(c.component->code(), typed);
+        w->editor()->undo();
+        EXPECT_EQ(c.component->code(), original);
+        // Redo brings both back, in order.
+        w->editor()->redo();
+        w->editor()->redo();
+        EXPECT_TRUE(c.component->code().contains(QStringLiteral("' mine\r\n")));
+        EXPECT_NE(c.component->code(), typed);
+        w->close();
+    }
+    // Closed, the window leaves the model the text it held.
+    EXPECT_TRUE(module->code().startsWith(QStringLiteral("' mine\r\n")));
+    EXPECT_TRUE(module->code().contains(QStringLiteral("Public Const Two = 2\r\n")));
+}
+
+// An edit marks the component in the project window and the main window's title (never the code
+// window's title, which add-ins match exactly); a save clears both and says what it wrote.
+TEST_F(IdeWindowTest, UnsavedChangesAreMarkedUntilSaved) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    QTreeWidget* tree = main->projectWindow()->tree();
+    const auto moduleItem = [&] { return tree->topLevelItem(1)->child(0)->text(0); };
+    const QString title = QStringLiteral("Nested - Microsoft Visual Basic [design]");
+    EXPECT_EQ(main->windowTitle(), title);
+    EXPECT_EQ(moduleItem(), QStringLiteral("modA (modA.bas)"));
+    CodeWindow* w = main->openCodeWindow(module);
+    w->editor()->insertPlainText(QStringLiteral("' typed\n"));
+    EXPECT_EQ(main->windowTitle(), title + QStringLiteral(" *"));
+    EXPECT_EQ(moduleItem(), QStringLiteral("modA* (modA.bas)"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("modA"));
+    EXPECT_EQ(host().GetWindowText(host().HostMainWindowHandle(), 256), main->windowTitle());
+
+    ASSERT_TRUE(main->saveProject());
+    EXPECT_EQ(main->windowTitle(), title);
+    EXPECT_EQ(moduleItem(), QStringLiteral("modA (modA.bas)"));
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Saved Nested.vbp, modA.bas"));
+    const QString saved = QString::fromLatin1(vb::readWholeFile(work.path() + QStringLiteral("/nested/modA.bas")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("' typed\r\n"))) << saved.toStdString();
 }
 
 TEST_F(IdeWindowTest, ActiveProjectRaisesWhenNoneIsOpen) {

@@ -24,6 +24,11 @@ QString toEditorText(QString code) {
     code.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return code;
 }
+
+// A line end inside the document: one character there, CR LF in the model.
+bool isLineEnd(QChar c) {
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
 } // namespace
 
 // ---- Highlighting -----------------------------------------------------------------------------
@@ -122,8 +127,16 @@ CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
     setFocusProxy(editor_);
     resize(600, 400);
 
+    // The document takes the buffer over: from here on the component's code is this text.
     editor_->setPlainText(toEditorText(component->code()));
     editor_->document()->setModified(false);
+    component_->buffer().attach(this);
+    project_ = component_->project();
+    project_->addListener(this);
+    connect(editor_->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if ((removed || added) && project_)
+            component_->buffer().documentEdited();
+    });
     refreshBoxes();
 
     connect(cboObject_, &QComboBox::activated, this, [this] {
@@ -144,6 +157,76 @@ CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
     timer->setInterval(400);
     connect(timer, &QTimer::timeout, this, &CodeWindow::refreshBoxes);
     connect(editor_, &QPlainTextEdit::blockCountChanged, timer, qOverload<>(&QTimer::start));
+}
+
+CodeWindow::~CodeWindow() {
+    if (project_) {
+        project_->removeListener(this);
+        component_->buffer().detach();
+    }
+}
+
+QString CodeWindow::text() const {
+    QString text = editor_->document()->toRawText();
+    QString out;
+    out.reserve(text.size() + editor_->document()->blockCount());
+    for (const QChar c : text) {
+        if (isLineEnd(c))
+            out += QLatin1String("\r\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+int CodeWindow::editorPosition(qsizetype position) const {
+    const QString raw = editor_->document()->toRawText();
+    qsizetype model = 0;
+    int at = 0;
+    while (model < position && at < raw.size())
+        model += isLineEnd(raw[at++]) ? 2 : 1;
+    return at;
+}
+
+void CodeWindow::replace(qsizetype position, qsizetype length, const QString& text) {
+    const int from = editorPosition(position);
+    const int to = editorPosition(position + length);
+    // One cursor edit, inside the group's block when a group is open: one step of undo.
+    QTextCursor cursor = groupDepth_ > 0 ? group_ : QTextCursor(editor_->document());
+    if (groupDepth_ == 0)
+        cursor.beginEditBlock();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertText(toEditorText(text));
+    if (groupDepth_ == 0)
+        cursor.endEditBlock();
+}
+
+void CodeWindow::beginEdit() {
+    if (groupDepth_++ == 0) {
+        group_ = QTextCursor(editor_->document());
+        group_.beginEditBlock();
+    }
+}
+
+void CodeWindow::endEdit() {
+    if (groupDepth_ > 0 && --groupDepth_ == 0)
+        group_.endEditBlock();
+}
+
+void CodeWindow::bufferGone() {
+    project_ = nullptr;
+}
+
+void CodeWindow::componentRenamed(vbproject::Component& component, const QString& oldName) {
+    (void)oldName;
+    if (&component == component_)
+        setWindowTitle(component.name());
+}
+
+void CodeWindow::componentRemoved(vbproject::Component& component) {
+    if (&component == component_)
+        close();
 }
 
 QStringList CodeWindow::designerObjects() const {
@@ -228,36 +311,7 @@ bool CodeWindow::goToProcedure(const QString& object, const QString& procedure) 
 }
 
 QString CodeWindow::code() const {
-    QString text = editor_->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
-}
-
-bool CodeWindow::isEdited() const {
-    return editor_->document()->isModified();
-}
-
-void CodeWindow::syncToModel() {
-    if (!isEdited())
-        return;
-    updating_ = true;
-    component_->setCode(code());
-    editor_->document()->setModified(false);
-    updating_ = false;
-}
-
-void CodeWindow::reloadFromModel() {
-    if (updating_)
-        return;
-    const int line = editor_->textCursor().blockNumber();
-    updating_ = true;
-    editor_->setPlainText(toEditorText(component_->code()));
-    editor_->document()->setModified(false);
-    const QTextBlock block = editor_->document()->findBlockByNumber(line);
-    if (block.isValid())
-        editor_->setTextCursor(QTextCursor(block));
-    updating_ = false;
-    refreshBoxes();
+    return text();
 }
 
 } // namespace ide

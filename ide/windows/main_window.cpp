@@ -142,8 +142,12 @@ IdeMainWindow::~IdeMainWindow() {
         delete w.data();
     for (const QPointer<FormWindow>& w : formWindows_)
         delete w.data();
-    if (project_)
+    projectWindow_->showProject(nullptr);
+    propertiesWindow_->showDesigner(nullptr);
+    if (project_) {
+        project_->removeListener(this);
         project_->close();
+    }
 }
 
 // ---- Menus and toolbar ------------------------------------------------------------------------
@@ -369,11 +373,15 @@ void IdeMainWindow::setProject(std::unique_ptr<vbproject::Project> project) {
     codeWindows_.clear();
     formWindows_.clear();
     propertiesWindow_->showDesigner(nullptr);
-    if (project_)
+    if (project_) {
+        project_->removeListener(this);
         project_->close();
+    }
     // The old project stays alive until now, so add-ins holding its objects see 91, not a crash.
     retired_.push_back(std::move(project_));
     project_ = std::move(project);
+    if (project_)
+        project_->addListener(this);
     refreshProjectWindow();
     refreshTitle();
     if (project_ && !project_->components().isEmpty())
@@ -417,12 +425,17 @@ void IdeMainWindow::showMessages(const vbproject::Project& project) {
 }
 
 bool IdeMainWindow::isModified() const {
+    return project_ && project_->isDirty();
+}
+
+QStringList IdeMainWindow::unsavedFiles(bool everything) const {
+    QStringList files;
     if (!project_)
-        return false;
-    for (const QPointer<CodeWindow>& w : codeWindows_)
-        if (w && w->isEdited())
-            return true;
-    return project_->isDirty();
+        return files;
+    for (vbproject::Component* c : project_->components())
+        if (everything || c->isDirty())
+            files.append(c->fileEntry().isEmpty() ? c->name() : c->fileEntry().section(QLatin1Char('\\'), -1));
+    return files;
 }
 
 bool IdeMainWindow::maybeSave() {
@@ -442,7 +455,7 @@ bool IdeMainWindow::saveProject() {
         return false;
     if (project_->filePath().isEmpty())
         return saveProjectAs();
-    syncCode();
+    QStringList files = unsavedFiles(false);
     try {
         project_->save();
     } catch (const vbproject::ChangedOnDiskError& refusal) {
@@ -451,8 +464,8 @@ bool IdeMainWindow::saveProject() {
         message(QStringLiteral("Could not save the project:\r\n%1").arg(errorText(error)));
         return false;
     }
-    refreshTitle();
-    refreshProjectWindow();
+    files.prepend(QFileInfo(project_->filePath()).fileName());
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(files.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -465,7 +478,6 @@ bool IdeMainWindow::saveProjectAs() {
         askFile(vb::FileDialogRequest::Save, QStringLiteral("Save Project As"), kProjectFilter, suggested);
     if (path.isEmpty())
         return false;
-    syncCode();
     try {
         project_->saveAs(path);
     } catch (const vbproject::ChangedOnDiskError& refusal) {
@@ -475,8 +487,9 @@ bool IdeMainWindow::saveProjectAs() {
         return false;
     }
     rememberRecent(QFileInfo(path).absoluteFilePath());
-    refreshTitle();
-    refreshProjectWindow();
+    QStringList files = unsavedFiles(true);
+    files.prepend(QFileInfo(project_->filePath()).fileName());
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(files.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -554,8 +567,9 @@ void IdeMainWindow::removeSelected() {
 
 void IdeMainWindow::refreshTitle() {
     const QString name = project_ ? project_->name() : QString();
-    setWindowTitle(name.isEmpty() ? QString::fromLatin1(kHostTitle) + QStringLiteral(" [design]")
-                                  : name + QString::fromLatin1(kTitleTail));
+    setWindowTitle((name.isEmpty() ? QString::fromLatin1(kHostTitle) + QStringLiteral(" [design]")
+                                   : name + QString::fromLatin1(kTitleTail)) +
+                   (isModified() ? QStringLiteral(" *") : QString()));
 }
 
 void IdeMainWindow::refreshProjectWindow() {
@@ -718,12 +732,6 @@ void IdeMainWindow::updateCurrentComponent() {
         project_->setCurrent({current});
     else
         project_->setCurrent({});
-}
-
-void IdeMainWindow::syncCode() {
-    for (const QPointer<CodeWindow>& w : codeWindows_)
-        if (w)
-            w->syncToModel();
 }
 
 // ---- Add-ins ----------------------------------------------------------------------------------

@@ -34,7 +34,7 @@ inline constexpr const char* kFormWindowClass = "VbsFormDesigner";
 inline constexpr const char* kTitleTail = " - Microsoft Visual Basic [design]";
 inline constexpr const char* kHostTitle = "Microsoft Visual Basic";
 
-class IdeMainWindow final : public QMainWindow {
+class IdeMainWindow final : public QMainWindow, private vbproject::ProjectListener {
     Q_OBJECT
 public:
     explicit IdeMainWindow(QWidget* parent = nullptr);
@@ -73,8 +73,6 @@ public:
     // The component whose code or form window is active, else the one selected in the project
     // window; it becomes the project's current component.
     void updateCurrentComponent();
-    // Puts the code of every edited code window into the model.
-    void syncCode();
 
     // ---- The binding and the add-ins ----
     IdeHost* host() const { return host_.get(); }
@@ -92,6 +90,8 @@ public:
     QProgressBar* progressBar() const { return progressBar_; }
     QLabel* progressLabel() const { return progressLabel_; }
 
+    // "<project> - Microsoft Visual Basic [design]", then " *" while there are unsaved changes
+    // (add-ins find the window by the beginning).
     void refreshTitle();
     void refreshProjectWindow();
 
@@ -99,6 +99,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // ProjectListener: the title's mark follows the project.
+    void componentAdded(vbproject::Component&) override { refreshTitle(); }
+    void componentRemoved(vbproject::Component&) override { refreshTitle(); }
+    void componentRenamed(vbproject::Component&, const QString&) override { refreshTitle(); }
+    void modifiedChanged() override { refreshTitle(); }
+    // What a save will write, for the status bar: "Project1.vbp, modA.bas".
+    QStringList unsavedFiles(bool everything) const;
     void buildMenus();
     void buildToolbar();
     void placeWindows();
