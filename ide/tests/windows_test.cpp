@@ -3,6 +3,7 @@
 #include "ide/tests/ide_test_support.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/form_window.h"
+#include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_menus.h"
 #include "ide/windows/project_window.h"
 #include "ide/windows/properties_window.h"
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <functional>
@@ -515,6 +517,76 @@ TEST_F(IdeWindowTest, UnsavedChangesAreMarkedUntilSaved) {
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Saved Nested.vbp, modA.bas"));
     const QString saved = QString::fromLatin1(vb::readWholeFile(work.path() + QStringLiteral("/nested/modA.bas")));
     EXPECT_TRUE(saved.contains(QStringLiteral("' typed\r\n"))) << saved.toStdString();
+}
+
+// The host's commands answer their shortcuts in the code and form windows too, not only in the
+// main window: each window is activated and given the focus, then gets the keys.
+TEST_F(IdeWindowTest, CommandShortcutsWorkFromCodeAndFormWindows) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    vbproject::Component* cls = main->project()->component(QStringLiteral("clsThing"));
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    ASSERT_TRUE(module && cls && form);
+    CodeWindow* code = main->openCodeWindow(module);
+    FormWindow* designer = main->openFormWindow(form);
+    const struct {
+        const char* keys;
+        std::function<void()> before;
+        std::function<bool()> done;
+    } cases[] = {
+        {"Ctrl+S", [&] { module->setCode(module->code() + QStringLiteral("' edited\r\n")); },
+         [&] { return !main->isModified(); }},
+        {"Ctrl+O", [&] { ports.fileDialog.shown.clear(); },
+         [&] { return ports.fileDialog.shown.size() == 1 && ports.fileDialog.shown[0].title == QStringLiteral("Open Project"); }},
+        {"Ctrl+F", [&] { modal.titles.clear(); }, [&] { return modal.titles == QStringList{QStringLiteral("Find")}; }},
+        {"Ctrl+H", [&] { modal.titles.clear(); }, [&] { return modal.titles.value(0) == QStringLiteral("Replace"); }},
+        {"F4", [&] { main->propertiesWindow()->hide(); }, [&] { return main->propertiesWindow()->isVisible(); }},
+        {"F7",
+         [&] {
+             delete main->codeWindow(cls);
+             main->projectWindow()->select(cls);
+         },
+         [&] { return main->codeWindow(cls) != nullptr; }},
+    };
+    for (QWidget* window : {static_cast<QWidget*>(code), static_cast<QWidget*>(designer)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(window->objectName().toStdString()) + " " + c.keys);
+            c.before();
+            window->raise();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QWidget* target = window == code ? static_cast<QWidget*>(code->editor()) : window;
+            target->setFocus();
+            const QKeySequence keys(QString::fromLatin1(c.keys));
+            QTest::keySequence(target, keys);
+            EXPECT_TRUE(c.done());
+        }
+    }
+}
+
+// Run, Break and End are one action each in the menu and the toolbar: disabled in both, with a tip
+// that says why.
+TEST_F(IdeWindowTest, RunCommandsAreDisabledEverywhereAndSayWhy) {
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbrMain"));
+    auto* run = main->findChild<QMenu*>(QStringLiteral("mnuRun"));
+    ASSERT_TRUE(bar && run);
+    for (const char* name : {"mnuRunStart", "mnuRunBreak", "mnuRunEnd"}) {
+        SCOPED_TRACE(name);
+        QAction* action = (*main->actions())[name];
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(run->actions().contains(action));
+        EXPECT_TRUE(bar->actions().contains(action));
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_FALSE(bar->widgetForAction(action)->isEnabled());
+        EXPECT_EQ(action->toolTip(), QString::fromLatin1(kNoRunTip));
+    }
+    // A button follows its action.
+    QAction* save = (*main->actions())["mnuFileSave"];
+    ASSERT_TRUE(bar->actions().contains(save));
+    save->setEnabled(false);
+    EXPECT_FALSE(bar->widgetForAction(save)->isEnabled());
+    save->setEnabled(true);
+    EXPECT_TRUE(bar->widgetForAction(save)->isEnabled());
 }
 
 TEST_F(IdeWindowTest, ActiveProjectRaisesWhenNoneIsOpen) {

@@ -21,6 +21,7 @@ namespace ide {
 
 class CodeWindow;
 class FormWindow;
+class IdeActions;
 class IdeHost;
 class ProjectWindow;
 class PropertiesWindow;
@@ -78,6 +79,7 @@ public:
     IdeHost* host() const { return host_.get(); }
     AddInHosting* addIns() const { return addIns_.get(); }
     QMenu* addInsMenu() const { return addInsMenu_; }
+    IdeActions* actions() const { return actions_; }
     // Runs code of an add-in (a handler), reporting what it raises in a message box.
     void runAddInCode(const QString& addIn, const std::function<void()>& call);
     void showAddInManager();
@@ -115,6 +117,7 @@ private:
     void rebuildRecentMenu();
     void editAction(const char* slot);
     void findInCode();
+    void replaceInCode();
     void addComponent(const QString& kind);
     void removeSelected();
     void viewCode();
@@ -122,6 +125,7 @@ private:
     CodeWindow* activeCodeWindow() const;
 
     std::unique_ptr<IdeHost> host_;
+    IdeActions* actions_; // the host's commands, shared by the menus, the toolbar and its windows
     std::unique_ptr<AddInHosting> addIns_;
     std::unique_ptr<vbproject::Project> project_;
     std::vector<std::unique_ptr<vbproject::Project>> retired_; // closed, kept for stale references
