@@ -630,3 +630,25 @@ TEST_F(IdeWindowTest, FormWindowDrawsControlsAtTheirTwipPositions) {
     const QImage image = w->canvas()->grab().toImage();
     EXPECT_FALSE(image.isNull());
 }
+
+// Changes made through the binding (an add-in building a form) show in the open windows at once:
+// the form window, the properties window and the project window listen to the project.
+TEST_F(IdeWindowTest, ChangesThroughTheBindingShowInTheOpenWindows) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    const int controls = main->propertiesWindow()->objectBox()->count();
+    form->SetProperty(QStringLiteral("Caption"), QStringLiteral("Built"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Built"));
+    const QList<QTreeWidgetItem*> caption =
+        main->propertiesWindow()->table()->findItems(QStringLiteral("Caption"), Qt::MatchExactly);
+    ASSERT_EQ(caption.size(), 1);
+    EXPECT_EQ(caption[0]->text(1), QStringLiteral("\"Built\""));
+    form->ControlTemplates()->Add(QStringLiteral("CommandButton"));
+    EXPECT_EQ(main->propertiesWindow()->objectBox()->count(), controls + 1);
+    form->rename(QStringLiteral("frmBuilt"));
+    EXPECT_EQ(main->projectWindow()->tree()->topLevelItem(0)->child(0)->text(0),
+              QStringLiteral("frmBuilt* (FRMNEST.FRM)"));
+    host().ActiveProject()->AddFormTemplate();
+    EXPECT_EQ(main->projectWindow()->tree()->topLevelItem(0)->childCount(), 2);
+}

@@ -2,12 +2,11 @@
 // A form window: one per designer component, drawing the form and its controls at their twip
 // positions (15 twips a pixel) as they will look: labels with their captions and fonts, buttons,
 // frames holding their controls, images, text boxes ... Clicking a control shows its properties.
+// It follows the project's notices, so a control or property an add-in sets shows at once.
+#include "shared/vbproject/project.h"
+
 #include <QWidget>
 
-namespace vbproject {
-class Control;
-class Designer;
-} // namespace vbproject
 
 namespace ide {
 
@@ -36,10 +35,11 @@ private:
     vbproject::Control* selected_ = nullptr;
 };
 
-class FormWindow final : public QWidget {
+class FormWindow final : public QWidget, private vbproject::ProjectListener {
     Q_OBJECT
 public:
     FormWindow(vbproject::Designer* designer, QWidget* owner);
+    ~FormWindow() override;
     vbproject::Designer* designer() const { return designer_; }
     FormCanvas* canvas() const { return canvas_; }
     // Draws again after the designer changed (its size and caption too).
@@ -49,7 +49,13 @@ signals:
     void controlSelected(vbproject::Control* control); // null: the form
 
 private:
+    // ProjectListener
+    void controlAdded(vbproject::Control& control) override;
+    void propertyChanged(vbproject::Control& control, const QString& name) override;
+    void componentRenamed(vbproject::Component& component, const QString& oldName) override;
+
     vbproject::Designer* designer_;
+    vbproject::Project* project_; // the project it listens to
     FormCanvas* canvas_;
 };
 
