@@ -464,12 +464,17 @@ TEST_F(IdeWindowTest, AnAddInsInsertionIsOneUndoStepAndTheUsersHistorySurvives) 
          [&] { host().InsertCode(QStringLiteral("Public Const Answer = 42\r\nPublic Const Two = 2"), module); }},
         {"InsertFile", form, [&] { form->InsertFile(file); }},
     };
+    QAction* undo = (*main->actions())["mnuEditUndo"];
+    QAction* redo = (*main->actions())["mnuEditRedo"];
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CodeWindow* w = main->openCodeWindow(c.component);
         const QString original = w->code();
+        EXPECT_FALSE(undo->isEnabled()); // Undo and Redo follow the window's history
         putCaret(w, 0, 0);
         w->editor()->insertPlainText(QStringLiteral("' mine\n"));
+        EXPECT_TRUE(undo->isEnabled());
+        EXPECT_FALSE(redo->isEnabled());
         const QString typed = w->code();
         ASSERT_EQ(typed, QStringLiteral("' mine\r\n") + original);
         EXPECT_EQ(c.component->code(), typed);
@@ -482,9 +487,11 @@ TEST_F(IdeWindowTest, AnAddInsInsertionIsOneUndoStepAndTheUsersHistorySurvives) 
         EXPECT_EQ(c.component->code(), typed);
         w->editor()->undo();
         EXPECT_EQ(c.component->code(), original);
-        // Redo brings both back, in order.
-        w->editor()->redo();
-        w->editor()->redo();
+        // Redo (Ctrl+Y in the editor) brings both back, in order.
+        EXPECT_TRUE(redo->isEnabled());
+        QTest::keyClick(w->editor(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(w->editor(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_FALSE(redo->isEnabled());
         EXPECT_TRUE(c.component->code().contains(QStringLiteral("' mine\r\n")));
         EXPECT_NE(c.component->code(), typed);
         w->close();

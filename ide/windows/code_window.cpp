@@ -80,6 +80,11 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
         pasteClipboard();
         return;
     }
+    // Redo is Ctrl+Y here, as in the editors of its time (and Ctrl+Shift+Z as on this desktop).
+    if (event->key() == Qt::Key_Y && mods == Qt::ControlModifier) {
+        redo();
+        return;
+    }
     if (event->key() == Qt::Key_Home && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
         QTextCursor cursor = textCursor();
         cursor.movePosition(QTextCursor::StartOfBlock,

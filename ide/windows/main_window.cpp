@@ -6,10 +6,10 @@
 #include "ide/windows/addin_wait.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/form_window.h"
+#include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_host.h"
 #include "ide/windows/ide_menus.h"
 #include "ide/windows/project_window.h"
-#include "ide/windows/ide_actions.h"
 #include "ide/windows/properties_window.h"
 #include "ide/windows/toolbox_window.h"
 #include "platform/core/ports.h"
@@ -125,7 +125,10 @@ IdeMainWindow::IdeMainWindow(QWidget* parent)
         propertiesWindow_->showDesigner(dynamic_cast<vbproject::Designer*>(c));
         updateCurrentComponent();
     });
-    connect(&host_->windows(), &WindowTable::activeWindowChanged, this, [this] { updateCurrentComponent(); });
+    connect(&host_->windows(), &WindowTable::activeWindowChanged, this, [this] {
+        updateCurrentComponent();
+        updateEditCommands();
+    });
 
     addIns_.reset(new AddInHosting(host_.get()));
     addIns_->setModalPortSource([] { return static_cast<void*>(vb::modalPort()); });
@@ -138,6 +141,7 @@ IdeMainWindow::IdeMainWindow(QWidget* parent)
 
     newProject();
     placeWindows();
+    updateEditCommands();
 }
 
 IdeMainWindow::~IdeMainWindow() {
@@ -599,6 +603,9 @@ CodeWindow* IdeMainWindow::openCodeWindow(vbproject::Component* component) {
                        qMin(640, area.width() / 2), qMin(420, area.height() / 2));
         host_->windows().add(w, host_->CodeWindowClass());
         actions_->attachTo(w);
+        connect(w->editor(), &QPlainTextEdit::undoAvailable, this, [this] { updateEditCommands(); });
+        connect(w->editor(), &QPlainTextEdit::redoAvailable, this, [this] { updateEditCommands(); });
+        connect(w, &QObject::destroyed, this, [this] { updateEditCommands(); });
         codeWindows_.append(w);
     }
     w->show();
@@ -635,6 +642,13 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
     host_->BringWindowToTop(host_->windows().handle(w));
     propertiesWindow_->showDesigner(designer);
     return w;
+}
+
+void IdeMainWindow::updateEditCommands() {
+    CodeWindow* w = activeCodeWindow();
+    QTextDocument* document = w ? w->editor()->document() : nullptr;
+    (*actions_)["mnuEditUndo"]->setEnabled(document && document->isUndoAvailable());
+    (*actions_)["mnuEditRedo"]->setEnabled(document && document->isRedoAvailable());
 }
 
 CodeWindow* IdeMainWindow::activeCodeWindow() const {

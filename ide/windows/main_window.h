@@ -123,6 +123,8 @@ private:
     void viewCode();
     void viewForm();
     CodeWindow* activeCodeWindow() const;
+    // Undo and Redo are enabled when the code window worked in has something to undo or redo.
+    void updateEditCommands();
 
     std::unique_ptr<IdeHost> host_;
     IdeActions* actions_; // the host's commands, shared by the menus, the toolbar and its windows
