@@ -1,5 +1,6 @@
 // The host's command shortcuts on a real display with a window manager: the code and form windows
 // are activated by the desktop and get real key presses (xdotool), as a user's keyboard sends them.
+// The screen is saved into $IDE_SCREENSHOT_DIR when it is set, for a look at the windows.
 #include "ide/tests/ide_test_support.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/form_window.h"
@@ -7,7 +8,10 @@
 #include "ide/windows/properties_window.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
@@ -70,10 +74,14 @@ TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
         {"ctrl+f", [&] { modal.titles.clear(); }, [&] { return modal.titles.contains(QStringLiteral("Find")); }},
     };
     for (QWidget* window : {static_cast<QWidget*>(code), static_cast<QWidget*>(designer)}) {
-        const QString id = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                QLatin1Char('^') + window->windowTitle() + QLatin1Char('$')})
-                               .section(QLatin1Char('\n'), 0, 0);
-        ASSERT_FALSE(id.isEmpty()) << window->windowTitle().toStdString();
+        // The desktop maps the window a little after Qt shows it.
+        QString id;
+        ASSERT_TRUE(waitFor([&] {
+            id = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QLatin1Char('^') + window->windowTitle() + QLatin1Char('$')})
+                     .section(QLatin1Char('\n'), 0, 0);
+            return !id.isEmpty();
+        })) << window->windowTitle().toStdString();
         for (const auto& c : cases) {
             SCOPED_TRACE(window->objectName().toStdString() + " " + c.key);
             c.before();
@@ -84,5 +92,14 @@ TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
             xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(c.key)});
             EXPECT_TRUE(waitFor(c.done));
         }
+    }
+    if (const QString dir = qEnvironmentVariable("IDE_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        module->setCode(module->code() + QStringLiteral("' unsaved\r\n"));
+        // The desktop shows the marked title once it has the new name.
+        const QString id = xdo({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Nested - ")})
+                               .section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(waitFor([&] { return xdo({QStringLiteral("getwindowname"), id}).endsWith(QStringLiteral(" *")); }));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/shortcuts.png"));
     }
 }

@@ -524,6 +524,10 @@ TEST_F(IdeWindowTest, UnsavedChangesAreMarkedUntilSaved) {
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Saved Nested.vbp, modA.bas"));
     const QString saved = QString::fromLatin1(vb::readWholeFile(work.path() + QStringLiteral("/nested/modA.bas")));
     EXPECT_TRUE(saved.contains(QStringLiteral("' typed\r\n"))) << saved.toStdString();
+    // The next change takes the save's message away.
+    w->editor()->insertPlainText(QStringLiteral("' more\n"));
+    EXPECT_EQ(main->windowTitle(), title + QStringLiteral(" *"));
+    EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
 }
 
 // The host's commands answer their shortcuts in the code and form windows too, not only in the

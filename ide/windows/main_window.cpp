@@ -522,6 +522,13 @@ void IdeMainWindow::removeSelected() {
     updateCurrentComponent();
 }
 
+void IdeMainWindow::modifiedChanged() {
+    refreshTitle();
+    // What the last save wrote is no longer the whole story once something changes again.
+    if (isModified())
+        statusBar()->clearMessage();
+}
+
 void IdeMainWindow::refreshTitle() {
     const QString name = project_ ? project_->name() : QString();
     setWindowTitle((name.isEmpty() ? QString::fromLatin1(kHostTitle) + QStringLiteral(" [design]")

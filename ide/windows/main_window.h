@@ -105,7 +105,7 @@ private:
     void componentAdded(vbproject::Component&) override { refreshTitle(); }
     void componentRemoved(vbproject::Component&) override { refreshTitle(); }
     void componentRenamed(vbproject::Component&, const QString&) override { refreshTitle(); }
-    void modifiedChanged() override { refreshTitle(); }
+    void modifiedChanged() override;
     // What a save will write, for the status bar: "Project1.vbp, modA.bas".
     QStringList unsavedFiles(bool everything) const;
     void buildMenus();
