@@ -663,3 +663,38 @@ TEST_F(IdeWindowTest, ChangesThroughTheBindingShowInTheOpenWindows) {
     host().ActiveProject()->AddFormTemplate();
     EXPECT_EQ(main->projectWindow()->tree()->topLevelItem(0)->childCount(), 2);
 }
+
+// Return keeps the line's indentation; Tab and Shift+Tab move the selected lines by one indent,
+// each as one step of undo.
+TEST_F(IdeWindowTest, ReturnKeepsTheIndentAndTabIndentsSelectedLines) {
+    openNested();
+    CodeWindow* w = main->openCodeWindow(main->project()->component(QStringLiteral("modA")));
+    const struct {
+        const char* text;
+        int anchor; // selection in the text
+        int caret;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* after;
+    } cases[] = {
+        {"Sub A()\n    Dim x\nEnd Sub", 17, 17, Qt::Key_Return, Qt::NoModifier, "Sub A()\n    Dim x\n    \nEnd Sub"},
+        {"\tIf x Then", 10, 10, Qt::Key_Return, Qt::NoModifier, "\tIf x Then\n\t"},
+        {"    x = 1", 2, 2, Qt::Key_Return, Qt::NoModifier, "  \n    x = 1"}, // inside the indent
+        {"a\nb\nc", 0, 3, Qt::Key_Tab, Qt::NoModifier, "    a\n    b\nc"},
+        {"a\nb\nc", 0, 4, Qt::Key_Tab, Qt::NoModifier, "    a\n    b\nc"},  // ends at c's start
+        {"      a\n\tb\nc", 0, 12, Qt::Key_Backtab, Qt::ShiftModifier, "  a\nb\nc"},
+        {"  a", 3, 3, Qt::Key_Backtab, Qt::ShiftModifier, "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        w->editor()->setPlainText(QString::fromLatin1(c.text));
+        QTextCursor cursor(w->editor()->document());
+        cursor.setPosition(c.anchor);
+        cursor.setPosition(c.caret, QTextCursor::KeepAnchor);
+        w->editor()->setTextCursor(cursor);
+        QTest::keyClick(w->editor(), c.key, c.mods);
+        EXPECT_EQ(w->editor()->toPlainText(), QString::fromLatin1(c.after));
+        w->editor()->undo();
+        EXPECT_EQ(w->editor()->toPlainText(), QString::fromLatin1(c.text));
+    }
+}

@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace ide {
@@ -80,6 +82,19 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
         pasteClipboard();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        newLineKeepingIndent();
+        return;
+    }
+    if ((event->key() == Qt::Key_Tab && mods == Qt::NoModifier) || event->key() == Qt::Key_Backtab) {
+        QTextCursor cursor = textCursor();
+        const bool lines = cursor.hasSelection() &&
+                           document()->findBlock(cursor.selectionStart()) != document()->findBlock(cursor.selectionEnd());
+        if (lines || event->key() == Qt::Key_Backtab) {
+            indentSelectedLines(event->key() == Qt::Key_Tab);
+            return;
+        }
+    }
     // Redo is Ctrl+Y here, as in the editors of its time (and Ctrl+Shift+Z as on this desktop).
     if (event->key() == Qt::Key_Y && mods == Qt::ControlModifier) {
         redo();
@@ -93,6 +108,50 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void CodeEditor::newLineKeepingIndent() {
+    QTextCursor cursor = textCursor();
+    const QString line = cursor.block().text();
+    qsizetype indent = 0;
+    while (indent < line.size() && (line[indent] == QLatin1Char(' ') || line[indent] == QLatin1Char('\t')))
+        ++indent;
+    // Never more than what lies before the caret: Return inside the indent splits it.
+    indent = std::min<qsizetype>(indent, cursor.positionInBlock());
+    cursor.beginEditBlock();
+    cursor.insertText(QStringLiteral("\n") + line.left(indent));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void CodeEditor::indentSelectedLines(bool indent) {
+    QTextCursor cursor = textCursor();
+    QTextBlock block = document()->findBlock(cursor.selectionStart());
+    QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    // A selection that ends at the start of a line leaves that line alone.
+    if (last != block && cursor.selectionEnd() == last.position())
+        last = last.previous();
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (;; block = block.next()) {
+        edit.setPosition(block.position());
+        if (indent) {
+            edit.insertText(QString(kIndentWidth, QLatin1Char(' ')));
+        } else {
+            const QString text = block.text();
+            int remove = 0;
+            if (text.startsWith(QLatin1Char('\t')))
+                remove = 1;
+            else
+                while (remove < kIndentWidth && remove < text.size() && text[remove] == QLatin1Char(' '))
+                    ++remove;
+            edit.setPosition(block.position() + remove, QTextCursor::KeepAnchor);
+            edit.removeSelectedText();
+        }
+        if (block == last)
+            break;
+    }
+    edit.endEditBlock();
 }
 
 bool CodeEditor::canInsertFromMimeData(const QMimeData* source) const {

@@ -3,7 +3,8 @@
 // window. The Object and Procedure boxes above the editor jump to a procedure. The editor is
 // plain text with Basic keywords, strings and comments highlighted; Shift+Insert pastes the
 // clipboard at the caret and Home goes to the start of the line, whether the keys come from the
-// keyboard or from an add-in through the host.
+// keyboard or from an add-in through the host. Return keeps the indentation of the line it leaves;
+// Tab and Shift+Tab indent and unindent the selected lines.
 //
 // The window is a view of the component's code: while it is open, its document holds the
 // component's buffer (the window implements the buffer's CodeDocument), so an add-in's InsertCode
@@ -37,6 +38,11 @@ public:
     explicit CodeEditor(QWidget* parent = nullptr);
     // Pastes the clipboard (through the clipboard port) at the caret, replacing the selection.
     void pasteClipboard();
+    // Return: a new line with the indentation of the line it leaves.
+    void newLineKeepingIndent();
+    // Tab and Shift+Tab on a selection of lines: each line one indent (four blanks) in or out.
+    void indentSelectedLines(bool indent);
+    static constexpr int kIndentWidth = 4;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
