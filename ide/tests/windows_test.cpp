@@ -698,3 +698,36 @@ TEST_F(IdeWindowTest, ReturnKeepsTheIndentAndTabIndentsSelectedLines) {
         EXPECT_EQ(w->editor()->toPlainText(), QString::fromLatin1(c.text));
     }
 }
+
+// Keywords typed in any case are written as Basic writes them once the caret leaves the line, and
+// a new procedure's header gets its end; lines the user did not edit are left as they are.
+TEST_F(IdeWindowTest, TypedKeywordsAreSpelledAsBasicAndNewProceduresGetTheirEnd) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    module->setCode(QStringLiteral("dim untouched as long\r\n"));
+    CodeWindow* w = main->openCodeWindow(module);
+    const struct {
+        const char* below; // the text after the caret's line
+        const char* typed;
+        const char* after;
+        int caretLine;
+    } cases[] = {
+        {"", "dim x as long", "dim untouched as long\nDim x As Long\n", 2},
+        {"", "private sub cmdGo_Click()", "dim untouched as long\nPrivate Sub cmdGo_Click()\n\nEnd Sub", 2},
+        {"\nEnd Function", "function Twice(byval n)", "dim untouched as long\nFunction Twice(ByVal n)\n\nEnd Function", 2},
+        {"", "s = \"dim as\" ' if then", "dim untouched as long\ns = \"dim as\" ' if then\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->editor()->setTrackingEdits(false);
+        w->editor()->setPlainText(QStringLiteral("dim untouched as long\n") + QString::fromLatin1(c.below));
+        w->editor()->setTrackingEdits(true);
+        // Moving over the untouched line changes nothing.
+        putCaret(w, 0, 3);
+        putCaret(w, 1, 0);
+        QTest::keyClicks(w->editor(), QString::fromLatin1(c.typed));
+        QTest::keyClick(w->editor(), Qt::Key_Return);
+        EXPECT_EQ(w->editor()->toPlainText(), QString::fromLatin1(c.after));
+        EXPECT_EQ(w->editor()->textCursor().blockNumber(), c.caretLine);
+    }
+}

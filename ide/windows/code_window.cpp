@@ -57,6 +57,48 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        if (tracking_ && (removed || added))
+            editedBlock_ = document()->findBlock(position).blockNumber();
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        const int now = textCursor().blockNumber();
+        if (now == caretBlock_)
+            return;
+        const int left = caretBlock_;
+        caretBlock_ = now;
+        if (left == editedBlock_) {
+            editedBlock_ = -1;
+            fixKeywords(left);
+        }
+    });
+}
+
+void CodeEditor::fixKeywords(int blockNumber) {
+    const QTextBlock block = document()->findBlockByNumber(blockNumber);
+    if (!block.isValid())
+        return;
+    const QString text = block.text();
+    QList<QPair<SyntaxSpan, QString>> fixes;
+    for (const SyntaxSpan& span : scanLine(text)) {
+        if (span.kind != SyntaxSpan::Keyword)
+            continue;
+        const QString spelled = keywordSpelling(QStringView(text).mid(span.start, span.length));
+        if (!spelled.isEmpty() && spelled != text.mid(span.start, span.length))
+            fixes.append({span, spelled});
+    }
+    if (fixes.isEmpty())
+        return;
+    // Part of the edit that made the line, so one undo takes both back.
+    QTextCursor cursor(document());
+    cursor.joinPreviousEditBlock();
+    for (const auto& [span, spelled] : fixes) {
+        cursor.setPosition(block.position() + span.start);
+        cursor.setPosition(block.position() + span.start + span.length, QTextCursor::KeepAnchor);
+        cursor.insertText(spelled);
+    }
+    cursor.endEditBlock();
+    editedBlock_ = -1;
 }
 
 void CodeEditor::pasteClipboard() {
@@ -118,8 +160,25 @@ void CodeEditor::newLineKeepingIndent() {
         ++indent;
     // Never more than what lies before the caret: Return inside the indent splits it.
     indent = std::min<qsizetype>(indent, cursor.positionInBlock());
+    // A new procedure's header at the end of its line gets its end, unless one follows already.
+    QString end;
+    if (cursor.atBlockEnd() && !(end = procedureEnd(line)).isEmpty()) {
+        for (QTextBlock next = cursor.block().next(); next.isValid(); next = next.next()) {
+            const QString below = next.text().trimmed();
+            if (below.isEmpty())
+                continue;
+            if (below.startsWith(end, Qt::CaseInsensitive))
+                end.clear();
+            break;
+        }
+    }
     cursor.beginEditBlock();
     cursor.insertText(QStringLiteral("\n") + line.left(indent));
+    if (!end.isEmpty()) {
+        const int inside = cursor.position();
+        cursor.insertText(QStringLiteral("\n") + line.left(indent) + end);
+        cursor.setPosition(inside);
+    }
     cursor.endEditBlock();
     setTextCursor(cursor);
 }
@@ -192,7 +251,9 @@ CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
     resize(600, 400);
 
     // The document takes the buffer over: from here on the component's code is this text.
+    editor_->setTrackingEdits(false);
     editor_->setPlainText(toEditorText(component->code()));
+    editor_->setTrackingEdits(true);
     editor_->document()->setModified(false);
     component_->buffer().attach(this);
     project_ = component_->project();
@@ -256,6 +317,7 @@ void CodeWindow::replace(qsizetype position, qsizetype length, const QString& te
     const int from = editorPosition(position);
     const int to = editorPosition(position + length);
     // One cursor edit, inside the group's block when a group is open: one step of undo.
+    editor_->setTrackingEdits(false);
     QTextCursor cursor = groupDepth_ > 0 ? group_ : QTextCursor(editor_->document());
     if (groupDepth_ == 0)
         cursor.beginEditBlock();
@@ -264,6 +326,7 @@ void CodeWindow::replace(qsizetype position, qsizetype length, const QString& te
     cursor.insertText(toEditorText(text));
     if (groupDepth_ == 0)
         cursor.endEditBlock();
+    editor_->setTrackingEdits(true);
 }
 
 void CodeWindow::beginEdit() {

@@ -38,16 +38,28 @@ public:
     explicit CodeEditor(QWidget* parent = nullptr);
     // Pastes the clipboard (through the clipboard port) at the caret, replacing the selection.
     void pasteClipboard();
-    // Return: a new line with the indentation of the line it leaves.
+    // Return: a new line with the indentation of the line it leaves; after a procedure's header
+    // ("Sub Name") with no end below it, its end ("End Sub") too, the caret on the line between.
     void newLineKeepingIndent();
+    // Edits made by code (an add-in's insertion) are not the user's typing: their keywords are
+    // left as written.
+    void setTrackingEdits(bool track) { tracking_ = track; }
     // Tab and Shift+Tab on a selection of lines: each line one indent (four blanks) in or out.
     void indentSelectedLines(bool indent);
     static constexpr int kIndentWidth = 4;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A line the user edited gets its keywords written as Basic writes them ("dim" -> "Dim")
+    // once the caret leaves it.
+    void fixKeywords(int blockNumber);
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    int caretBlock_ = 0;
+    int editedBlock_ = -1;
+    bool tracking_ = true;
 };
 
 class CodeWindow final : public QWidget, private vbproject::CodeDocument, private vbproject::ProjectListener {
