@@ -731,3 +731,23 @@ TEST_F(IdeWindowTest, TypedKeywordsAreSpelledAsBasicAndNewProceduresGetTheirEnd)
         EXPECT_EQ(w->editor()->textCursor().blockNumber(), c.caretLine);
     }
 }
+
+// Ctrl+Down and Ctrl+Up move between procedure headers, and stay put past the last or first.
+TEST_F(IdeWindowTest, CtrlUpAndDownMoveBetweenProcedures) {
+    openNested();
+    CodeWindow* w = main->openCodeWindow(main->project()->component(QStringLiteral("modA")));
+    w->editor()->setPlainText(QStringLiteral(
+        "Option Explicit\n\nSub One()\nEnd Sub\n\nPrivate Function Two()\n    x = 1\nEnd Function\n"));
+    const struct {
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {{0, Qt::Key_Down, 2}, {2, Qt::Key_Down, 5}, {6, Qt::Key_Down, 6},
+                 {6, Qt::Key_Up, 5},   {5, Qt::Key_Up, 2},   {2, Qt::Key_Up, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        putCaret(w, c.from, 0);
+        QTest::keyClick(w->editor(), c.key, Qt::ControlModifier);
+        EXPECT_EQ(w->editor()->textCursor().blockNumber(), c.to);
+    }
+}

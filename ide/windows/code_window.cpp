@@ -137,6 +137,10 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && mods == Qt::ControlModifier) {
+        goToNextProcedure(event->key() == Qt::Key_Down);
+        return;
+    }
     // Redo is Ctrl+Y here, as in the editors of its time (and Ctrl+Shift+Z as on this desktop).
     if (event->key() == Qt::Key_Y && mods == Qt::ControlModifier) {
         redo();
@@ -150,6 +154,23 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void CodeEditor::goToNextProcedure(bool forward) {
+    const int line = textCursor().blockNumber();
+    int target = -1;
+    for (const ProcedureEntry& p : findProcedures(toPlainText(), {})) {
+        if (forward && p.line > line) {
+            target = p.line;
+            break;
+        }
+        if (!forward && p.line < line)
+            target = p.line;
+    }
+    if (target < 0)
+        return;
+    setTextCursor(QTextCursor(document()->findBlockByNumber(target)));
+    centerCursor();
 }
 
 void CodeEditor::newLineKeepingIndent() {

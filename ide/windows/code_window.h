@@ -44,6 +44,8 @@ public:
     // Edits made by code (an add-in's insertion) are not the user's typing: their keywords are
     // left as written.
     void setTrackingEdits(bool track) { tracking_ = track; }
+    // Ctrl+Down and Ctrl+Up: the caret to the next or previous procedure's header.
+    void goToNextProcedure(bool forward);
     // Tab and Shift+Tab on a selection of lines: each line one indent (four blanks) in or out.
     void indentSelectedLines(bool indent);
     static constexpr int kIndentWidth = 4;
