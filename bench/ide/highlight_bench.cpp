@@ -1,7 +1,9 @@
 // What one typed key costs in a 20,000-line code window: the edit and the highlighting of the
-// lines it touches (the highlighter runs as part of the change).
+// lines it touches (the highlighter runs as part of the change); the same over the project model;
+// and opening a window that large.
 #include "ide/core/basic_syntax.h"
 #include "ide/windows/code_window.h"
+#include "shared/vbproject/project.h"
 
 #include <QApplication>
 #include <QTextBlock>
@@ -46,6 +48,43 @@ void BM_KeyInLargeWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeyInLargeWindow)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The same key in a code window over a component of a project: the window's document holds the
+// component's buffer, so each key also marks the component changed and tells the project's
+// listeners (the window, the project window ...). Must stay under 2 ms a key.
+void BM_KeyInCodeWindowOverTheModel(benchmark::State& state) {
+    vbproject::Project project;
+    vbproject::Component* module = project.addComponent(QStringLiteral("Module"), QStringLiteral("modBig"));
+    module->setCode(bigModule(int(state.range(0))));
+    ide::CodeWindow window(module, nullptr);
+    QTextCursor cursor(window.editor()->document()->findBlockByNumber(int(state.range(0)) / 2 + 2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    window.editor()->setTextCursor(cursor);
+    bool insert = true;
+    for (auto _ : state) {
+        QTextCursor c = window.editor()->textCursor();
+        if (insert)
+            c.insertText(QStringLiteral("x"));
+        else
+            c.deletePreviousChar();
+        window.editor()->setTextCursor(c);
+        insert = !insert;
+    }
+}
+BENCHMARK(BM_KeyInCodeWindowOverTheModel)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Opening a code window on a 20,000-line component (the document takes the buffer over); must
+// stay under 150 ms.
+void BM_OpenCodeWindow(benchmark::State& state) {
+    vbproject::Project project;
+    vbproject::Component* module = project.addComponent(QStringLiteral("Module"), QStringLiteral("modBig"));
+    module->setCode(bigModule(int(state.range(0))));
+    for (auto _ : state) {
+        ide::CodeWindow window(module, nullptr);
+        benchmark::DoNotOptimize(window.editor()->document()->blockCount());
+    }
+}
+BENCHMARK(BM_OpenCodeWindow)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_ScanLine(benchmark::State& state) {
     const QString line = QStringLiteral("    s = \"text \"\"quoted\"\" here\" & CStr(n) ' and If Then Else a comment");

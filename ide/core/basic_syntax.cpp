@@ -28,6 +28,11 @@ constexpr std::array<const char*, 115> kKeywords = {
     "type",     "typeof",    "unlock",      "until",    "variant",   "wend",      "while",    "with",
     "withevents","write",    "xor"};
 
+// Keywords whose spelling is not their first letter capitalised.
+constexpr std::array<const char*, 16> kInnerCapitals = {
+    "ByRef", "ByVal", "DefBool", "DefInt", "DefLng", "DefStr", "ElseIf", "GoSub",
+    "GoTo",  "LSet",  "ParamArray", "RaiseEvent", "ReDim", "RSet", "TypeOf", "WithEvents"};
+
 bool identStart(QChar c) {
     return c.isLetter();
 }
@@ -49,6 +54,26 @@ bool isKeyword(QStringView word) {
     }
     return std::binary_search(kKeywords.begin(), kKeywords.end(), lower,
                               [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+}
+
+QString keywordSpelling(QStringView word) {
+    if (!isKeyword(word))
+        return {};
+    for (const char* spelled : kInnerCapitals)
+        if (word.compare(QLatin1String(spelled), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(spelled);
+    QString out = word.toString().toLower();
+    out[0] = out[0].toUpper();
+    return out;
+}
+
+QString procedureEnd(const QString& line) {
+    static const QRegularExpression header(
+        QStringLiteral("^\\s*(?:(?:Public|Private|Friend|Static)\\s+)*(Sub|Function|Property)\\s+(?:(?:Get|Let|Set)\\s+)?"
+                       "[A-Za-z][A-Za-z0-9_]*"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = header.match(line);
+    return m.hasMatch() ? QStringLiteral("End ") + keywordSpelling(m.captured(1)) : QString();
 }
 
 QList<SyntaxSpan> scanLine(QStringView line) {

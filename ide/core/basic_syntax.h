@@ -20,6 +20,11 @@ struct SyntaxSpan {
 // it) or the line's end; a comment starts at ' outside a string or at a Rem statement.
 QList<SyntaxSpan> scanLine(QStringView line);
 bool isKeyword(QStringView word);
+// A keyword as Basic writes it ("dim" -> "Dim", "byval" -> "ByVal"); "" for a word that is not one.
+QString keywordSpelling(QStringView word);
+// The line that closes a procedure whose header is `line` ("End Sub", "End Function",
+// "End Property"); "" when the line is no procedure header.
+QString procedureEnd(const QString& line);
 
 // A procedure header: "Private Sub cmdOK_Click()" is object "cmdOK", procedure "Click"; a
 // procedure whose name has no "_" (or whose object part the form does not have) belongs to

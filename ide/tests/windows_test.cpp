@@ -3,6 +3,7 @@
 #include "ide/tests/ide_test_support.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/form_window.h"
+#include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_menus.h"
 #include "ide/windows/project_window.h"
 #include "ide/windows/properties_window.h"
@@ -12,10 +13,13 @@
 #include <QAction>
 #include <QLabel>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <functional>
@@ -233,8 +237,7 @@ TEST_F(IdeWindowTest, ShiftInsertPastesAtTheCaretAndHomeGoesToTheLineStart) {
         sender.send(host(), w, QStringLiteral("{Home}"));
         EXPECT_EQ(w->editor()->textCursor().blockNumber(), 4);
         EXPECT_EQ(w->editor()->textCursor().positionInBlock(), 0);
-        // The model gets the editor's text with CR LF.
-        main->syncCode();
+        // The model's code is the editor's text, with CR LF.
         EXPECT_EQ(module->code(), QStringLiteral("Option Explicit\r\n\r\n' one\r\n' two\r\nPublic Sub Main()\r\nEnd Sub\r\n"));
         w->close();
     }
@@ -438,6 +441,165 @@ TEST_F(IdeWindowTest, InsertCodeShowsInTheOpenCodeWindow) {
     EXPECT_THROW(host().InsertCode(QStringLiteral("x"), nullptr), host::HostError);
 }
 
+// An add-in's insertion is one edit of the open window's document: one undo takes it back, and
+// the user's edit made before it is still undoable after that. The model reads what the window
+// shows at every step.
+TEST_F(IdeWindowTest, AnAddInsInsertionIsOneUndoStepAndTheUsersHistorySurvives) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    ASSERT_TRUE(module && form);
+    const QString file = work.filePath(QStringLiteral("insert.bas"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Private Declare Function GetTickCount Lib \"kernel32\" () As Long\r\nDim started As Long\r\n");
+    }
+    const struct {
+        const char* what;
+        vbproject::Component* component;
+        std::function<void()> insert;
+    } cases[] = {
+        {"InsertCode", module,
+         [&] { host().InsertCode(QStringLiteral("Public Const Answer = 42\r\nPublic Const Two = 2"), module); }},
+        {"InsertFile", form, [&] { form->InsertFile(file); }},
+    };
+    QAction* undo = (*main->actions())["mnuEditUndo"];
+    QAction* redo = (*main->actions())["mnuEditRedo"];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CodeWindow* w = main->openCodeWindow(c.component);
+        const QString original = w->code();
+        EXPECT_FALSE(undo->isEnabled()); // Undo and Redo follow the window's history
+        putCaret(w, 0, 0);
+        w->editor()->insertPlainText(QStringLiteral("' mine\n"));
+        EXPECT_TRUE(undo->isEnabled());
+        EXPECT_FALSE(redo->isEnabled());
+        const QString typed = w->code();
+        ASSERT_EQ(typed, QStringLiteral("' mine\r\n") + original);
+        EXPECT_EQ(c.component->code(), typed);
+        c.insert();
+        EXPECT_NE(w->code(), typed);
+        EXPECT_EQ(c.component->code(), w->code());
+        EXPECT_TRUE(w->editor()->document()->isUndoAvailable());
+        w->editor()->undo();
+        EXPECT_EQ(w->code(), typed);
+        EXPECT_EQ(c.component->code(), typed);
+        w->editor()->undo();
+        EXPECT_EQ(c.component->code(), original);
+        // Redo (Ctrl+Y in the editor) brings both back, in order.
+        EXPECT_TRUE(redo->isEnabled());
+        QTest::keyClick(w->editor(), Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(w->editor(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_FALSE(redo->isEnabled());
+        EXPECT_TRUE(c.component->code().contains(QStringLiteral("' mine\r\n")));
+        EXPECT_NE(c.component->code(), typed);
+        w->close();
+    }
+    // Closed, the window leaves the model the text it held.
+    EXPECT_TRUE(module->code().startsWith(QStringLiteral("' mine\r\n")));
+    EXPECT_TRUE(module->code().contains(QStringLiteral("Public Const Two = 2\r\n")));
+}
+
+// An edit marks the component in the project window and the main window's title (never the code
+// window's title, which add-ins match exactly); a save clears both and says what it wrote.
+TEST_F(IdeWindowTest, UnsavedChangesAreMarkedUntilSaved) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    QTreeWidget* tree = main->projectWindow()->tree();
+    const auto moduleItem = [&] { return tree->topLevelItem(1)->child(0)->text(0); };
+    const QString title = QStringLiteral("Nested - Microsoft Visual Basic [design]");
+    EXPECT_EQ(main->windowTitle(), title);
+    EXPECT_EQ(moduleItem(), QStringLiteral("modA (modA.bas)"));
+    CodeWindow* w = main->openCodeWindow(module);
+    w->editor()->insertPlainText(QStringLiteral("' typed\n"));
+    EXPECT_EQ(main->windowTitle(), title + QStringLiteral(" *"));
+    EXPECT_EQ(moduleItem(), QStringLiteral("modA* (modA.bas)"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("modA"));
+    EXPECT_EQ(host().GetWindowText(host().HostMainWindowHandle(), 256), main->windowTitle());
+
+    ASSERT_TRUE(main->saveProject());
+    EXPECT_EQ(main->windowTitle(), title);
+    EXPECT_EQ(moduleItem(), QStringLiteral("modA (modA.bas)"));
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("Saved Nested.vbp, modA.bas"));
+    const QString saved = QString::fromLatin1(vb::readWholeFile(work.path() + QStringLiteral("/nested/modA.bas")));
+    EXPECT_TRUE(saved.contains(QStringLiteral("' typed\r\n"))) << saved.toStdString();
+    // The next change takes the save's message away.
+    w->editor()->insertPlainText(QStringLiteral("' more\n"));
+    EXPECT_EQ(main->windowTitle(), title + QStringLiteral(" *"));
+    EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
+}
+
+// The host's commands answer their shortcuts in the code and form windows too, not only in the
+// main window: each window is activated and given the focus, then gets the keys.
+TEST_F(IdeWindowTest, CommandShortcutsWorkFromCodeAndFormWindows) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    vbproject::Component* cls = main->project()->component(QStringLiteral("clsThing"));
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    ASSERT_TRUE(module && cls && form);
+    CodeWindow* code = main->openCodeWindow(module);
+    FormWindow* designer = main->openFormWindow(form);
+    const struct {
+        const char* keys;
+        std::function<void()> before;
+        std::function<bool()> done;
+    } cases[] = {
+        {"Ctrl+S", [&] { module->setCode(module->code() + QStringLiteral("' edited\r\n")); },
+         [&] { return !main->isModified(); }},
+        {"Ctrl+O", [&] { ports.fileDialog.shown.clear(); },
+         [&] { return ports.fileDialog.shown.size() == 1 && ports.fileDialog.shown[0].title == QStringLiteral("Open Project"); }},
+        {"Ctrl+F", [&] { modal.titles.clear(); }, [&] { return modal.titles == QStringList{QStringLiteral("Find")}; }},
+        {"Ctrl+H", [&] { modal.titles.clear(); }, [&] { return modal.titles.value(0) == QStringLiteral("Replace"); }},
+        {"F4", [&] { main->propertiesWindow()->hide(); }, [&] { return main->propertiesWindow()->isVisible(); }},
+        {"F7",
+         [&] {
+             delete main->codeWindow(cls);
+             main->projectWindow()->select(cls);
+         },
+         [&] { return main->codeWindow(cls) != nullptr; }},
+    };
+    for (QWidget* window : {static_cast<QWidget*>(code), static_cast<QWidget*>(designer)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(window->objectName().toStdString()) + " " + c.keys);
+            c.before();
+            window->raise();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QWidget* target = window == code ? static_cast<QWidget*>(code->editor()) : window;
+            target->setFocus();
+            const QKeySequence keys(QString::fromLatin1(c.keys));
+            QTest::keySequence(target, keys);
+            EXPECT_TRUE(c.done());
+        }
+    }
+}
+
+// Run, Break and End are one action each in the menu and the toolbar: disabled in both, with a tip
+// that says why.
+TEST_F(IdeWindowTest, RunCommandsAreDisabledEverywhereAndSayWhy) {
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("tbrMain"));
+    auto* run = main->findChild<QMenu*>(QStringLiteral("mnuRun"));
+    ASSERT_TRUE(bar && run);
+    for (const char* name : {"mnuRunStart", "mnuRunBreak", "mnuRunEnd"}) {
+        SCOPED_TRACE(name);
+        QAction* action = (*main->actions())[name];
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(run->actions().contains(action));
+        EXPECT_TRUE(bar->actions().contains(action));
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_FALSE(bar->widgetForAction(action)->isEnabled());
+        EXPECT_EQ(action->toolTip(), QString::fromLatin1(kNoRunTip));
+    }
+    // A button follows its action.
+    QAction* save = (*main->actions())["mnuFileSave"];
+    ASSERT_TRUE(bar->actions().contains(save));
+    save->setEnabled(false);
+    EXPECT_FALSE(bar->widgetForAction(save)->isEnabled());
+    save->setEnabled(true);
+    EXPECT_TRUE(bar->widgetForAction(save)->isEnabled());
+}
+
 TEST_F(IdeWindowTest, ActiveProjectRaisesWhenNoneIsOpen) {
     main->closeProject();
     try {
@@ -478,4 +640,114 @@ TEST_F(IdeWindowTest, FormWindowDrawsControlsAtTheirTwipPositions) {
     EXPECT_EQ(main->propertiesWindow()->objectBox()->currentText(), QStringLiteral("optChoice(1) OptionButton"));
     const QImage image = w->canvas()->grab().toImage();
     EXPECT_FALSE(image.isNull());
+}
+
+// Changes made through the binding (an add-in building a form) show in the open windows at once:
+// the form window, the properties window and the project window listen to the project.
+TEST_F(IdeWindowTest, ChangesThroughTheBindingShowInTheOpenWindows) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    const int controls = main->propertiesWindow()->objectBox()->count();
+    form->SetProperty(QStringLiteral("Caption"), QStringLiteral("Built"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Built"));
+    const QList<QTreeWidgetItem*> caption =
+        main->propertiesWindow()->table()->findItems(QStringLiteral("Caption"), Qt::MatchExactly);
+    ASSERT_EQ(caption.size(), 1);
+    EXPECT_EQ(caption[0]->text(1), QStringLiteral("\"Built\""));
+    form->ControlTemplates()->Add(QStringLiteral("CommandButton"));
+    EXPECT_EQ(main->propertiesWindow()->objectBox()->count(), controls + 1);
+    form->rename(QStringLiteral("frmBuilt"));
+    EXPECT_EQ(main->projectWindow()->tree()->topLevelItem(0)->child(0)->text(0),
+              QStringLiteral("frmBuilt* (FRMNEST.FRM)"));
+    host().ActiveProject()->AddFormTemplate();
+    EXPECT_EQ(main->projectWindow()->tree()->topLevelItem(0)->childCount(), 2);
+}
+
+// Return keeps the line's indentation; Tab and Shift+Tab move the selected lines by one indent,
+// each as one step of undo.
+TEST_F(IdeWindowTest, ReturnKeepsTheIndentAndTabIndentsSelectedLines) {
+    openNested();
+    CodeWindow* w = main->openCodeWindow(main->project()->component(QStringLiteral("modA")));
+    const struct {
+        const char* text;
+        int anchor; // selection in the text
+        int caret;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* after;
+    } cases[] = {
+        {"Sub A()\n    Dim x\nEnd Sub", 17, 17, Qt::Key_Return, Qt::NoModifier, "Sub A()\n    Dim x\n    \nEnd Sub"},
+        {"\tIf x Then", 10, 10, Qt::Key_Return, Qt::NoModifier, "\tIf x Then\n\t"},
+        {"    x = 1", 2, 2, Qt::Key_Return, Qt::NoModifier, "  \n    x = 1"}, // inside the indent
+        {"a\nb\nc", 0, 3, Qt::Key_Tab, Qt::NoModifier, "    a\n    b\nc"},
+        {"a\nb\nc", 0, 4, Qt::Key_Tab, Qt::NoModifier, "    a\n    b\nc"},  // ends at c's start
+        {"      a\n\tb\nc", 0, 12, Qt::Key_Backtab, Qt::ShiftModifier, "  a\nb\nc"},
+        {"  a", 3, 3, Qt::Key_Backtab, Qt::ShiftModifier, "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        w->editor()->setPlainText(QString::fromLatin1(c.text));
+        QTextCursor cursor(w->editor()->document());
+        cursor.setPosition(c.anchor);
+        cursor.setPosition(c.caret, QTextCursor::KeepAnchor);
+        w->editor()->setTextCursor(cursor);
+        QTest::keyClick(w->editor(), c.key, c.mods);
+        EXPECT_EQ(w->editor()->toPlainText(), QString::fromLatin1(c.after));
+        w->editor()->undo();
+        EXPECT_EQ(w->editor()->toPlainText(), QString::fromLatin1(c.text));
+    }
+}
+
+// Keywords typed in any case are written as Basic writes them once the caret leaves the line, and
+// a new procedure's header gets its end; lines the user did not edit are left as they are.
+TEST_F(IdeWindowTest, TypedKeywordsAreSpelledAsBasicAndNewProceduresGetTheirEnd) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    module->setCode(QStringLiteral("dim untouched as long\r\n"));
+    CodeWindow* w = main->openCodeWindow(module);
+    const struct {
+        const char* below; // the text after the caret's line
+        const char* typed;
+        const char* after;
+        int caretLine;
+    } cases[] = {
+        {"", "dim x as long", "dim untouched as long\nDim x As Long\n", 2},
+        {"", "private sub cmdGo_Click()", "dim untouched as long\nPrivate Sub cmdGo_Click()\n\nEnd Sub", 2},
+        {"\nEnd Function", "function Twice(byval n)", "dim untouched as long\nFunction Twice(ByVal n)\n\nEnd Function", 2},
+        {"", "s = \"dim as\" ' if then", "dim untouched as long\ns = \"dim as\" ' if then\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        w->editor()->setTrackingEdits(false);
+        w->editor()->setPlainText(QStringLiteral("dim untouched as long\n") + QString::fromLatin1(c.below));
+        w->editor()->setTrackingEdits(true);
+        // Moving over the untouched line changes nothing.
+        putCaret(w, 0, 3);
+        putCaret(w, 1, 0);
+        QTest::keyClicks(w->editor(), QString::fromLatin1(c.typed));
+        QTest::keyClick(w->editor(), Qt::Key_Return);
+        EXPECT_EQ(w->editor()->toPlainText(), QString::fromLatin1(c.after));
+        EXPECT_EQ(w->editor()->textCursor().blockNumber(), c.caretLine);
+    }
+}
+
+// Ctrl+Down and Ctrl+Up move between procedure headers, and stay put past the last or first.
+TEST_F(IdeWindowTest, CtrlUpAndDownMoveBetweenProcedures) {
+    openNested();
+    CodeWindow* w = main->openCodeWindow(main->project()->component(QStringLiteral("modA")));
+    w->editor()->setPlainText(QStringLiteral(
+        "Option Explicit\n\nSub One()\nEnd Sub\n\nPrivate Function Two()\n    x = 1\nEnd Function\n"));
+    const struct {
+        int from;
+        Qt::Key key;
+        int to;
+    } cases[] = {{0, Qt::Key_Down, 2}, {2, Qt::Key_Down, 5}, {6, Qt::Key_Down, 6},
+                 {6, Qt::Key_Up, 5},   {5, Qt::Key_Up, 2},   {2, Qt::Key_Up, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        putCaret(w, c.from, 0);
+        QTest::keyClick(w->editor(), c.key, Qt::ControlModifier);
+        EXPECT_EQ(w->editor()->textCursor().blockNumber(), c.to);
+    }
 }

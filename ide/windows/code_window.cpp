@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace ide {
@@ -23,6 +25,11 @@ QString toEditorText(QString code) {
     code.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     code.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return code;
+}
+
+// A line end inside the document: one character there, CR LF in the model.
+bool isLineEnd(QChar c) {
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 } // namespace
 
@@ -50,6 +57,48 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        if (tracking_ && (removed || added))
+            editedBlock_ = document()->findBlock(position).blockNumber();
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        const int now = textCursor().blockNumber();
+        if (now == caretBlock_)
+            return;
+        const int left = caretBlock_;
+        caretBlock_ = now;
+        if (left == editedBlock_) {
+            editedBlock_ = -1;
+            fixKeywords(left);
+        }
+    });
+}
+
+void CodeEditor::fixKeywords(int blockNumber) {
+    const QTextBlock block = document()->findBlockByNumber(blockNumber);
+    if (!block.isValid())
+        return;
+    const QString text = block.text();
+    QList<QPair<SyntaxSpan, QString>> fixes;
+    for (const SyntaxSpan& span : scanLine(text)) {
+        if (span.kind != SyntaxSpan::Keyword)
+            continue;
+        const QString spelled = keywordSpelling(QStringView(text).mid(span.start, span.length));
+        if (!spelled.isEmpty() && spelled != text.mid(span.start, span.length))
+            fixes.append({span, spelled});
+    }
+    if (fixes.isEmpty())
+        return;
+    // Part of the edit that made the line, so one undo takes both back.
+    QTextCursor cursor(document());
+    cursor.joinPreviousEditBlock();
+    for (const auto& [span, spelled] : fixes) {
+        cursor.setPosition(block.position() + span.start);
+        cursor.setPosition(block.position() + span.start + span.length, QTextCursor::KeepAnchor);
+        cursor.insertText(spelled);
+    }
+    cursor.endEditBlock();
+    editedBlock_ = -1;
 }
 
 void CodeEditor::pasteClipboard() {
@@ -75,6 +124,28 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
         pasteClipboard();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        newLineKeepingIndent();
+        return;
+    }
+    if ((event->key() == Qt::Key_Tab && mods == Qt::NoModifier) || event->key() == Qt::Key_Backtab) {
+        QTextCursor cursor = textCursor();
+        const bool lines = cursor.hasSelection() &&
+                           document()->findBlock(cursor.selectionStart()) != document()->findBlock(cursor.selectionEnd());
+        if (lines || event->key() == Qt::Key_Backtab) {
+            indentSelectedLines(event->key() == Qt::Key_Tab);
+            return;
+        }
+    }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && mods == Qt::ControlModifier) {
+        goToNextProcedure(event->key() == Qt::Key_Down);
+        return;
+    }
+    // Redo is Ctrl+Y here, as in the editors of its time (and Ctrl+Shift+Z as on this desktop).
+    if (event->key() == Qt::Key_Y && mods == Qt::ControlModifier) {
+        redo();
+        return;
+    }
     if (event->key() == Qt::Key_Home && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
         QTextCursor cursor = textCursor();
         cursor.movePosition(QTextCursor::StartOfBlock,
@@ -83,6 +154,84 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void CodeEditor::goToNextProcedure(bool forward) {
+    const int line = textCursor().blockNumber();
+    int target = -1;
+    for (const ProcedureEntry& p : findProcedures(toPlainText(), {})) {
+        if (forward && p.line > line) {
+            target = p.line;
+            break;
+        }
+        if (!forward && p.line < line)
+            target = p.line;
+    }
+    if (target < 0)
+        return;
+    setTextCursor(QTextCursor(document()->findBlockByNumber(target)));
+    centerCursor();
+}
+
+void CodeEditor::newLineKeepingIndent() {
+    QTextCursor cursor = textCursor();
+    const QString line = cursor.block().text();
+    qsizetype indent = 0;
+    while (indent < line.size() && (line[indent] == QLatin1Char(' ') || line[indent] == QLatin1Char('\t')))
+        ++indent;
+    // Never more than what lies before the caret: Return inside the indent splits it.
+    indent = std::min<qsizetype>(indent, cursor.positionInBlock());
+    // A new procedure's header at the end of its line gets its end, unless one follows already.
+    QString end;
+    if (cursor.atBlockEnd() && !(end = procedureEnd(line)).isEmpty()) {
+        for (QTextBlock next = cursor.block().next(); next.isValid(); next = next.next()) {
+            const QString below = next.text().trimmed();
+            if (below.isEmpty())
+                continue;
+            if (below.startsWith(end, Qt::CaseInsensitive))
+                end.clear();
+            break;
+        }
+    }
+    cursor.beginEditBlock();
+    cursor.insertText(QStringLiteral("\n") + line.left(indent));
+    if (!end.isEmpty()) {
+        const int inside = cursor.position();
+        cursor.insertText(QStringLiteral("\n") + line.left(indent) + end);
+        cursor.setPosition(inside);
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void CodeEditor::indentSelectedLines(bool indent) {
+    QTextCursor cursor = textCursor();
+    QTextBlock block = document()->findBlock(cursor.selectionStart());
+    QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    // A selection that ends at the start of a line leaves that line alone.
+    if (last != block && cursor.selectionEnd() == last.position())
+        last = last.previous();
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (;; block = block.next()) {
+        edit.setPosition(block.position());
+        if (indent) {
+            edit.insertText(QString(kIndentWidth, QLatin1Char(' ')));
+        } else {
+            const QString text = block.text();
+            int remove = 0;
+            if (text.startsWith(QLatin1Char('\t')))
+                remove = 1;
+            else
+                while (remove < kIndentWidth && remove < text.size() && text[remove] == QLatin1Char(' '))
+                    ++remove;
+            edit.setPosition(block.position() + remove, QTextCursor::KeepAnchor);
+            edit.removeSelectedText();
+        }
+        if (block == last)
+            break;
+    }
+    edit.endEditBlock();
 }
 
 bool CodeEditor::canInsertFromMimeData(const QMimeData* source) const {
@@ -122,8 +271,18 @@ CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
     setFocusProxy(editor_);
     resize(600, 400);
 
+    // The document takes the buffer over: from here on the component's code is this text.
+    editor_->setTrackingEdits(false);
     editor_->setPlainText(toEditorText(component->code()));
+    editor_->setTrackingEdits(true);
     editor_->document()->setModified(false);
+    component_->buffer().attach(this);
+    project_ = component_->project();
+    project_->addListener(this);
+    connect(editor_->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if ((removed || added) && project_)
+            component_->buffer().documentEdited();
+    });
     refreshBoxes();
 
     connect(cboObject_, &QComboBox::activated, this, [this] {
@@ -144,6 +303,78 @@ CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
     timer->setInterval(400);
     connect(timer, &QTimer::timeout, this, &CodeWindow::refreshBoxes);
     connect(editor_, &QPlainTextEdit::blockCountChanged, timer, qOverload<>(&QTimer::start));
+}
+
+CodeWindow::~CodeWindow() {
+    if (project_) {
+        project_->removeListener(this);
+        component_->buffer().detach();
+    }
+}
+
+QString CodeWindow::text() const {
+    QString text = editor_->document()->toRawText();
+    QString out;
+    out.reserve(text.size() + editor_->document()->blockCount());
+    for (const QChar c : text) {
+        if (isLineEnd(c))
+            out += QLatin1String("\r\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+int CodeWindow::editorPosition(qsizetype position) const {
+    const QString raw = editor_->document()->toRawText();
+    qsizetype model = 0;
+    int at = 0;
+    while (model < position && at < raw.size())
+        model += isLineEnd(raw[at++]) ? 2 : 1;
+    return at;
+}
+
+void CodeWindow::replace(qsizetype position, qsizetype length, const QString& text) {
+    const int from = editorPosition(position);
+    const int to = editorPosition(position + length);
+    // One cursor edit, inside the group's block when a group is open: one step of undo.
+    editor_->setTrackingEdits(false);
+    QTextCursor cursor = groupDepth_ > 0 ? group_ : QTextCursor(editor_->document());
+    if (groupDepth_ == 0)
+        cursor.beginEditBlock();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertText(toEditorText(text));
+    if (groupDepth_ == 0)
+        cursor.endEditBlock();
+    editor_->setTrackingEdits(true);
+}
+
+void CodeWindow::beginEdit() {
+    if (groupDepth_++ == 0) {
+        group_ = QTextCursor(editor_->document());
+        group_.beginEditBlock();
+    }
+}
+
+void CodeWindow::endEdit() {
+    if (groupDepth_ > 0 && --groupDepth_ == 0)
+        group_.endEditBlock();
+}
+
+void CodeWindow::bufferGone() {
+    project_ = nullptr;
+}
+
+void CodeWindow::componentRenamed(vbproject::Component& component, const QString& oldName) {
+    (void)oldName;
+    if (&component == component_)
+        setWindowTitle(component.name());
+}
+
+void CodeWindow::componentRemoved(vbproject::Component& component) {
+    if (&component == component_)
+        close();
 }
 
 QStringList CodeWindow::designerObjects() const {
@@ -228,36 +459,7 @@ bool CodeWindow::goToProcedure(const QString& object, const QString& procedure) 
 }
 
 QString CodeWindow::code() const {
-    QString text = editor_->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
-}
-
-bool CodeWindow::isEdited() const {
-    return editor_->document()->isModified();
-}
-
-void CodeWindow::syncToModel() {
-    if (!isEdited())
-        return;
-    updating_ = true;
-    component_->setCode(code());
-    editor_->document()->setModified(false);
-    updating_ = false;
-}
-
-void CodeWindow::reloadFromModel() {
-    if (updating_)
-        return;
-    const int line = editor_->textCursor().blockNumber();
-    updating_ = true;
-    editor_->setPlainText(toEditorText(component_->code()));
-    editor_->document()->setModified(false);
-    const QTextBlock block = editor_->document()->findBlockByNumber(line);
-    if (block.isValid())
-        editor_->setTextCursor(QTextCursor(block));
-    updating_ = false;
-    refreshBoxes();
+    return text();
 }
 
 } // namespace ide

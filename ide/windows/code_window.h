@@ -3,17 +3,20 @@
 // window. The Object and Procedure boxes above the editor jump to a procedure. The editor is
 // plain text with Basic keywords, strings and comments highlighted; Shift+Insert pastes the
 // clipboard at the caret and Home goes to the start of the line, whether the keys come from the
-// keyboard or from an add-in through the host.
+// keyboard or from an add-in through the host. Return keeps the indentation of the line it leaves;
+// Tab and Shift+Tab indent and unindent the selected lines.
+//
+// The window is a view of the component's code: while it is open, its document holds the
+// component's buffer (the window implements the buffer's CodeDocument), so an add-in's InsertCode
+// is an edit of that document, undone with one Ctrl+Z, and the user's earlier edits stay undoable.
+#include "shared/vbproject/project.h"
+
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSyntaxHighlighter>
 #include <QWidget>
 
 class QComboBox;
-
-namespace vbproject {
-class Component;
-}
 
 namespace ide {
 
@@ -35,17 +38,37 @@ public:
     explicit CodeEditor(QWidget* parent = nullptr);
     // Pastes the clipboard (through the clipboard port) at the caret, replacing the selection.
     void pasteClipboard();
+    // Return: a new line with the indentation of the line it leaves; after a procedure's header
+    // ("Sub Name") with no end below it, its end ("End Sub") too, the caret on the line between.
+    void newLineKeepingIndent();
+    // Edits made by code (an add-in's insertion) are not the user's typing: their keywords are
+    // left as written.
+    void setTrackingEdits(bool track) { tracking_ = track; }
+    // Ctrl+Down and Ctrl+Up: the caret to the next or previous procedure's header.
+    void goToNextProcedure(bool forward);
+    // Tab and Shift+Tab on a selection of lines: each line one indent (four blanks) in or out.
+    void indentSelectedLines(bool indent);
+    static constexpr int kIndentWidth = 4;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A line the user edited gets its keywords written as Basic writes them ("dim" -> "Dim")
+    // once the caret leaves it.
+    void fixKeywords(int blockNumber);
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    int caretBlock_ = 0;
+    int editedBlock_ = -1;
+    bool tracking_ = true;
 };
 
-class CodeWindow final : public QWidget {
+class CodeWindow final : public QWidget, private vbproject::CodeDocument, private vbproject::ProjectListener {
     Q_OBJECT
 public:
     CodeWindow(vbproject::Component* component, QWidget* owner);
+    ~CodeWindow() override;
 
     vbproject::Component* component() const { return component_; }
     CodeEditor* editor() const { return editor_; }
@@ -54,21 +77,31 @@ public:
 
     // The editor's text in the model's form (CR LF line ends).
     QString code() const;
-    bool isEdited() const;
-    // Puts the editor's text into the model when it was edited.
-    void syncToModel();
-    // Shows the model's code again (after an add-in changed it), keeping the caret's line.
-    void reloadFromModel();
     // Puts the caret on the header line of a procedure; false when there is none.
     bool goToProcedure(const QString& object, const QString& procedure);
 
 private:
+    // CodeDocument: the component's buffer edits the editor's document through cursors.
+    QString text() const override;
+    void replace(qsizetype position, qsizetype length, const QString& text) override;
+    void beginEdit() override;
+    void endEdit() override;
+    void bufferGone() override;
+    // ProjectListener
+    void componentRenamed(vbproject::Component& component, const QString& oldName) override;
+    void componentRemoved(vbproject::Component& component) override;
+    // The editor's position of a position in the model's text.
+    int editorPosition(qsizetype position) const;
+
     void refreshBoxes();
     void fillProcedures();
     void followCaret();
     QStringList designerObjects() const;
 
     vbproject::Component* component_;
+    vbproject::Project* project_ = nullptr; // null once the component's buffer is gone
+    QTextCursor group_;                     // the edit block of a group of buffer edits
+    int groupDepth_ = 0;
     QComboBox* cboObject_ = nullptr;
     QComboBox* cboProcedure_ = nullptr;
     CodeEditor* editor_ = nullptr;

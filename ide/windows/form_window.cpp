@@ -21,14 +21,37 @@ QString caption(const vbproject::Designer* designer) {
 } // namespace
 
 FormWindow::FormWindow(vbproject::Designer* designer, QWidget* owner)
-    : QWidget(owner, Qt::Window), designer_(designer), canvas_(new vbproject::FormCanvas(designer, this)) {
+    : QWidget(owner, Qt::Window), designer_(designer), project_(designer->project()),
+      canvas_(new vbproject::FormCanvas(designer, this)) {
     setObjectName(QStringLiteral("FormWindow"));
+    project_->addListener(this);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(canvas_);
     connect(canvas_, &vbproject::FormCanvas::controlClicked, this, &FormWindow::controlSelected);
     refresh();
+}
+
+FormWindow::~FormWindow() {
+    project_->removeListener(this);
+}
+
+void FormWindow::controlAdded(vbproject::Control& control) {
+    if (control.designer() == designer_)
+        refresh();
+}
+
+void FormWindow::propertyChanged(vbproject::Control& control, const QString& name) {
+    (void)name;
+    if (control.designer() == designer_)
+        refresh();
+}
+
+void FormWindow::componentRenamed(vbproject::Component& component, const QString& oldName) {
+    (void)oldName;
+    if (&component == designer_)
+        refresh();
 }
 
 void FormWindow::refresh() {

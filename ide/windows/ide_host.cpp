@@ -88,7 +88,6 @@ host::HostSubMenu* IdeHost::AddInMenu() {
 host::HostProject* IdeHost::ActiveProject() {
     if (!main_->project())
         fail(vb::errObjectNotSet, QStringLiteral("No project is open"));
-    main_->syncCode();
     return main_->project();
 }
 
@@ -403,7 +402,6 @@ void IdeHost::InsertCode(const QString& code, host::HostComponent* component) {
     vbproject::Project* project = main_->project();
     if (!target || !project || target->project() != project || target->isRemoved())
         fail(vb::errInvalidCall, QStringLiteral("The component is not in the open project"));
-    main_->syncCode();
     project->enter("InsertCode");
     target->insertCode(code);
 }
@@ -470,25 +468,6 @@ QString IdeHost::JoinPath(const QString& folder, const QString& fileName) {
 
 QString IdeHost::TempFilePath() {
     return tempFiles_.next();
-}
-
-// ---- ProjectHooks -----------------------------------------------------------------------------
-
-void IdeHost::componentAdded(vbproject::Component& component) {
-    (void)component;
-    main_->refreshProjectWindow();
-}
-
-void IdeHost::componentRenamed(vbproject::Component& component, const QString& oldName) {
-    (void)oldName;
-    if (CodeWindow* w = main_->codeWindow(&component))
-        w->setWindowTitle(component.name());
-    main_->refreshProjectWindow();
-}
-
-void IdeHost::codeChanged(vbproject::Component& component) {
-    if (CodeWindow* w = main_->codeWindow(&component))
-        w->reloadFromModel();
 }
 
 } // namespace ide

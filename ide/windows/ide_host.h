@@ -87,10 +87,6 @@ public:
     QString JoinPath(const QString& folder, const QString& fileName) override;
     QString TempFilePath() override;
 
-    // ProjectHooks
-    void componentAdded(vbproject::Component& component) override;
-    void componentRenamed(vbproject::Component& component, const QString& oldName) override;
-    void codeChanged(vbproject::Component& component) override;
 
     // File events: AfterAddFile on every connected handler (errors reported, never raised).
     void fileAdded(const QString& path);

@@ -6,6 +6,7 @@
 #include "ide/windows/addin_wait.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/form_window.h"
+#include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_host.h"
 #include "ide/windows/ide_menus.h"
 #include "ide/windows/project_window.h"
@@ -77,7 +78,8 @@ void message(const QString& text, int style = vb::vbOKOnly | vb::vbExclamation) 
 }
 } // namespace
 
-IdeMainWindow::IdeMainWindow(QWidget* parent) : QMainWindow(parent), host_(new IdeHost(this)) {
+IdeMainWindow::IdeMainWindow(QWidget* parent)
+    : QMainWindow(parent), host_(new IdeHost(this)), actions_(new IdeActions(this)) {
     setObjectName(QStringLiteral("IdeMainWindow"));
     host_->windows().add(this, QString::fromLatin1(kMainWindowClass));
     buildMenus();
@@ -103,6 +105,9 @@ IdeMainWindow::IdeMainWindow(QWidget* parent) : QMainWindow(parent), host_(new I
     host_->windows().add(toolbox_, QString::fromLatin1(kToolboxClass));
     host_->windows().add(projectWindow_, QString::fromLatin1(kProjectClass));
     host_->windows().add(propertiesWindow_, QString::fromLatin1(kPropertiesClass));
+    for (QWidget* w : {static_cast<QWidget*>(toolbox_), static_cast<QWidget*>(projectWindow_),
+                       static_cast<QWidget*>(propertiesWindow_)})
+        actions_->attachTo(w);
     // Z order at start: the main window on top, then the tool windows.
     host_->windows().raise(host_->LowerRightWindowHandle());
     host_->windows().raise(host_->UpperRightWindowHandle());
@@ -120,7 +125,10 @@ IdeMainWindow::IdeMainWindow(QWidget* parent) : QMainWindow(parent), host_(new I
         propertiesWindow_->showDesigner(dynamic_cast<vbproject::Designer*>(c));
         updateCurrentComponent();
     });
-    connect(&host_->windows(), &WindowTable::activeWindowChanged, this, [this] { updateCurrentComponent(); });
+    connect(&host_->windows(), &WindowTable::activeWindowChanged, this, [this] {
+        updateCurrentComponent();
+        updateEditCommands();
+    });
 
     addIns_.reset(new AddInHosting(host_.get()));
     addIns_->setModalPortSource([] { return static_cast<void*>(vb::modalPort()); });
@@ -133,6 +141,7 @@ IdeMainWindow::IdeMainWindow(QWidget* parent) : QMainWindow(parent), host_(new I
 
     newProject();
     placeWindows();
+    updateEditCommands();
 }
 
 IdeMainWindow::~IdeMainWindow() {
@@ -142,190 +151,142 @@ IdeMainWindow::~IdeMainWindow() {
         delete w.data();
     for (const QPointer<FormWindow>& w : formWindows_)
         delete w.data();
-    if (project_)
+    projectWindow_->showProject(nullptr);
+    propertiesWindow_->showDesigner(nullptr);
+    if (project_) {
+        project_->removeListener(this);
         project_->close();
+    }
 }
 
 // ---- Menus and toolbar ------------------------------------------------------------------------
 
 void IdeMainWindow::buildMenus() {
-    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
-    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
-    QAction* a = fileMenu_->addAction(QStringLiteral("&New Project"), this, [this] {
+    IdeActions& c = *actions_;
+    c.setHandler("mnuFileNew", [this] {
         if (maybeSave())
             newProject();
     });
-    a->setObjectName(QStringLiteral("mnuFileNew"));
-    a = fileMenu_->addAction(QStringLiteral("&Open Project..."), this, [this] {
+    c.setHandler("mnuFileOpen", [this] {
         if (!maybeSave())
             return;
         const QString path = askFile(vb::FileDialogRequest::Open, QStringLiteral("Open Project"), kProjectFilter);
         if (!path.isEmpty())
             openProject(path);
     });
-    a->setObjectName(QStringLiteral("mnuFileOpen"));
-    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    fileMenu_->addSeparator();
-    a = fileMenu_->addAction(QStringLiteral("&Save Project"), this, [this] { saveProject(); });
-    a->setObjectName(QStringLiteral("mnuFileSave"));
-    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    a = fileMenu_->addAction(QStringLiteral("Save Project &As..."), this, [this] { saveProjectAs(); });
-    a->setObjectName(QStringLiteral("mnuFileSaveAs"));
-    fileMenu_->addSeparator();
-    a = fileMenu_->addAction(QStringLiteral("A&dd File..."), this, [this] {
+    c.setHandler("mnuFileSave", [this] { saveProject(); });
+    c.setHandler("mnuFileSaveAs", [this] { saveProjectAs(); });
+    c.setHandler("mnuFileAdd", [this] {
         const QString path = askFile(vb::FileDialogRequest::Open, QStringLiteral("Add File"), kComponentFilter);
         if (!path.isEmpty())
             addFile(path);
     });
-    a->setObjectName(QStringLiteral("mnuFileAdd"));
-    a->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    a = fileMenu_->addAction(QStringLiteral("&Remove File"), this, [this] { removeSelected(); });
-    a->setObjectName(QStringLiteral("mnuFileRemove"));
-    recentSeparator_ = fileMenu_->addSeparator();
-    fileMenu_->addSeparator();
-    a = fileMenu_->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-    a->setObjectName(QStringLiteral("mnuFileExit"));
-    rebuildRecentMenu();
-
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    auto editor = [this]() -> CodeEditor* {
+    c.setHandler("mnuFileRemove", [this] { removeSelected(); });
+    c.setHandler("mnuFileExit", [this] { close(); });
+    const auto editor = [this]() -> CodeEditor* {
         CodeWindow* w = activeCodeWindow();
         return w ? w->editor() : nullptr;
     };
-    edit->addAction(QStringLiteral("&Undo"), QKeySequence::Undo, this, [editor] {
-        if (CodeEditor* e = editor())
-            e->undo();
-    });
-    edit->addAction(QStringLiteral("&Redo"), QKeySequence::Redo, this, [editor] {
-        if (CodeEditor* e = editor())
-            e->redo();
-    });
-    edit->addSeparator();
-    edit->addAction(QStringLiteral("Cu&t"), QKeySequence::Cut, this, [editor] {
-        if (CodeEditor* e = editor())
-            e->cut();
-    });
-    edit->addAction(QStringLiteral("&Copy"), QKeySequence::Copy, this, [editor] {
-        if (CodeEditor* e = editor())
-            e->copy();
-    });
-    edit->addAction(QStringLiteral("&Paste"), QKeySequence::Paste, this, [editor] {
-        if (CodeEditor* e = editor())
-            e->pasteClipboard();
-    });
-    edit->addSeparator();
-    edit->addAction(QStringLiteral("&Find..."), QKeySequence::Find, this, [this] { findInCode(); });
-    edit->addAction(QStringLiteral("R&eplace..."), QKeySequence(QStringLiteral("Ctrl+H")), this, [this] {
-        CodeWindow* w = activeCodeWindow();
-        if (!w)
-            return;
-        QInputDialog find(this);
-        find.setWindowTitle(QStringLiteral("Replace"));
-        find.setLabelText(QStringLiteral("Find What:"));
-        if (vb::execModal(&find) != QDialog::Accepted || find.textValue().isEmpty())
-            return;
-        QInputDialog with(this);
-        with.setWindowTitle(QStringLiteral("Replace"));
-        with.setLabelText(QStringLiteral("Replace With:"));
-        if (vb::execModal(&with) != QDialog::Accepted)
-            return;
-        QTextCursor cursor(w->editor()->document());
-        cursor.beginEditBlock();
-        int count = 0;
-        for (QTextCursor hit = w->editor()->document()->find(find.textValue()); !hit.isNull();
-             hit = w->editor()->document()->find(find.textValue(), hit)) {
-            hit.insertText(with.textValue());
-            ++count;
-        }
-        cursor.endEditBlock();
-        progressText(QStringLiteral("%1 replacement(s) made").arg(count));
-    });
-
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("mnuView"));
-    view->addAction(QStringLiteral("&Code"), QKeySequence(Qt::Key_F7), this, [this] { viewCode(); });
-    view->addAction(QStringLiteral("&Form"), QKeySequence(Qt::SHIFT | Qt::Key_F7), this, [this] { viewForm(); });
-    view->addSeparator();
-    view->addAction(QStringLiteral("Pro&ject"), QKeySequence(QStringLiteral("Ctrl+R")), this, [this] {
-        host_->ShowWindow(host_->UpperRightWindowHandle(), host::SW_SHOWNORMAL);
-    });
-    view->addAction(QStringLiteral("&Properties"), QKeySequence(Qt::Key_F4), this, [this] {
-        host_->ShowWindow(host_->LowerRightWindowHandle(), host::SW_SHOWNORMAL);
-    });
-    view->addAction(QStringLiteral("&Toolbox"), this, [this] {
-        host_->ShowWindow(host_->LeftToolWindowHandle(), host::SW_SHOWNORMAL);
-    });
-
-    QMenu* insert = menuBar()->addMenu(QStringLiteral("&Insert"));
-    insert->setObjectName(QStringLiteral("mnuInsert"));
-    insert->addAction(QStringLiteral("&Form"), this, [this] { addComponent(QStringLiteral("Form")); });
-    insert->addAction(QStringLiteral("&Module"), this, [this] { addComponent(QStringLiteral("Module")); });
-    insert->addAction(QStringLiteral("&Class Module"), this, [this] { addComponent(QStringLiteral("Class")); });
-
-    // Basic code is not run by this host: the menu is there, its lines are not.
-    QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
-    run->setObjectName(QStringLiteral("mnuRun"));
-    for (const auto& [caption, key] : {std::pair{"&Start", "F5"}, {"&End", ""}, {"&Restart", "Shift+F5"}}) {
-        QAction* line = run->addAction(QString::fromLatin1(caption));
-        line->setShortcut(QKeySequence(QString::fromLatin1(key)));
-        line->setEnabled(false);
-    }
-
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    tools->setObjectName(QStringLiteral("mnuTools"));
-    tools->addAction(QStringLiteral("&Menu Editor..."))->setEnabled(false);
-    tools->addAction(QStringLiteral("&Options..."))->setEnabled(false);
-
-    addInsMenu_ = menuBar()->addMenu(QStringLiteral("&Add-Ins"));
-    addInsMenu_->setObjectName(QStringLiteral("mnuAddIns"));
-    a = addInsMenu_->addAction(QStringLiteral("Add-In &Manager..."), this, [this] { showAddInManager(); });
-    a->setObjectName(QStringLiteral("mnuAddInManager"));
-    addInsMenu_->addSeparator();
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    help->addAction(QStringLiteral("&About vbide..."), this, [] {
+    const auto onEditor = [editor](void (CodeEditor::*call)()) {
+        return [editor, call] {
+            if (CodeEditor* e = editor())
+                (e->*call)();
+        };
+    };
+    c.setHandler("mnuEditUndo", onEditor(&CodeEditor::undo));
+    c.setHandler("mnuEditRedo", onEditor(&CodeEditor::redo));
+    c.setHandler("mnuEditCut", onEditor(&CodeEditor::cut));
+    c.setHandler("mnuEditCopy", onEditor(&CodeEditor::copy));
+    c.setHandler("mnuEditPaste", onEditor(&CodeEditor::pasteClipboard));
+    c.setHandler("mnuEditFind", [this] { findInCode(); });
+    c.setHandler("mnuEditReplace", [this] { replaceInCode(); });
+    c.setHandler("mnuViewCode", [this] { viewCode(); });
+    c.setHandler("mnuViewForm", [this] { viewForm(); });
+    c.setHandler("mnuViewProject", [this] { host_->ShowWindow(host_->UpperRightWindowHandle(), host::SW_SHOWNORMAL); });
+    c.setHandler("mnuViewProperties",
+                 [this] { host_->ShowWindow(host_->LowerRightWindowHandle(), host::SW_SHOWNORMAL); });
+    c.setHandler("mnuViewToolbox", [this] { host_->ShowWindow(host_->LeftToolWindowHandle(), host::SW_SHOWNORMAL); });
+    c.setHandler("mnuInsertForm", [this] { addComponent(QStringLiteral("Form")); });
+    c.setHandler("mnuInsertModule", [this] { addComponent(QStringLiteral("Module")); });
+    c.setHandler("mnuInsertClass", [this] { addComponent(QStringLiteral("Class")); });
+    c.setHandler("mnuAddInManager", [this] { showAddInManager(); });
+    c.setHandler("mnuHelpAbout", [] {
         vb::MsgBox(QStringLiteral("vbide: the development environment of vbsuite.\r\n\r\nIt opens and saves "
                                   "projects, shows their code and forms, and hosts the suite's add-ins."),
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("About vbide"));
     });
+
+    // The menus in their places (Add-Ins the seventh), each line an action of the table.
+    const auto menu = [this](const char* caption, const char* name, std::initializer_list<const char*> lines) {
+        QMenu* m = menuBar()->addMenu(QString::fromLatin1(caption));
+        m->setObjectName(QString::fromLatin1(name));
+        for (const char* line : lines) {
+            if (*line)
+                m->addAction((*actions_)[line]);
+            else
+                m->addSeparator();
+        }
+        return m;
+    };
+    fileMenu_ = menu("&File", "mnuFile",
+                     {"mnuFileNew", "mnuFileOpen", "", "mnuFileSave", "mnuFileSaveAs", "", "mnuFileAdd", "mnuFileRemove"});
+    recentSeparator_ = fileMenu_->addSeparator();
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(c["mnuFileExit"]);
+    rebuildRecentMenu();
+    menu("&Edit", "mnuEdit",
+         {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "", "mnuEditFind",
+          "mnuEditReplace"});
+    menu("&View", "mnuView",
+         {"mnuViewCode", "mnuViewForm", "", "mnuViewProject", "mnuViewProperties", "mnuViewToolbox"});
+    menu("&Insert", "mnuInsert", {"mnuInsertForm", "mnuInsertModule", "mnuInsertClass"});
+    // Basic code is not run by this host: the lines are there, disabled, and their tips say why.
+    menu("&Run", "mnuRun", {"mnuRunStart", "mnuRunBreak", "mnuRunEnd", "mnuRunRestart"})->setToolTipsVisible(true);
+    menu("&Tools", "mnuTools", {"mnuToolsMenuEditor", "mnuToolsOptions"})->setToolTipsVisible(true);
+    addInsMenu_ = menu("&Add-Ins", "mnuAddIns", {"mnuAddInManager", ""});
+    menu("&Help", "mnuHelp", {"mnuHelpAbout"});
 }
 
+void IdeMainWindow::replaceInCode() {
+    CodeWindow* w = activeCodeWindow();
+    if (!w)
+        return;
+    QInputDialog find(this);
+    find.setWindowTitle(QStringLiteral("Replace"));
+    find.setLabelText(QStringLiteral("Find What:"));
+    if (vb::execModal(&find) != QDialog::Accepted || find.textValue().isEmpty())
+        return;
+    QInputDialog with(this);
+    with.setWindowTitle(QStringLiteral("Replace"));
+    with.setLabelText(QStringLiteral("Replace With:"));
+    if (vb::execModal(&with) != QDialog::Accepted)
+        return;
+    QTextCursor cursor(w->editor()->document());
+    cursor.beginEditBlock();
+    int count = 0;
+    for (QTextCursor hit = w->editor()->document()->find(find.textValue()); !hit.isNull();
+         hit = w->editor()->document()->find(find.textValue(), hit)) {
+        hit.insertText(with.textValue());
+        ++count;
+    }
+    cursor.endEditBlock();
+    progressText(QStringLiteral("%1 replacement(s) made").arg(count));
+}
+
+// The toolbar shows actions of the table: a button is enabled exactly when its action is.
 void IdeMainWindow::buildToolbar() {
     QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
     bar->setObjectName(QStringLiteral("tbrMain"));
     bar->setMovable(false);
     bar->setIconSize(QSize(16, 16));
-    QStyle* s = style();
-    auto add = [&](QStyle::StandardPixmap icon, const QString& tip, auto slot) {
-        QAction* a = bar->addAction(s->standardIcon(icon), tip);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    add(QStyle::SP_FileDialogNewFolder, QStringLiteral("Add Form"), [this] { addComponent(QStringLiteral("Form")); });
-    add(QStyle::SP_FileIcon, QStringLiteral("Add Module"), [this] { addComponent(QStringLiteral("Module")); });
-    bar->addSeparator();
-    add(QStyle::SP_DialogOpenButton, QStringLiteral("Open Project"), [this] {
-        if (!maybeSave())
-            return;
-        const QString path = askFile(vb::FileDialogRequest::Open, QStringLiteral("Open Project"), kProjectFilter);
-        if (!path.isEmpty())
-            openProject(path);
-    });
-    add(QStyle::SP_DialogSaveButton, QStringLiteral("Save Project"), [this] { saveProject(); });
-    bar->addSeparator();
-    add(QStyle::SP_MediaPlay, QStringLiteral("Start"), [] {})->setEnabled(false);
-    add(QStyle::SP_MediaPause, QStringLiteral("Break"), [] {})->setEnabled(false);
-    add(QStyle::SP_MediaStop, QStringLiteral("End"), [] {})->setEnabled(false);
-    bar->addSeparator();
-    add(QStyle::SP_FileDialogDetailedView, QStringLiteral("Project"),
-        [this] { host_->ShowWindow(host_->UpperRightWindowHandle(), host::SW_SHOWNORMAL); });
-    add(QStyle::SP_FileDialogInfoView, QStringLiteral("Properties"),
-        [this] { host_->ShowWindow(host_->LowerRightWindowHandle(), host::SW_SHOWNORMAL); });
+    for (const char* name : {"mnuInsertForm", "mnuInsertModule", "", "mnuFileOpen", "mnuFileSave", "", "mnuRunStart",
+                             "mnuRunBreak", "mnuRunEnd", "", "mnuViewProject", "mnuViewProperties"}) {
+        if (*name)
+            bar->addAction((*actions_)[name]);
+        else
+            bar->addSeparator();
+    }
 }
-
-// ---- Placement --------------------------------------------------------------------------------
 
 void IdeMainWindow::placeWindows() {
     // The layout of its time: the main strip across the top, the toolbox at the left under it,
@@ -371,11 +332,15 @@ void IdeMainWindow::setProject(std::unique_ptr<vbproject::Project> project) {
     codeWindows_.clear();
     formWindows_.clear();
     propertiesWindow_->showDesigner(nullptr);
-    if (project_)
+    if (project_) {
+        project_->removeListener(this);
         project_->close();
+    }
     // The old project stays alive until now, so add-ins holding its objects see 91, not a crash.
     retired_.push_back(std::move(project_));
     project_ = std::move(project);
+    if (project_)
+        project_->addListener(this);
     refreshProjectWindow();
     refreshTitle();
     if (project_ && !project_->components().isEmpty())
@@ -419,12 +384,17 @@ void IdeMainWindow::showMessages(const vbproject::Project& project) {
 }
 
 bool IdeMainWindow::isModified() const {
+    return project_ && project_->isDirty();
+}
+
+QStringList IdeMainWindow::unsavedFiles(bool everything) const {
+    QStringList files;
     if (!project_)
-        return false;
-    for (const QPointer<CodeWindow>& w : codeWindows_)
-        if (w && w->isEdited())
-            return true;
-    return project_->isDirty();
+        return files;
+    for (vbproject::Component* c : project_->components())
+        if (everything || c->isDirty())
+            files.append(c->fileEntry().isEmpty() ? c->name() : c->fileEntry().section(QLatin1Char('\\'), -1));
+    return files;
 }
 
 bool IdeMainWindow::maybeSave() {
@@ -444,7 +414,7 @@ bool IdeMainWindow::saveProject() {
         return false;
     if (project_->filePath().isEmpty())
         return saveProjectAs();
-    syncCode();
+    QStringList files = unsavedFiles(false);
     try {
         project_->save();
     } catch (const vbproject::ChangedOnDiskError& refusal) {
@@ -453,8 +423,8 @@ bool IdeMainWindow::saveProject() {
         message(QStringLiteral("Could not save the project:\r\n%1").arg(errorText(error)));
         return false;
     }
-    refreshTitle();
-    refreshProjectWindow();
+    files.prepend(QFileInfo(project_->filePath()).fileName());
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(files.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -467,7 +437,6 @@ bool IdeMainWindow::saveProjectAs() {
         askFile(vb::FileDialogRequest::Save, QStringLiteral("Save Project As"), kProjectFilter, suggested);
     if (path.isEmpty())
         return false;
-    syncCode();
     try {
         project_->saveAs(path);
     } catch (const vbproject::ChangedOnDiskError& refusal) {
@@ -477,8 +446,9 @@ bool IdeMainWindow::saveProjectAs() {
         return false;
     }
     rememberRecent(QFileInfo(path).absoluteFilePath());
-    refreshTitle();
-    refreshProjectWindow();
+    QStringList files = unsavedFiles(true);
+    files.prepend(QFileInfo(project_->filePath()).fileName());
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(files.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -554,10 +524,18 @@ void IdeMainWindow::removeSelected() {
     updateCurrentComponent();
 }
 
+void IdeMainWindow::modifiedChanged() {
+    refreshTitle();
+    // What the last save wrote is no longer the whole story once something changes again.
+    if (isModified())
+        statusBar()->clearMessage();
+}
+
 void IdeMainWindow::refreshTitle() {
     const QString name = project_ ? project_->name() : QString();
-    setWindowTitle(name.isEmpty() ? QString::fromLatin1(kHostTitle) + QStringLiteral(" [design]")
-                                  : name + QString::fromLatin1(kTitleTail));
+    setWindowTitle((name.isEmpty() ? QString::fromLatin1(kHostTitle) + QStringLiteral(" [design]")
+                                   : name + QString::fromLatin1(kTitleTail)) +
+                   (isModified() ? QStringLiteral(" *") : QString()));
 }
 
 void IdeMainWindow::refreshProjectWindow() {
@@ -633,6 +611,10 @@ CodeWindow* IdeMainWindow::openCodeWindow(vbproject::Component* component) {
         w->setGeometry(area.left() + 90 + offset, area.top() + geometry().bottom() + 40 + offset,
                        qMin(640, area.width() / 2), qMin(420, area.height() / 2));
         host_->windows().add(w, host_->CodeWindowClass());
+        actions_->attachTo(w);
+        connect(w->editor(), &QPlainTextEdit::undoAvailable, this, [this] { updateEditCommands(); });
+        connect(w->editor(), &QPlainTextEdit::redoAvailable, this, [this] { updateEditCommands(); });
+        connect(w, &QObject::destroyed, this, [this] { updateEditCommands(); });
         codeWindows_.append(w);
     }
     w->show();
@@ -660,6 +642,7 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
             propertiesWindow_->showDesigner(designer, control);
         });
         host_->windows().add(w, QString::fromLatin1(kFormWindowClass));
+        actions_->attachTo(w);
         formWindows_.append(w);
     } else {
         w->refresh();
@@ -668,6 +651,13 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
     host_->BringWindowToTop(host_->windows().handle(w));
     propertiesWindow_->showDesigner(designer);
     return w;
+}
+
+void IdeMainWindow::updateEditCommands() {
+    CodeWindow* w = activeCodeWindow();
+    QTextDocument* document = w ? w->editor()->document() : nullptr;
+    (*actions_)["mnuEditUndo"]->setEnabled(document && document->isUndoAvailable());
+    (*actions_)["mnuEditRedo"]->setEnabled(document && document->isRedoAvailable());
 }
 
 CodeWindow* IdeMainWindow::activeCodeWindow() const {
@@ -720,12 +710,6 @@ void IdeMainWindow::updateCurrentComponent() {
         project_->setCurrent({current});
     else
         project_->setCurrent({});
-}
-
-void IdeMainWindow::syncCode() {
-    for (const QPointer<CodeWindow>& w : codeWindows_)
-        if (w)
-            w->syncToModel();
 }
 
 // ---- Add-ins ----------------------------------------------------------------------------------

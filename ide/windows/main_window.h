@@ -21,6 +21,7 @@ namespace ide {
 
 class CodeWindow;
 class FormWindow;
+class IdeActions;
 class IdeHost;
 class ProjectWindow;
 class PropertiesWindow;
@@ -34,7 +35,7 @@ inline constexpr const char* kFormWindowClass = "VbsFormDesigner";
 inline constexpr const char* kTitleTail = " - Microsoft Visual Basic [design]";
 inline constexpr const char* kHostTitle = "Microsoft Visual Basic";
 
-class IdeMainWindow final : public QMainWindow {
+class IdeMainWindow final : public QMainWindow, private vbproject::ProjectListener {
     Q_OBJECT
 public:
     explicit IdeMainWindow(QWidget* parent = nullptr);
@@ -73,13 +74,12 @@ public:
     // The component whose code or form window is active, else the one selected in the project
     // window; it becomes the project's current component.
     void updateCurrentComponent();
-    // Puts the code of every edited code window into the model.
-    void syncCode();
 
     // ---- The binding and the add-ins ----
     IdeHost* host() const { return host_.get(); }
     AddInHosting* addIns() const { return addIns_.get(); }
     QMenu* addInsMenu() const { return addInsMenu_; }
+    IdeActions* actions() const { return actions_; }
     // Runs code of an add-in (a handler), reporting what it raises in a message box.
     void runAddInCode(const QString& addIn, const std::function<void()>& call);
     void showAddInManager();
@@ -92,6 +92,8 @@ public:
     QProgressBar* progressBar() const { return progressBar_; }
     QLabel* progressLabel() const { return progressLabel_; }
 
+    // "<project> - Microsoft Visual Basic [design]", then " *" while there are unsaved changes
+    // (add-ins find the window by the beginning).
     void refreshTitle();
     void refreshProjectWindow();
 
@@ -99,6 +101,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // ProjectListener: the title's mark follows the project.
+    void componentAdded(vbproject::Component&) override { refreshTitle(); }
+    void componentRemoved(vbproject::Component&) override { refreshTitle(); }
+    void componentRenamed(vbproject::Component&, const QString&) override { refreshTitle(); }
+    void modifiedChanged() override;
+    // What a save will write, for the status bar: "Project1.vbp, modA.bas".
+    QStringList unsavedFiles(bool everything) const;
     void buildMenus();
     void buildToolbar();
     void placeWindows();
@@ -108,13 +117,17 @@ private:
     void rebuildRecentMenu();
     void editAction(const char* slot);
     void findInCode();
+    void replaceInCode();
     void addComponent(const QString& kind);
     void removeSelected();
     void viewCode();
     void viewForm();
     CodeWindow* activeCodeWindow() const;
+    // Undo and Redo are enabled when the code window worked in has something to undo or redo.
+    void updateEditCommands();
 
     std::unique_ptr<IdeHost> host_;
+    IdeActions* actions_; // the host's commands, shared by the menus, the toolbar and its windows
     std::unique_ptr<AddInHosting> addIns_;
     std::unique_ptr<vbproject::Project> project_;
     std::vector<std::unique_ptr<vbproject::Project>> retired_; // closed, kept for stale references

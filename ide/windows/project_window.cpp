@@ -80,6 +80,18 @@ ProjectWindow::ProjectWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
 }
 
 void ProjectWindow::showProject(vbproject::Project* project) {
+    if (project_ != project) {
+        if (project_)
+            project_->removeListener(this);
+        project_ = project;
+        if (project_)
+            project_->addListener(this);
+    }
+    refresh();
+}
+
+void ProjectWindow::refresh() {
+    vbproject::Project* project = project_;
     vbproject::Component* selected = selectedComponent();
     const QSignalBlocker blocker(tree_);
     tree_->clear();
@@ -100,6 +112,8 @@ void ProjectWindow::showProject(vbproject::Project* project) {
     for (vbproject::Component* c : project->components()) {
         const QString file = c->fileEntry().isEmpty() ? QString() : QFileInfo(c->fileEntry()).fileName();
         QString text = c->name();
+        if (c->isDirty())
+            text += QLatin1Char('*');
         if (!file.isEmpty())
             text += QStringLiteral(" (") + file.section(QLatin1Char('\\'), -1) + QLatin1Char(')');
         auto* item = new QTreeWidgetItem(folderFor(c->kind()), QStringList{text});

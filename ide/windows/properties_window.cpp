@@ -46,8 +46,47 @@ PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     });
 }
 
+void PropertiesWindow::follow(vbproject::Project* project) {
+    if (project == project_)
+        return;
+    if (project_)
+        project_->removeListener(this);
+    project_ = project;
+    if (project_)
+        project_->addListener(this);
+}
+
+vbproject::Control* PropertiesWindow::shownControl() const {
+    return static_cast<vbproject::Control*>(cboObject_->currentData().value<void*>());
+}
+
+void PropertiesWindow::componentRemoved(vbproject::Component& component) {
+    if (&component == designer_)
+        showDesigner(nullptr);
+}
+
+void PropertiesWindow::componentRenamed(vbproject::Component& component, const QString& oldName) {
+    (void)oldName;
+    if (&component == designer_)
+        showDesigner(designer_, shownControl());
+}
+
+void PropertiesWindow::controlAdded(vbproject::Control& control) {
+    if (control.designer() == designer_)
+        showDesigner(designer_, shownControl());
+}
+
+void PropertiesWindow::propertyChanged(vbproject::Control& control, const QString& name) {
+    (void)name;
+    if (control.designer() != designer_)
+        return;
+    // A name shows in the object box too.
+    showDesigner(designer_, shownControl());
+}
+
 void PropertiesWindow::showDesigner(vbproject::Designer* designer, vbproject::Control* control) {
     designer_ = designer;
+    follow(designer ? designer->project() : nullptr);
     cboObject_->clear();
     if (!designer || !designer->root()) {
         setWindowTitle(QStringLiteral("Properties"));

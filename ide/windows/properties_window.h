@@ -1,19 +1,17 @@
 #pragma once
 // The properties window: the design properties of the selected form or control, as the file
-// gives them, sorted by name. Read-only in this host.
+// gives them, sorted by name. Read-only in this host. It follows the project's notices, so a
+// property set by an add-in shows at once.
+#include "shared/vbproject/project.h"
+
 #include <QWidget>
 
 class QComboBox;
 class QTreeWidget;
 
-namespace vbproject {
-class Control;
-class Designer;
-} // namespace vbproject
-
 namespace ide {
 
-class PropertiesWindow final : public QWidget {
+class PropertiesWindow final : public QWidget, private vbproject::ProjectListener {
     Q_OBJECT
 public:
     explicit PropertiesWindow(QWidget* owner);
@@ -28,6 +26,15 @@ signals:
     void controlSelected(vbproject::Control* control);
 
 private:
+    void follow(vbproject::Project* project);
+    vbproject::Control* shownControl() const;
+    // ProjectListener
+    void componentRemoved(vbproject::Component& component) override;
+    void componentRenamed(vbproject::Component& component, const QString& oldName) override;
+    void controlAdded(vbproject::Control& control) override;
+    void propertyChanged(vbproject::Control& control, const QString& name) override;
+
+    vbproject::Project* project_ = nullptr; // the project followed
     QComboBox* cboObject_ = nullptr;
     QTreeWidget* table_ = nullptr;
     vbproject::Designer* designer_ = nullptr;

@@ -231,7 +231,7 @@ bool ComponentIo::read(Component& c, const QByteArray& bytes, const QString& fil
         c.attributes_.append(lines[i++]);
     }
     const qsizetype codeStart = i < raw.size() ? raw[i].start : bytes.size();
-    c.code_ = crlf(vb::fromAnsi(QByteArrayView(bytes.constData() + codeStart, bytes.size() - codeStart)));
+    c.code_.load(vb::fromAnsi(QByteArrayView(bytes.constData() + codeStart, bytes.size() - codeStart)));
     if (designer && designer->root_ && c.name_.isEmpty())
         c.name_ = designer->root_->name_;
     return true;
@@ -313,7 +313,7 @@ QString ComponentIo::text(const Component& c) {
     }
     if (!named && !c.name_.isEmpty())
         out += QStringLiteral("Attribute VB_Name = \"%1\"\r\n").arg(c.name_);
-    out += c.code_;
+    out += c.code_.text();
     return out;
 }
 

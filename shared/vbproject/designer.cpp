@@ -361,6 +361,7 @@ void Control::setDesignProperty(const QString& name, const QVariant& value) {
     setLog_.append({name, value});
     autoSize();
     designer_->touch();
+    designer_->project()->notify(&ProjectListener::propertyChanged, *this, name);
 }
 
 QVariant Control::Property(const QString& name) const {
@@ -489,6 +490,7 @@ void Designer::InsertFile(const QString& path) {
         throw host::HostError(error.number(), error.description());
     }
     const QString text = vb::fromAnsi(bytes);
+    const CodeBuffer::EditGroup group(code_);
     placeCode(text);
     insertions_.append({CodeInsertion::InsertFile, text, path});
 }
@@ -525,6 +527,7 @@ Control* Designer::addControl(const QString& className) {
     control->storeText(QStringLiteral("Width"), QString::number(size.width()));
     root_->children_.push_back(std::move(control));
     touch();
+    project_->notify(&ProjectListener::controlAdded, *root_->children_.back());
     return root_->children_.back().get();
 }
 

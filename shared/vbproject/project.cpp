@@ -111,7 +111,12 @@ std::unique_ptr<Control> ProjectHooks::createControl(Designer* designer, const Q
 
 // ---- Components ------------------------------------------------------------------------------------
 
-Component::Component(Project* project, const QString& kind) : project_(project), kind_(kind) {}
+Component::Component(Project* project, const QString& kind) : project_(project), kind_(kind) {
+    code_.setChangeHandler([this] {
+        touch();
+        project_->notify(&ProjectListener::codeChanged, *this);
+    });
+}
 Component::~Component() = default;
 
 bool Component::isDesigner() const {
@@ -124,13 +129,14 @@ QString Component::Name() const {
 }
 
 void Component::touch() {
+    if (dirty_)
+        return;
     dirty_ = true;
+    project_->notify(&ProjectListener::modifiedChanged);
 }
 
 void Component::setCode(const QString& code) {
-    code_ = crlf(code);
-    touch();
-    project_->hooks()->codeChanged(*this);
+    code_.setText(code);
 }
 
 qsizetype Component::declarationsEnd() const {
@@ -138,13 +144,14 @@ qsizetype Component::declarationsEnd() const {
         QStringLiteral("^\\s*((Public|Private|Friend|Static)\\s+)*(Sub|Function|Property\\s+(Get|Let|Set))\\s"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression comment(QStringLiteral("^\\s*('|Rem\\b)"), QRegularExpression::CaseInsensitiveOption);
+    const QString code = code_.text();
     QList<qsizetype> commentStarts; // comment lines right above the current line
     qsizetype pos = 0;
     bool continued = false;
-    while (pos < code_.size()) {
-        qsizetype end = code_.indexOf(QLatin1Char('\n'), pos);
-        end = end < 0 ? code_.size() : end + 1;
-        const QString line = code_.mid(pos, end - pos);
+    while (pos < code.size()) {
+        qsizetype end = code.indexOf(QLatin1Char('\n'), pos);
+        end = end < 0 ? code.size() : end + 1;
+        const QString line = code.mid(pos, end - pos);
         if (!continued && procedure.match(line).hasMatch())
             return commentStarts.isEmpty() ? pos : commentStarts.first();
         if (!continued && comment.match(line).hasMatch())
@@ -154,29 +161,27 @@ qsizetype Component::declarationsEnd() const {
         continued = line.trimmed().endsWith(QLatin1String(" _"));
         pos = end;
     }
-    return code_.size();
+    return code.size();
 }
 
 void Component::placeCode(const QString& text) {
     QString block = crlf(text);
     if (!block.isEmpty() && !block.endsWith(QLatin1String("\r\n")))
         block += QStringLiteral("\r\n");
-    qsizetype at = declarationsEnd();
-    if (at > 0 && code_[at - 1] != QLatin1Char('\n')) {
-        code_.insert(at, QStringLiteral("\r\n"));
-        at += 2;
-    }
+    const qsizetype at = declarationsEnd();
+    const QString code = code_.text();
+    if (at > 0 && code[at - 1] != QLatin1Char('\n'))
+        block.prepend(QStringLiteral("\r\n"));
     // One blank line keeps the inserted lines apart from the code that follows (a procedure's
     // comment or header), unless the text ends in one.
-    if (!block.isEmpty() && !QStringView(code_).mid(at).trimmed().isEmpty() &&
+    if (!block.isEmpty() && !QStringView(code).mid(at).trimmed().isEmpty() &&
         !block.endsWith(QLatin1String("\r\n\r\n")))
         block += QStringLiteral("\r\n");
-    code_.insert(at, block);
-    touch();
-    project_->hooks()->codeChanged(*this);
+    code_.replace(at, 0, block); // one edit: one step of the window's undo
 }
 
 void Component::insertCode(const QString& text) {
+    const CodeBuffer::EditGroup group(code_);
     placeCode(text);
     insertions_.append({CodeInsertion::InsertCode, text, {}});
 }
@@ -196,7 +201,7 @@ void Component::rename(const QString& newName) {
             project_->projectDirty_ = true;
         }
     touch();
-    project_->hooks()->componentRenamed(*this, oldName);
+    project_->notify(&ProjectListener::componentRenamed, *this, oldName);
 }
 
 void insertCode(Project* project, host::HostComponent* component, const QString& code) {
@@ -361,6 +366,15 @@ Component* Project::component(const QString& name) const {
     return nullptr;
 }
 
+void Project::addListener(ProjectListener* listener) {
+    if (listener && !listeners_.contains(listener))
+        listeners_.append(listener);
+}
+
+void Project::removeListener(ProjectListener* listener) {
+    listeners_.removeAll(listener);
+}
+
 void Project::setCurrent(const QList<Component*>& components) {
     current_ = components;
 }
@@ -404,7 +418,7 @@ Component* Project::adopt(std::unique_ptr<Component> component, bool listInProje
         listComponent(c);
     if (current_.isEmpty())
         current_.append(c);
-    hooks_->componentAdded(*c);
+    notify(&ProjectListener::componentAdded, *c);
     return c;
 }
 
@@ -480,6 +494,8 @@ void Project::remove(Component* component) {
             }
         removed_.push_back(std::move(*it));
         components_.erase(it);
+        notify(&ProjectListener::componentRemoved, *component);
+        notify(&ProjectListener::modifiedChanged);
         return;
     }
 }
@@ -752,6 +768,7 @@ void Project::write(const QString& projectPath, bool everything, bool newFolderO
     }
     filePath_ = target;
     projectDirty_ = false;
+    notify(&ProjectListener::modifiedChanged);
 }
 
 void Project::save() {

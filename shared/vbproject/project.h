@@ -6,7 +6,8 @@
 //
 // The same objects are the host binding's project members (HostProject, HostComponentList,
 // HostComponent, HostFormTemplate, HostControlTemplates, HostControlTemplate), so every host that
-// serves a project serves them alike. A host adds its own behaviour through ProjectHooks.
+// serves a project serves them alike. A host adds its own behaviour through ProjectHooks; windows
+// learn of every change through ProjectListener, so none is refreshed by hand.
 //
 // ---- Binding errors (HostError numbers) ------------------------------------------------------------
 //   the project or form was closed/removed, no component given ... 91 / 5
@@ -63,6 +64,7 @@
 //   int resaveProject(const QString& path, const QString& dir, FILE* err);
 // return the exit status (0 or 1) of `vbide --describe` and `vbide --resave`.
 #include "shared/host/host.h"
+#include "shared/vbproject/codebuffer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -119,7 +121,7 @@ struct CodeInsertion {
 };
 
 // What a host adds to the model: a hook at the start of every binding member (a test host raises
-// its scripted failures there), its own component and control classes, and notices.
+// its scripted failures there) and its own component and control classes.
 class ProjectHooks {
 public:
     virtual ~ProjectHooks() = default;
@@ -131,12 +133,29 @@ public:
     // UserControl, PropertyPage, UserDocument, Designer) must give a Designer.
     virtual std::unique_ptr<Component> createComponent(Project* project, const QString& kind);
     virtual std::unique_ptr<Control> createControl(Designer* designer, const QString& className);
+};
+
+// Told of each change of a project after it was made, whoever made it (the user in a window, an
+// add-in through the binding, a save). A listener removed while the others are told is not told.
+class ProjectListener {
+public:
+    virtual ~ProjectListener() = default;
     virtual void componentAdded(Component& component) { (void)component; }
+    virtual void componentRemoved(Component& component) { (void)component; }
     virtual void componentRenamed(Component& component, const QString& oldName) {
         (void)component;
         (void)oldName;
     }
+    // The code changed: every edit, typed or inserted.
     virtual void codeChanged(Component& component) { (void)component; }
+    virtual void controlAdded(Control& control) { (void)control; }
+    // A design property was set (`name` as given).
+    virtual void propertyChanged(Control& control, const QString& name) {
+        (void)control;
+        (void)name;
+    }
+    // What isDirty() says of the project or of a component changed (an edit, a save).
+    virtual void modifiedChanged() {}
 };
 
 // ---- Controls ------------------------------------------------------------------------------------
@@ -225,7 +244,10 @@ public:
     bool isRemoved() const { return removed_; }
 
     // The code: the text after the designer block and the Attribute lines, lines ended by CR LF.
-    QString code() const { return code_; }
+    QString code() const { return code_.text(); }
+    // Where the code lives; a code window attaches its document to it. Every change of it marks
+    // the component changed and is told to the project's listeners.
+    CodeBuffer& buffer() { return code_; }
     void setCode(const QString& code);
     // The position in code() where the declarations section ends: the start of the first
     // procedure's line (comment lines right above it belong to the procedure), or code().size().
@@ -267,7 +289,7 @@ protected:
     bool known_ = false;     // raw_ is what path_ held when read or last written
     QList<QString> header_;  // lines before the designer block (VERSION, Object= ...), as read
     QList<QString> attributes_; // Attribute lines after the designer block, as read
-    QString code_;
+    CodeBuffer code_;
     QList<CodeInsertion> insertions_;
 };
 
@@ -342,6 +364,17 @@ public:
     void setFilePath(const QString& path) { filePath_ = path; }
     bool isDirty() const;     // the project file or any component changed since open/save
     ProjectHooks* hooks() const { return hooks_; }
+    // Listeners are told of every change until removed; they must outlive it or be removed.
+    void addListener(ProjectListener* listener);
+    void removeListener(ProjectListener* listener);
+    // Tells every listener: notify(&ProjectListener::codeChanged, component).
+    template <typename... Params, typename... Args>
+    void notify(void (ProjectListener::*notice)(Params...), Args&&... args) {
+        const QList<ProjectListener*> listeners = listeners_;
+        for (ProjectListener* listener : listeners)
+            if (listeners_.contains(listener))
+                (listener->*notice)(args...);
+    }
     bool isClosed() const { return closed_; }
     void close(); // the binding's members raise 91 from here on
 
@@ -407,6 +440,7 @@ private:
 
     ProjectHooks* hooks_;
     ProjectHooks defaultHooks_;
+    QList<ProjectListener*> listeners_;
     QString filePath_;
     QList<Line> lines_;
     bool projectDirty_ = false;

@@ -59,7 +59,7 @@ private:
 
 // The test host's own components: forms are SimulatedFormTemplates with SimulatedControlTemplates,
 // and every binding member first meets the scripted failures.
-class SimulatedHost::Hooks final : public vbproject::ProjectHooks {
+class SimulatedHost::Hooks final : public vbproject::ProjectHooks, public vbproject::ProjectListener {
 public:
     explicit Hooks(SimulatedHost* host) : host_(host) {}
     void memberCalled(const char* member) override { host_->checkFailure(member); }
@@ -703,6 +703,7 @@ QString SimulatedHost::defaultMainTitle() const {
 SimulatedProject* SimulatedHost::openProject(const QString& fileName) {
     closeProject();
     auto* project = new SimulatedProject(hooks_.get());
+    project->addListener(hooks_.get());
     project->setFilePath(fileName);
     projects_.emplace_back(project);
     project_ = project;
@@ -712,6 +713,7 @@ SimulatedProject* SimulatedHost::openProject(const QString& fileName) {
 
 SimulatedProject* SimulatedHost::loadProject(const QString& path) {
     auto project = std::make_unique<SimulatedProject>(hooks_.get());
+    project->addListener(hooks_.get());
     project->load(path);
     closeProject();
     project_ = project.get();

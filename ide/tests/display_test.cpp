@@ -1,0 +1,105 @@
+// The host's command shortcuts on a real display with a window manager: the code and form windows
+// are activated by the desktop and get real key presses (xdotool), as a user's keyboard sends them.
+// The screen is saved into $IDE_SCREENSHOT_DIR when it is set, for a look at the windows.
+#include "ide/tests/ide_test_support.h"
+#include "ide/windows/code_window.h"
+#include "ide/windows/form_window.h"
+#include "ide/windows/project_window.h"
+#include "ide/windows/properties_window.h"
+
+#include <QElapsedTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMenu>
+#include <QProcess>
+#include <QTimer>
+#include <functional>
+
+using namespace ide;
+using ide::testing::IdeWindowTest;
+
+namespace {
+
+// Serves events until `done` holds or a generous bound passes (a loaded machine is slow).
+bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// Runs xdotool while the host serves events; its output.
+QString xdo(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForStarted(5000))
+        return QStringLiteral("<no xdotool>");
+    waitFor([&] { return p.state() == QProcess::NotRunning; });
+    if (p.state() != QProcess::NotRunning)
+        p.kill();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
+    openNested();
+    vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
+    vbproject::Component* cls = main->project()->component(QStringLiteral("clsThing"));
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    ASSERT_TRUE(module && cls && form);
+    CodeWindow* code = main->openCodeWindow(module);
+    FormWindow* designer = main->openFormWindow(form);
+    ASSERT_TRUE(waitFor([&] { return code->isVisible() && designer->isVisible(); }));
+    const struct {
+        const char* key;
+        std::function<void()> before;
+        std::function<bool()> done;
+    } cases[] = {
+        {"ctrl+s", [&] { module->setCode(module->code() + QStringLiteral("' edited\r\n")); },
+         [&] { return !main->isModified(); }},
+        {"F4", [&] { main->propertiesWindow()->hide(); }, [&] { return main->propertiesWindow()->isVisible(); }},
+        {"F7",
+         [&] {
+             delete main->codeWindow(cls);
+             main->projectWindow()->select(cls);
+         },
+         [&] { return main->codeWindow(cls) != nullptr; }},
+        {"ctrl+f", [&] { modal.titles.clear(); }, [&] { return modal.titles.contains(QStringLiteral("Find")); }},
+    };
+    for (QWidget* window : {static_cast<QWidget*>(code), static_cast<QWidget*>(designer)}) {
+        // The desktop maps the window a little after Qt shows it.
+        QString id;
+        ASSERT_TRUE(waitFor([&] {
+            id = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QLatin1Char('^') + window->windowTitle() + QLatin1Char('$')})
+                     .section(QLatin1Char('\n'), 0, 0);
+            return !id.isEmpty();
+        })) << window->windowTitle().toStdString();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(window->objectName().toStdString() + " " + c.key);
+            c.before();
+            xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+            ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+            if (window == code)
+                code->editor()->setFocus();
+            xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(c.key)});
+            EXPECT_TRUE(waitFor(c.done));
+        }
+    }
+    if (const QString dir = qEnvironmentVariable("IDE_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        module->setCode(module->code() + QStringLiteral("' unsaved\r\n"));
+        // The desktop shows the marked title once it has the new name.
+        const QString id = xdo({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Nested - ")})
+                               .section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(waitFor([&] { return xdo({QStringLiteral("getwindowname"), id}).endsWith(QStringLiteral(" *")); }));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/shortcuts.png"));
+    }
+}
