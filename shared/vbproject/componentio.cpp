@@ -211,7 +211,7 @@ bool ComponentIo::read(Component& c, const QByteArray& bytes, const QString& fil
             designer->root_.reset();
         c.header_.clear();
         c.attributes_.clear();
-        c.code_.clear();
+        c.code_.load(QString());
         messages.append({fileName, int(deep.line) + 1,
                          QStringLiteral("%1: nested more than %2 levels deep; the file is not read")
                              .arg(lines[deep.line].trimmed().left(80))
