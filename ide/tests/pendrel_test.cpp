@@ -7,6 +7,7 @@
 #include "ide/windows/ide_menus.h"
 #include "ide/windows/project_window.h"
 #include "platform/core/textfile.h"
+#include "platform/testing/qt_test_app.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,9 +75,13 @@ TEST_F(PendrelTest, TheHostsWindowsOpenWholeOnTheScreen) {
                                      host().windows().widget(host().LowerRightWindowHandle())};
     for (QWidget* w : windows) {
         SCOPED_TRACE(w->objectName().toStdString());
-        // The window manager frames each window soon after it is shown.
-        QTRY_VERIFY_WITH_TIMEOUT(w->frameGeometry() != w->geometry(), 20000);
-        EXPECT_TRUE(area.contains(w->frameGeometry()))
+        // The window manager frames each window soon after it is shown, and on a loaded machine
+        // the frame's place can lag its size for a moment: what counts is where it settles.
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); },
+                                    vb::testing::kWindowManagerWaitMs));
+        const bool settled =
+            QTest::qWaitFor([&] { return area.contains(w->frameGeometry()); }, vb::testing::kWindowManagerWaitMs);
+        EXPECT_TRUE(settled)
             << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width()
             << "x" << w->frameGeometry().height();
     }

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QTextCursor>
 
 namespace pendrel {
@@ -223,6 +224,9 @@ frmAPI::frmAPI(QWidget* parent) : QDialog(parent) {
         setTabOrder(order[i - 1], order[i]);
 
     connect(tabgene_, &QTabBar::currentChanged, this, &frmAPI::tabgene_Click);
+    // A tab chosen with the mouse puts the keyboard into its panel even when the strip had it;
+    // once the press has made the tab current.
+    connect(tabgene_, &QTabBar::tabBarClicked, this, [this] { QTimer::singleShot(0, this, &frmAPI::focusPanel); });
     Form_Load();
 }
 

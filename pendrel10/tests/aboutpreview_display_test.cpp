@@ -86,7 +86,7 @@ TEST(AboutPreviewOnADisplay, ShowsTheGeneratedFormAtItsSizeAndPlace) {
         // Placed as the form opens: centred by its code, else at its Left and Top; whole on the
         // screen, its title bar included.
         const QRect area = preview->screen()->availableGeometry();
-        QTRY_VERIFY(area.contains(preview->frameGeometry()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(preview->frameGeometry()); }, vb::testing::kWindowManagerWaitMs));
         if (c.centred) {
             EXPECT_LE(std::abs(preview->geometry().center().x() - area.center().x()), 8);
             EXPECT_LE(std::abs(preview->geometry().center().y() - area.center().y()), 20);
@@ -106,7 +106,7 @@ TEST(AboutPreviewOnADisplay, ShowsTheGeneratedFormAtItsSizeAndPlace) {
         ASSERT_TRUE(ok);
         QPointer<AboutPreview> guard(preview);
         QTest::mouseClick(preview->canvas(), Qt::LeftButton, {}, preview->canvas()->controlRect(ok).center());
-        QTRY_VERIFY(guard.isNull());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, vb::testing::kWindowManagerWaitMs));
     }
     setAboutPreviewer(nullptr);
     state() = AddinState();

@@ -57,7 +57,8 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     auto* tabs = w->findChild<QTabBar*>("tabgene");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     auto* filter = w->findChild<QLineEdit*>("txtFiltre(1)");
-    QTRY_COMPARE(QApplication::focusWidget(), filter);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == filter; }, vb::testing::kWindowManagerWaitMs))
+        << "focus on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
     QTest::keyClicks(QApplication::focusWidget(), "wm_s");
     auto* constants = w->findChild<QListView*>("dblstConstantes");
     EXPECT_EQ(constants->model()->rowCount(), 1);
@@ -73,7 +74,8 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     EXPECT_EQ(host.insertedCode("Form1"), QString());
     // Tab goes on to the list; Enter there picks the same row, which stays once.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), constants);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == constants; }, vb::testing::kWindowManagerWaitMs))
+        << "focus on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(w->resultText(), QStringLiteral("Private const WM_SETTEXT=&HC\r\n"));
     EXPECT_TRUE(w->isVisible());
@@ -81,7 +83,8 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     // The options' tab puts the keyboard on the chosen scope; the arrow keys change it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
     auto* priv = w->findChild<QRadioButton*>("optAPI(1)");
-    QTRY_COMPARE(QApplication::focusWidget(), priv);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == priv; }, vb::testing::kWindowManagerWaitMs))
+        << "focus on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
     vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-3"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-2"));
@@ -95,7 +98,8 @@ TEST(FrmApiOnADisplay, TabsFiltersAndEnterWorkFromTheKeyboard) {
     // The result's tab puts the keyboard into the text; the insert button takes it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
     auto* result = w->findChild<QPlainTextEdit*>("txtresult");
-    QTRY_COMPARE(QApplication::focusWidget(), result);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == result; }, vb::testing::kWindowManagerWaitMs))
+        << "focus on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
     vb::testing::saveWindowPicture(w, QStringLiteral("pendrel10-frmAPI-4"));
     // Enter presses the button that has the focus: Annuler only hides the window.
     w->findChild<QWidget*>("btn(0)")->setFocus();
