@@ -86,7 +86,13 @@ TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
             SCOPED_TRACE(window->objectName().toStdString() + " " + c.key);
             c.before();
             xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-            ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+            // A window that the case before opened may be mapped, and take the focus, after this
+            // one was activated on a loaded machine: ask again until this one has it.
+            ASSERT_TRUE(waitFor([&] {
+                if (!window->isActiveWindow())
+                    xdo({QStringLiteral("windowactivate"), id});
+                return window->isActiveWindow();
+            }));
             if (window == code)
                 code->editor()->setFocus();
             xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(c.key)});
