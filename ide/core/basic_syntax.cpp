@@ -138,6 +138,8 @@ QList<ProcedureEntry> findProcedures(const QString& code, const QStringList& obj
         QStringLiteral("^\\s*(?:(?:Public|Private|Friend|Static)\\s+)*"
                        "(?:Sub|Function|Property\\s+(?:Get|Let|Set))\\s+([A-Za-z][A-Za-z0-9_]*)"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ending(QStringLiteral("^\\s*End\\s+(?:Sub|Function|Property)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QSet<QString> known;
     for (const QString& o : objects)
         known.insert(o.toLower());
@@ -153,11 +155,13 @@ QList<ProcedureEntry> findProcedures(const QString& code, const QStringList& obj
         const auto match = header.match(line);
         if (match.hasMatch()) {
             const QString name = match.captured(1);
-            const qsizetype underscore = name.indexOf(QLatin1Char('_'));
+            const qsizetype underscore = name.lastIndexOf(QLatin1Char('_'));
             if (underscore > 0 && known.contains(name.left(underscore).toLower()))
                 list.append({name.left(underscore), name.mid(underscore + 1), lineNumber});
             else
                 list.append({QString::fromLatin1(kGeneralObject), name, lineNumber});
+        } else if (!list.isEmpty() && list.last().endLine < 0 && ending.match(line).hasMatch()) {
+            list.last().endLine = lineNumber;
         }
         if (end >= size)
             break;
@@ -166,6 +170,19 @@ QList<ProcedureEntry> findProcedures(const QString& code, const QStringList& obj
         ++lineNumber;
     }
     return list;
+}
+
+qsizetype procedureAtLine(const QList<ProcedureEntry>& procedures, int line) {
+    // Headers come in line order: the last one at or above the line.
+    const auto after = std::partition_point(procedures.begin(), procedures.end(),
+                                            [line](const ProcedureEntry& p) { return p.line <= line; });
+    const qsizetype at = (after - procedures.begin()) - 1;
+    if (at < 0)
+        return -1;
+    const ProcedureEntry& p = procedures[at];
+    if (p.endLine >= 0 && line > p.endLine && at + 1 < procedures.size())
+        return at + 1;
+    return at;
 }
 
 } // namespace ide

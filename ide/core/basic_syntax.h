@@ -26,13 +26,15 @@ QString keywordSpelling(QStringView word);
 // "End Property"); "" when the line is no procedure header.
 QString procedureEnd(const QString& line);
 
-// A procedure header: "Private Sub cmdOK_Click()" is object "cmdOK", procedure "Click"; a
-// procedure whose name has no "_" (or whose object part the form does not have) belongs to
-// "(General)".
+// A procedure header: "Private Sub cmdOK_Click()" is object "cmdOK", procedure "Click"; an event
+// has no "_" in its name, so the object is what comes before the last "_" ("txt_Length_Change"
+// is txt_Length's Change). A procedure whose name has no "_" (or whose object part the form does
+// not have) belongs to "(General)".
 struct ProcedureEntry {
     QString object;
     QString procedure;
-    int line; // 0-based
+    int line;         // 0-based
+    int endLine = -1; // its "End Sub" (or Function, Property) line; -1 when it has none
 };
 inline constexpr const char* kGeneralObject = "(General)";
 inline constexpr const char* kDeclarations = "(declarations)";
@@ -40,5 +42,10 @@ inline constexpr const char* kDeclarations = "(declarations)";
 // Every procedure of `code` in order. `objects` are the names the component's designer has (its
 // controls and "Form"/"UserControl"...); a name part not among them keeps the procedure general.
 QList<ProcedureEntry> findProcedures(const QString& code, const QStringList& objects);
+
+// The procedure that a line belongs to, as an index into `procedures` (findProcedures' list): the
+// one whose header and end enclose it; lines between two procedures (their comments) belong to
+// the one below, lines after the last to the last. -1 for the declarations above the first header.
+qsizetype procedureAtLine(const QList<ProcedureEntry>& procedures, int line);
 
 } // namespace ide
