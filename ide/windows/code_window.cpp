@@ -1,6 +1,7 @@
 #include "ide/windows/code_window.h"
 
 #include "ide/core/basic_syntax.h"
+#include "ide/core/event_procedures.h"
 #include "platform/core/ports.h"
 #include "platform/core/vberror.h"
 #include "shared/host/windows.h"
@@ -283,26 +284,38 @@ CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
         if ((removed || added) && project_)
             component_->buffer().documentEdited();
     });
+    // Procedures come and go as the user types; the boxes follow after a short pause, so typing
+    // in a long module never waits for the scan.
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setSingleShot(true);
+    refreshTimer_->setInterval(400);
+    connect(refreshTimer_, &QTimer::timeout, this, &CodeWindow::refreshBoxes);
+    connect(editor_->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed || added) {
+            proceduresStale_ = true;
+            refreshTimer_->start();
+        }
+    });
+    connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (editor_->textCursor().blockNumber() != followedLine_)
+            followCaret();
+    });
     refreshBoxes();
 
     connect(cboObject_, &QComboBox::activated, this, [this] {
         if (updating_)
             return;
         fillProcedures();
-        if (cboProcedure_->count() > 0)
-            goToProcedure(cboObject_->currentText(), cboProcedure_->itemText(0));
+        // The object's first procedure, if it has one; else the box waits for an event chosen.
+        const QString object = cboObject_->currentText();
+        for (const ProcedureEntry& p : procedures()) {
+            if (p.object.compare(object, Qt::CaseInsensitive) == 0) {
+                goToProcedure(object, p.procedure);
+                return;
+            }
+        }
     });
-    connect(cboProcedure_, &QComboBox::activated, this, [this] {
-        if (!updating_)
-            goToProcedure(cboObject_->currentText(), cboProcedure_->currentText());
-    });
-    // Procedures come and go as the user types; the boxes follow when the line changes.
-    // A short pause first, so typing in a long module never waits for the scan.
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setInterval(400);
-    connect(timer, &QTimer::timeout, this, &CodeWindow::refreshBoxes);
-    connect(editor_, &QPlainTextEdit::blockCountChanged, timer, qOverload<>(&QTimer::start));
+    connect(cboProcedure_, &QComboBox::activated, this, &CodeWindow::procedureChosen);
 }
 
 CodeWindow::~CodeWindow() {
@@ -377,24 +390,22 @@ void CodeWindow::componentRemoved(vbproject::Component& component) {
         close();
 }
 
-QStringList CodeWindow::designerObjects() const {
-    QStringList objects;
-    if (auto* designer = dynamic_cast<vbproject::Designer*>(component_)) {
-        objects.append(component_->kind() == QLatin1String("Form") ? QStringLiteral("Form") : component_->kind());
-        for (const vbproject::Control* control : designer->controls())
-            if (!objects.contains(control->name(), Qt::CaseInsensitive))
-                objects.append(control->name());
-    } else if (component_->kind() == QLatin1String("Class")) {
-        objects.append(QStringLiteral("Class"));
+const QList<ProcedureEntry>& CodeWindow::procedures() {
+    if (proceduresStale_) {
+        procedures_ = findProcedures(code(), codeObjectNames(*component_));
+        proceduresStale_ = false;
     }
-    return objects;
+    return procedures_;
 }
 
 void CodeWindow::refreshBoxes() {
+    refreshTimer_->stop();
+    proceduresStale_ = true;
+    procedures();
     updating_ = true;
     const QString object = cboObject_->currentText();
     QStringList objects{QString::fromLatin1(kGeneralObject)};
-    QStringList rest = designerObjects();
+    QStringList rest = codeObjectNames(*component_);
     rest.sort(Qt::CaseInsensitive);
     objects.append(rest);
     cboObject_->clear();
@@ -403,23 +414,104 @@ void CodeWindow::refreshBoxes() {
     cboObject_->setCurrentIndex(at >= 0 ? at : 0);
     updating_ = false;
     fillProcedures();
+    followedLine_ = -1;
+    followCaret();
 }
 
 void CodeWindow::fillProcedures() {
     updating_ = true;
     const QString object = cboObject_->currentText();
     const QString current = cboProcedure_->currentText();
-    QStringList procedures;
-    if (object == QLatin1String(kGeneralObject))
-        procedures.append(QString::fromLatin1(kDeclarations));
-    for (const ProcedureEntry& p : findProcedures(code(), designerObjects()))
-        if (p.object.compare(object, Qt::CaseInsensitive) == 0 && !procedures.contains(p.procedure))
-            procedures.append(p.procedure);
     cboProcedure_->clear();
-    cboProcedure_->addItems(procedures);
-    const int at = cboProcedure_->findText(current);
+    if (object == QLatin1String(kGeneralObject)) {
+        QStringList procedures{QString::fromLatin1(kDeclarations)};
+        for (const ProcedureEntry& p : this->procedures())
+            if (p.object == QLatin1String(kGeneralObject) && !procedures.contains(p.procedure))
+                procedures.append(p.procedure);
+        cboProcedure_->addItems(procedures);
+    } else {
+        // Every event of the object; those it has a procedure for in bold.
+        QFont bold = cboProcedure_->font();
+        bold.setBold(true);
+        for (const ObjectEvent& e : objectEvents(*component_, object)) {
+            cboProcedure_->addItem(e.name);
+            if (e.exists)
+                cboProcedure_->setItemData(cboProcedure_->count() - 1, bold, Qt::FontRole);
+        }
+    }
+    int at = cboProcedure_->findText(current);
+    if (at < 0 && object != QLatin1String(kGeneralObject))
+        at = cboProcedure_->findText(defaultEvent(*component_, object));
     cboProcedure_->setCurrentIndex(at >= 0 ? at : 0);
     updating_ = false;
+}
+
+void CodeWindow::followCaret() {
+    if (updating_)
+        return;
+    if (proceduresStale_) {
+        // Found again once the typing pauses; refreshBoxes() comes back here.
+        refreshTimer_->start();
+        return;
+    }
+    const int line = editor_->textCursor().blockNumber();
+    followedLine_ = line;
+    const QList<ProcedureEntry>& list = procedures();
+    const qsizetype at = procedureAtLine(list, line);
+    const QString object = at < 0 ? QString::fromLatin1(kGeneralObject) : list[at].object;
+    const QString procedure = at < 0 ? QString::fromLatin1(kDeclarations) : list[at].procedure;
+    const int o = cboObject_->findText(object, Qt::MatchFixedString);
+    if (o >= 0 && o != cboObject_->currentIndex()) {
+        updating_ = true;
+        cboObject_->setCurrentIndex(o);
+        updating_ = false;
+        fillProcedures();
+    }
+    const int p = cboProcedure_->findText(procedure, Qt::MatchFixedString);
+    if (p >= 0) {
+        updating_ = true;
+        cboProcedure_->setCurrentIndex(p);
+        updating_ = false;
+    }
+}
+
+void CodeWindow::procedureChosen() {
+    if (updating_)
+        return;
+    const QString object = cboObject_->currentText();
+    const QString procedure = cboProcedure_->currentText();
+    if (object == QLatin1String(kGeneralObject))
+        goToProcedure(object, procedure);
+    else
+        openEvent(object, procedure);
+    editor_->setFocus();
+}
+
+void CodeWindow::putCaretOnLine(int line) {
+    const QTextBlock block = editor_->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    editor_->setTextCursor(QTextCursor(block));
+    editor_->centerCursor();
+}
+
+bool CodeWindow::openEvent(const QString& object, const QString& event) {
+    if (!project_)
+        return false;
+    const int line = openEventProcedure(*component_, object, event);
+    if (line < 0)
+        return false;
+    // A stub just written is a new procedure: the boxes show it (in bold) at once.
+    if (proceduresStale_)
+        refreshBoxes();
+    putCaretOnLine(line);
+    followCaret();
+    return true;
+}
+
+bool CodeWindow::openDefaultEvent(const QString& object) {
+    const QString event = defaultEvent(*component_, object);
+    return !event.isEmpty() && openEvent(object, event);
 }
 
 bool CodeWindow::goToProcedure(const QString& object, const QString& procedure) {
@@ -427,7 +519,7 @@ bool CodeWindow::goToProcedure(const QString& object, const QString& procedure) 
     if (object == QLatin1String(kGeneralObject) && procedure == QLatin1String(kDeclarations)) {
         line = 0;
     } else {
-        for (const ProcedureEntry& p : findProcedures(code(), designerObjects())) {
+        for (const ProcedureEntry& p : procedures()) {
             if (p.object.compare(object, Qt::CaseInsensitive) == 0 &&
                 p.procedure.compare(procedure, Qt::CaseInsensitive) == 0) {
                 line = p.line;
@@ -435,26 +527,10 @@ bool CodeWindow::goToProcedure(const QString& object, const QString& procedure) 
             }
         }
     }
-    if (line < 0)
+    if (line < 0 || !editor_->document()->findBlockByNumber(line).isValid())
         return false;
-    const QTextBlock block = editor_->document()->findBlockByNumber(line);
-    if (!block.isValid())
-        return false;
-    QTextCursor cursor(block);
-    editor_->setTextCursor(cursor);
-    editor_->centerCursor();
-    updating_ = true;
-    const int o = cboObject_->findText(object, Qt::MatchFixedString);
-    if (o >= 0 && o != cboObject_->currentIndex()) {
-        cboObject_->setCurrentIndex(o);
-        updating_ = false;
-        fillProcedures();
-        updating_ = true;
-    }
-    const int p = cboProcedure_->findText(procedure, Qt::MatchFixedString);
-    if (p >= 0)
-        cboProcedure_->setCurrentIndex(p);
-    updating_ = false;
+    putCaretOnLine(line);
+    followCaret();
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // A code window: one per component, titled with the component's name and owned by the main
-// window. The Object and Procedure boxes above the editor jump to a procedure. The editor is
+// window. The Object and Procedure boxes above the editor follow the caret (the object and the
+// procedure it is in; "(General)" and "(declarations)" above the first procedure); the Procedure
+// box lists the chosen object's events, those with a procedure in bold, and choosing one goes to
+// its procedure, writing its stub when it has none (event_procedures.h). The editor is
 // plain text with Basic keywords, strings and comments highlighted; Shift+Insert pastes the
 // clipboard at the caret and Home goes to the start of the line, whether the keys come from the
 // keyboard or from an add-in through the host. Return keeps the indentation of the line it leaves;
@@ -9,6 +12,7 @@
 // The window is a view of the component's code: while it is open, its document holds the
 // component's buffer (the window implements the buffer's CodeDocument), so an add-in's InsertCode
 // is an edit of that document, undone with one Ctrl+Z, and the user's earlier edits stay undoable.
+#include "ide/core/basic_syntax.h"
 #include "shared/vbproject/project.h"
 
 #include <QPlainTextEdit>
@@ -17,6 +21,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QTimer;
 
 namespace ide {
 
@@ -79,6 +84,11 @@ public:
     QString code() const;
     // Puts the caret on the header line of a procedure; false when there is none.
     bool goToProcedure(const QString& object, const QString& procedure);
+    // Puts the caret in an object's event procedure, writing its stub when it has none (one step
+    // of undo); false, and nothing written, for an object or event the component does not have.
+    bool openEvent(const QString& object, const QString& event);
+    // The same for the object's default event; an object with no events only opens the window.
+    bool openDefaultEvent(const QString& object);
 
 private:
     // CodeDocument: the component's buffer edits the editor's document through cursors.
@@ -95,8 +105,13 @@ private:
 
     void refreshBoxes();
     void fillProcedures();
+    // Shows the object and procedure the caret is in; after an edit, once the procedures were
+    // found again.
     void followCaret();
-    QStringList designerObjects() const;
+    void procedureChosen();
+    // The procedures of the code, found again after an edit.
+    const QList<ProcedureEntry>& procedures();
+    void putCaretOnLine(int line);
 
     vbproject::Component* component_;
     vbproject::Project* project_ = nullptr; // null once the component's buffer is gone
@@ -107,6 +122,10 @@ private:
     CodeEditor* editor_ = nullptr;
     BasicHighlighter* highlighter_ = nullptr;
     bool updating_ = false;
+    QList<ProcedureEntry> procedures_;
+    bool proceduresStale_ = true;
+    int followedLine_ = -1; // the caret's line the boxes show
+    QTimer* refreshTimer_ = nullptr;
 };
 
 } // namespace ide

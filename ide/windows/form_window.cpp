@@ -1,8 +1,11 @@
 #include "ide/windows/form_window.h"
 
+#include "ide/core/event_procedures.h"
+
 #include "shared/vbproject/project.h"
 #include "shared/vbproject/windows/form_canvas.h"
 
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace ide {
@@ -30,7 +33,23 @@ FormWindow::FormWindow(vbproject::Designer* designer, QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(canvas_);
     connect(canvas_, &vbproject::FormCanvas::controlClicked, this, &FormWindow::controlSelected);
+    canvas_->installEventFilter(this);
     refresh();
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvas_ && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const vbproject::Control* control = canvas_->controlAt(mouse->position().toPoint());
+            if (!control)
+                control = designer_->root();
+            if (control)
+                emit codeRequested(codeObjectName(*control));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 FormWindow::~FormWindow() {

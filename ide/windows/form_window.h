@@ -1,6 +1,6 @@
 #pragma once
 // A form window: one per designer component, showing the form's drawing (FormCanvas). Clicking a
-// control shows its properties. It follows the project's notices, so a control or property an
+// control shows its properties; double-clicking one (or the form) asks for its code. It follows the project's notices, so a control or property an
 // add-in sets shows at once.
 #include "shared/vbproject/project.h"
 #include "shared/vbproject/windows/form_canvas.h"
@@ -21,6 +21,12 @@ public:
 
 signals:
     void controlSelected(vbproject::Control* control); // null: the form
+    // A double-click on a control or the form: its code at its default event. `object` is the
+    // name the code knows it by ("cmdStep", "Form").
+    void codeRequested(const QString& object);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // ProjectListener

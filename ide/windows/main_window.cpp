@@ -641,6 +641,10 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
         connect(w, &FormWindow::controlSelected, this, [this, designer](vbproject::Control* control) {
             propertiesWindow_->showDesigner(designer, control);
         });
+        connect(w, &FormWindow::codeRequested, this, [this, designer](const QString& object) {
+            if (CodeWindow* code = openCodeWindow(designer))
+                code->openDefaultEvent(object);
+        });
         host_->windows().add(w, QString::fromLatin1(kFormWindowClass));
         actions_->attachTo(w);
         formWindows_.append(w);
