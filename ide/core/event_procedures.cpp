@@ -113,6 +113,11 @@ QStringList codeObjectNames(const vbproject::Component& component) {
 }
 
 QList<ObjectEvent> objectEvents(const vbproject::Component& component, const QString& object) {
+    return objectEvents(component, object, findProcedures(component.code(), codeObjectNames(component)));
+}
+
+QList<ObjectEvent> objectEvents(const vbproject::Component& component, const QString& object,
+                                const QList<ProcedureEntry>& procedures) {
     const QList<CodeObject> objects = codeObjects(component);
     const CodeObject* found = findObject(objects, object);
     if (!found)
@@ -120,11 +125,8 @@ QList<ObjectEvent> objectEvents(const vbproject::Component& component, const QSt
     QList<ObjectEvent> events;
     for (const vbproject::ControlEvent& e : eventsOf(*found).events)
         events.append({e.name, false});
-    QStringList names;
-    for (const CodeObject& o : objects)
-        names.append(o.name);
     bool added = false;
-    for (const ProcedureEntry& p : findProcedures(component.code(), names)) {
+    for (const ProcedureEntry& p : procedures) {
         if (p.object.compare(found->name, Qt::CaseInsensitive) != 0)
             continue;
         const auto it = std::find_if(events.begin(), events.end(), [&](const ObjectEvent& e) {

@@ -4,6 +4,7 @@
 // have a procedure, and the stub of a missing one, written into the component's buffer. The code
 // window's boxes and the form window's double-click both come here. It knows procedures only by
 // their headers (basic_syntax.h) and events only from the table of control classes.
+#include "ide/core/basic_syntax.h"
 #include "shared/vbproject/controlevents.h"
 
 #include <QList>
@@ -39,6 +40,9 @@ struct ObjectEvent {
 // whose event the table does not know (a custom control's) is listed too. Empty for an object the
 // component does not have.
 QList<ObjectEvent> objectEvents(const vbproject::Component& component, const QString& object);
+// The same over the code's procedures already found (findProcedures with codeObjectNames()).
+QList<ObjectEvent> objectEvents(const vbproject::Component& component, const QString& object,
+                                const QList<ProcedureEntry>& procedures);
 // The object's default event ("Click" for a button, "Load" for the form); "" when it has none.
 QString defaultEvent(const vbproject::Component& component, const QString& object);
 

@@ -162,3 +162,18 @@ TEST_F(IdeWindowTest, DoubleClickOnTheFormOpensTheCodeAtTheDefaultEvent) {
     EXPECT_EQ(w->objectBox()->currentText(), QStringLiteral("lblNote"));
     EXPECT_EQ(w->procedureBox()->currentText(), QStringLiteral("Click"));
 }
+
+// A control an add-in adds while the code window is open shows in the Object box with its events.
+TEST_F(IdeWindowTest, AControlAddedThroughTheBindingShowsInTheObjectBox) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    CodeWindow* w = main->openCodeWindow(form);
+    EXPECT_LT(w->objectBox()->findText(QStringLiteral("Timer1")), 0);
+    form->ControlTemplates()->Add(QStringLiteral("Timer"));
+    choose(w->objectBox(), QStringLiteral("Timer1"));
+    ASSERT_EQ(w->procedureBox()->count(), 1);
+    choose(w->procedureBox(), QStringLiteral("Timer"));
+    EXPECT_TRUE(form->code().endsWith(
+        QStringLiteral("End Function\r\n\r\nPrivate Sub Timer1_Timer()\r\n\r\nEnd Sub\r\n")));
+    EXPECT_TRUE(isBold(w->procedureBox(), QStringLiteral("Timer")));
+}

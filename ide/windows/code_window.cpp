@@ -390,6 +390,18 @@ void CodeWindow::componentRemoved(vbproject::Component& component) {
         close();
 }
 
+void CodeWindow::controlAdded(vbproject::Control& control) {
+    if (control.designer() == component_)
+        refreshBoxes();
+}
+
+void CodeWindow::propertyChanged(vbproject::Control& control, const QString& name) {
+    if (control.designer() == component_ &&
+        (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("Index"), Qt::CaseInsensitive) == 0))
+        refreshBoxes();
+}
+
 const QList<ProcedureEntry>& CodeWindow::procedures() {
     if (proceduresStale_) {
         procedures_ = findProcedures(code(), codeObjectNames(*component_));
@@ -433,7 +445,7 @@ void CodeWindow::fillProcedures() {
         // Every event of the object; those it has a procedure for in bold.
         QFont bold = cboProcedure_->font();
         bold.setBold(true);
-        for (const ObjectEvent& e : objectEvents(*component_, object)) {
+        for (const ObjectEvent& e : objectEvents(*component_, object, procedures())) {
             cboProcedure_->addItem(e.name);
             if (e.exists)
                 cboProcedure_->setItemData(cboProcedure_->count() - 1, bold, Qt::FontRole);

@@ -100,6 +100,9 @@ private:
     // ProjectListener
     void componentRenamed(vbproject::Component& component, const QString& oldName) override;
     void componentRemoved(vbproject::Component& component) override;
+    // A control added or renamed (an add-in building the form): the Object box follows.
+    void controlAdded(vbproject::Control& control) override;
+    void propertyChanged(vbproject::Control& control, const QString& name) override;
     // The editor's position of a position in the model's text.
     int editorPosition(qsizetype position) const;
 
