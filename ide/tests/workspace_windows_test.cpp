@@ -80,6 +80,13 @@ TEST_F(IdeWindowTest, WithoutAWorkspaceTheStartupFormsWindowOpens) {
                 open.append(component->name() + QStringLiteral(" code"));
         }
         EXPECT_EQ(open, *c.shown ? QStringList{QLatin1String(c.shown)} : QStringList{});
+        // It opens beside the toolbox, not under it, and inside the work area.
+        if (auto* d = dynamic_cast<vbproject::Designer*>(main->project()->component(QLatin1String(c.shown)))) {
+            const QWidget* w = main->formWindow(d);
+            ASSERT_NE(w, nullptr);
+            EXPECT_FALSE(w->frameGeometry().intersects(main->toolbox()->frameGeometry()));
+            EXPECT_TRUE(frameInside(w, host().WorkArea()));
+        }
     }
 }
 

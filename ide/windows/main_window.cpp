@@ -590,10 +590,9 @@ CodeWindow* IdeMainWindow::openCodeWindow(vbproject::Component* component) {
     CodeWindow* w = codeWindow(component);
     if (!w) {
         w = new CodeWindow(component, this);
-        const int offset = int(codeWindows_.size() % 8) * 24;
         const QRect area = host_->WorkArea();
-        w->setGeometry(area.left() + 90 + offset, area.top() + geometry().bottom() + 40 + offset,
-                       qMin(640, area.width() / 2), qMin(420, area.height() / 2));
+        w->resize(qMin(640, area.width() / 2), qMin(420, area.height() / 2));
+        placeNewWindow(*this, w, int(codeWindows_.size()));
         host_->windows().add(w, host_->CodeWindowClass());
         actions_->attachTo(w);
         connect(w->editor(), &QPlainTextEdit::undoAvailable, this, [this] { updateEditCommands(); });
@@ -620,8 +619,7 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
     FormWindow* w = formWindow(designer);
     if (!w) {
         w = new FormWindow(designer, this);
-        const QRect area = host_->WorkArea();
-        w->move(area.left() + 120 + int(formWindows_.size() % 8) * 24, area.top() + geometry().bottom() + 60);
+        placeNewWindow(*this, w, int(formWindows_.size()));
         connect(w, &FormWindow::controlSelected, this, [this, designer](vbproject::Control* control) {
             propertiesWindow_->showDesigner(designer, control);
         });

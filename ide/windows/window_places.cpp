@@ -58,6 +58,11 @@ void showAt(QWidget* window, const vbproject::WindowPlace& place, const QRect& a
         window->showMinimized();
 }
 
+// The top of the tool windows' frames, under the main strip's frame.
+int belowMainStrip(const IdeMainWindow& main, const QRect& area) {
+    return area.top() + main.sizeHint().height() + kFrameTitleBar + kFrameBorder;
+}
+
 } // namespace
 
 QRect clampIntoWorkArea(const QRect& rect, const QRect& area) {
@@ -75,7 +80,7 @@ void placeToolWindows(IdeMainWindow& main) {
     const int mainHeight = main.sizeHint().height();
     main.move(area.topLeft());
     main.resize(area.width() - 2 * kFrameBorder, mainHeight);
-    const int below = area.top() + mainHeight + kFrameTitleBar + kFrameBorder;
+    const int below = belowMainStrip(main, area);
     const int rest = qMax(0, area.top() + area.height() - below - kFrameTitleBar - kFrameBorder);
 
     ToolboxWindow* toolbox = main.toolbox();
@@ -91,6 +96,16 @@ void placeToolWindows(IdeMainWindow& main) {
     fit(main.projectWindow(), QSize(rightWidth, upper), QSize(rightWidth, upper));
     main.propertiesWindow()->move(rightX, below + upper + kFrameTitleBar + kFrameBorder);
     fit(main.propertiesWindow(), QSize(rightWidth, lower), QSize(rightWidth, lower));
+}
+
+void placeNewWindow(IdeMainWindow& main, QWidget* window, int index) {
+    const QRect area = main.host()->WorkArea();
+    // From the layout rather than the frames: the windows may not be mapped yet.
+    const int left = main.toolbox()->x() + main.toolbox()->width() + 2 * kFrameBorder;
+    const int top = belowMainStrip(main, area);
+    const int step = (index % 8) * 24;
+    const QPoint at(left + kFrameBorder + 12 + step, top + kFrameTitleBar + 12 + step);
+    window->setGeometry(clampIntoWorkArea(QRect(at, window->size()), area));
 }
 
 void restoreWindows(IdeMainWindow& main, vbproject::Project& project) {

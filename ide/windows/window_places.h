@@ -8,6 +8,8 @@
 
 #include <QRect>
 
+class QWidget;
+
 namespace vbproject {
 class Project;
 }
@@ -28,6 +30,10 @@ void placeToolWindows(IdeMainWindow& main);
 // The client area `rect` (a window of the size `rect` has) moved, and shrunk where it must be, so
 // that its frame lies inside the work area `area`.
 QRect clampIntoWorkArea(const QRect& rect, const QRect& area);
+
+// Where a newly opened code or form window goes (the `index`th of its kind open): right of the
+// toolbox and below the main strip, each a little further down and right, inside the work area.
+void placeNewWindow(IdeMainWindow& main, QWidget* window, int index);
 
 // Opens the windows that the project's workspace lists as open, at their places; a project without
 // a workspace shows its startup form's window, else its first form's, else nothing.
