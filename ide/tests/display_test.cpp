@@ -26,7 +26,7 @@ using ide::testing::IdeWindowTest;
 namespace {
 
 // Serves events until `done` holds or a generous bound passes (a loaded machine is slow).
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+bool waitFor(const std::function<bool()>& done, int ms = vb::testing::kWindowManagerWaitMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms) {
