@@ -121,6 +121,23 @@ TEST_F(IdeWindowTest, WindowsComeBackWhereTheyWereWhenSaved) {
     EXPECT_EQ(main->codeWindow(form), nullptr);
 }
 
+// A window closed at the save opens at its place when the user opens it again.
+TEST_F(IdeWindowTest, AClosedWindowOpensWhereItWas) {
+    const QString path = openNested();
+    writeFile(vbproject::Workspace::pathFor(path),
+              "frmNest = 0, 0, 0, 0, C, 300, 200, 301, 201, C\r\nclsThing = 50, 60, 450, 360, C\r\n");
+    ASSERT_TRUE(main->openProject(path));
+    vbproject::Component* cls = main->project()->component(QStringLiteral("clsThing"));
+    ASSERT_EQ(main->codeWindow(cls), nullptr);
+    const QRect area = host().WorkArea();
+    EXPECT_EQ(main->openCodeWindow(cls)->geometry(), QRect(area.topLeft() + QPoint(50, 60), QSize(400, 300)));
+    // A form window keeps the form's size.
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* designer = main->openFormWindow(form);
+    EXPECT_EQ(designer->geometry().topLeft(), area.topLeft() + QPoint(300, 200));
+    EXPECT_EQ(designer->size(), designer->canvas()->size());
+}
+
 // A workspace saved on a larger screen (or edited by hand) still shows every window on this one.
 TEST_F(IdeWindowTest, PlacesOffTheScreenAreBroughtInside) {
     const QString path = openNested();

@@ -45,17 +45,27 @@ vbproject::WindowPlace closedPlace(const std::optional<vbproject::WindowPlace>& 
     return place;
 }
 
-void showAt(QWidget* window, const vbproject::WindowPlace& place, const QRect& area, bool keepSize) {
-    if (place.hasSize()) {
-        QRect rect = place.rect().translated(area.topLeft());
-        if (keepSize)
-            rect.setSize(window->size());
-        window->setGeometry(clampIntoWorkArea(rect, area));
-    }
+// An open window at its place (placeNewWindow put it there), in the state it was saved in.
+void showIn(QWidget* window, const vbproject::WindowPlace& place) {
     if (place.state == vbproject::WindowPlace::Maximized)
         window->showMaximized();
     else if (place.state == vbproject::WindowPlace::Minimized)
         window->showMinimized();
+}
+
+// The place the project's workspace has for a code or form window.
+std::optional<vbproject::WindowPlace> savedPlace(const QWidget* window) {
+    vbproject::Component* component = nullptr;
+    if (const auto* code = qobject_cast<const CodeWindow*>(window))
+        component = code->component();
+    else if (const auto* form = qobject_cast<const FormWindow*>(window))
+        component = form->designer();
+    if (!component || !component->project() || !component->project()->workspace())
+        return std::nullopt;
+    const vbproject::WorkspaceEntry* entry = component->project()->workspace()->entry(component->name());
+    if (!entry)
+        return std::nullopt;
+    return qobject_cast<const CodeWindow*>(window) ? std::optional(entry->code) : entry->designer;
 }
 
 // The top of the tool windows' frames, under the main strip's frame.
@@ -100,6 +110,14 @@ void placeToolWindows(IdeMainWindow& main) {
 
 void placeNewWindow(IdeMainWindow& main, QWidget* window, int index) {
     const QRect area = main.host()->WorkArea();
+    // A window the workspace knows opens where it was, even one that was closed.
+    if (const std::optional<vbproject::WindowPlace> known = savedPlace(window); known && known->hasSize()) {
+        QRect rect = known->rect().translated(area.topLeft());
+        if (qobject_cast<FormWindow*>(window))
+            rect.setSize(window->size()); // a form window is the form's size
+        window->setGeometry(clampIntoWorkArea(rect, area));
+        return;
+    }
     // From the layout rather than the frames: the windows may not be mapped yet.
     const int left = main.toolbox()->x() + main.toolbox()->width() + 2 * kFrameBorder;
     const int top = belowMainStrip(main, area);
@@ -109,7 +127,6 @@ void placeNewWindow(IdeMainWindow& main, QWidget* window, int index) {
 }
 
 void restoreWindows(IdeMainWindow& main, vbproject::Project& project) {
-    const QRect area = main.host()->WorkArea();
     if (!project.workspace()) {
         vbproject::Designer* first = dynamic_cast<vbproject::Designer*>(project.component(project.startup()));
         for (vbproject::Component* c : project.components())
@@ -125,9 +142,9 @@ void restoreWindows(IdeMainWindow& main, vbproject::Project& project) {
             continue;
         auto* designer = dynamic_cast<vbproject::Designer*>(c);
         if (designer && entry->designer && entry->designer->isOpen())
-            showAt(main.openFormWindow(designer), *entry->designer, area, true);
+            showIn(main.openFormWindow(designer), *entry->designer);
         if (entry->code.isOpen())
-            showAt(main.openCodeWindow(c), entry->code, area, false);
+            showIn(main.openCodeWindow(c), entry->code);
     }
 }
 

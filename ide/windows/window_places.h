@@ -31,8 +31,9 @@ void placeToolWindows(IdeMainWindow& main);
 // that its frame lies inside the work area `area`.
 QRect clampIntoWorkArea(const QRect& rect, const QRect& area);
 
-// Where a newly opened code or form window goes (the `index`th of its kind open): right of the
-// toolbox and below the main strip, each a little further down and right, inside the work area.
+// Where a newly opened code or form window goes (the `index`th of its kind open): where the
+// project's workspace had it (closed or not), else right of the toolbox and below the main strip,
+// each a little further down and right; inside the work area either way.
 void placeNewWindow(IdeMainWindow& main, QWidget* window, int index);
 
 // Opens the windows that the project's workspace lists as open, at their places; a project without
