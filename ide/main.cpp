@@ -7,6 +7,7 @@
 #include "shared/vbproject/project.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -26,8 +27,9 @@ int main(int argc, char** argv) {
     const ide::CommandLine line = ide::parseCommandLine(raw);
     // A single-dash option may be one of Qt's own (-platform, -style ...): the windows' application
     // takes those first, and what is left is read again there.
-    const bool qtOption = !raw.isEmpty() && raw.first().startsWith(QLatin1Char('-')) &&
-                          !raw.first().startsWith(QLatin1String("--"));
+    const bool qtOption = std::any_of(raw.cbegin(), raw.cend(), [](const QString& argument) {
+        return argument.startsWith(QLatin1Char('-')) && !argument.startsWith(QLatin1String("--"));
+    });
     switch (line.action) {
     case ide::CommandLine::UsageError:
         if (!qtOption)

@@ -6,10 +6,14 @@ namespace ide {
 
 const char* const kUsage =
     "Usage: vbide [PROJECT.vbp]\n"
+    "       vbide PROJECT.vbp --goto COMPONENT[:LINE]\n"
     "       vbide --describe PROJECT.vbp\n"
     "       vbide --resave PROJECT.vbp DIR\n"
     "\n"
     "  PROJECT.vbp            open the project in the windows (alone: a new project)\n"
+    "  --goto COMPONENT[:LINE]\n"
+    "                         with the project: open the component's code window at LINE\n"
+    "                         (1-based; left out, the first line of its code)\n"
     "  --describe PROJECT.vbp print the project's name and type, then each component as\n"
     "                         KIND NAME FILE with its controls indented under it (UTF-8, LF)\n"
     "  --resave PROJECT.vbp DIR\n"
@@ -24,6 +28,25 @@ int usageError(const QString& message) {
     std::fprintf(stderr, "vbide: %s\nTry 'vbide --help'.\n", message.toUtf8().constData());
     return 2;
 }
+
+namespace {
+
+// "COMPONENT" or "COMPONENT:LINE" (names hold no colon, so the last one parts them).
+bool parseGoto(const QString& target, CommandLine& line) {
+    const qsizetype colon = target.lastIndexOf(QLatin1Char(':'));
+    line.gotoComponent = colon < 0 ? target : target.left(colon);
+    line.gotoLine = 0;
+    if (colon >= 0) {
+        bool ok = false;
+        const QString number = target.mid(colon + 1);
+        line.gotoLine = number.toInt(&ok);
+        if (!ok || line.gotoLine < 1 || !number.front().isDigit())
+            return false;
+    }
+    return !line.gotoComponent.isEmpty();
+}
+
+} // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine line;
@@ -56,12 +79,29 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         line.folder = arguments[2];
         return line;
     }
-    // Qt's own options (-platform, -style ...) are taken by the application before this.
-    if (first.startsWith(QLatin1Char('-')))
-        return usage(QStringLiteral("unknown option '%1'").arg(first));
-    if (arguments.size() != 1)
-        return usage(QStringLiteral("only one project can be opened"));
-    line.project = first;
+    // The windows' form: a project and --goto, in any order. Qt's own options (-platform,
+    // -style ...) are taken by the application before this.
+    bool projectGiven = false;
+    bool gotoGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--goto")) {
+            if (gotoGiven)
+                return usage(QStringLiteral("--goto can be given only once"));
+            if (i + 1 >= arguments.size() || !parseGoto(arguments[++i], line))
+                return usage(QStringLiteral("--goto takes COMPONENT[:LINE], LINE a number from 1"));
+            gotoGiven = true;
+        } else if (argument.startsWith(QLatin1Char('-'))) {
+            return usage(QStringLiteral("unknown option '%1'").arg(argument));
+        } else if (projectGiven) {
+            return usage(QStringLiteral("only one project can be opened"));
+        } else {
+            line.project = argument;
+            projectGiven = true;
+        }
+    }
+    if (gotoGiven && !projectGiven)
+        return usage(QStringLiteral("--goto needs a PROJECT.vbp"));
     return line;
 }
 

@@ -9,6 +9,8 @@ struct CommandLine {
     enum Action { Windows, Describe, Resave, Help, UsageError };
     Action action = Windows;
     QString project;   // Windows: "" for a new project
+    QString gotoComponent; // Windows: --goto COMPONENT[:LINE], "" when not given
+    int gotoLine = 0;      // its LINE (1-based), 0 when left out
     QString folder;    // Resave
     QString error;     // UsageError
 };

@@ -3,6 +3,7 @@
 
 #include "ide/core/addins.h"
 #include "ide/core/cli.h"
+#include "ide/windows/go_to_code.h"
 #include "ide/windows/main_window.h"
 // helpviewer.h first: qt_ports.h keeps QPointers to its classes.
 #include "platform/qt/helpviewer.h"
@@ -26,5 +27,8 @@ int vbide_windows(int argc, char** argv) {
     // choices.
     window.addIns()->enterAtFirstStart();
     window.addIns()->connectAtStart();
+    // Last, so that the code window asked for is the one on top with the keyboard.
+    if (!windows.gotoComponent.isEmpty() && window.project() && !window.project()->filePath().isEmpty())
+        ide::goToCode(window, windows.gotoComponent, windows.gotoLine);
     return app.exec();
 }

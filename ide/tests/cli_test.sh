@@ -1,5 +1,6 @@
 #!/bin/sh
-# The command-line contract of vbide, byte for byte: --describe, --resave, --help and usage errors.
+# The command-line contract of vbide, byte for byte: --describe, --resave, --help and usage errors
+# (--goto's among them).
 # Needs VBSUITE_BIN_DIR and VBSUITE_TESTDATA (set by the test runner). No display is needed.
 set -u
 IDE="$VBSUITE_BIN_DIR/vbide"
@@ -122,6 +123,18 @@ expect "describe without a project" 2 '' "vbide: --describe takes one PROJECT.vb
 expect "resave without a folder" 2 '' "vbide: --resave takes a PROJECT.vbp and a DIR\nTry 'vbide --help'.\n" -- \
     "$IDE" --resave "$DATA/nested/Nested.vbp"
 expect "two projects" 2 '' "vbide: only one project can be opened\nTry 'vbide --help'.\n" -- "$IDE" a.vbp b.vbp
+grep -q '^       vbide PROJECT.vbp --goto COMPONENT\[:LINE\]$' "$WORK/help" || fail "--help: no --goto line"
+goto_usage="vbide: --goto takes COMPONENT[:LINE], LINE a number from 1\nTry 'vbide --help'.\n"
+expect "--goto without a project" 2 '' "vbide: --goto needs a PROJECT.vbp\nTry 'vbide --help'.\n" -- \
+    "$IDE" --goto modA:3
+expect "--goto without its component" 2 '' "$goto_usage" -- "$IDE" a.vbp --goto
+for target in modA:0 modA:-1 modA:x modA: :3 modA:+2; do
+    expect "--goto $target" 2 '' "$goto_usage" -- "$IDE" --goto "$target" a.vbp
+done
+expect "--goto twice" 2 '' "vbide: --goto can be given only once\nTry 'vbide --help'.\n" -- \
+    "$IDE" --goto modA a.vbp --goto modB
+expect "--goto and two projects" 2 '' "vbide: only one project can be opened\nTry 'vbide --help'.\n" -- \
+    "$IDE" a.vbp --goto modA:2 b.vbp
 # Qt's own single-dash options belong to the windows' form: its application (in vbide_gui.so) takes
 # them, then reads what is left.
 expect "Qt's options, then two projects" 2 '' "vbide: only one project can be opened\nTry 'vbide --help'.\n" -- \

@@ -6,6 +6,8 @@
 #include "ide/windows/form_window.h"
 #include "ide/windows/project_window.h"
 #include "ide/windows/properties_window.h"
+#include "ide/windows/toolbox_window.h"
+#include "platform/testing/qt_test_app.h"
 
 #include <QElapsedTimer>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QScreen>
 #include <QMenu>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -23,7 +26,7 @@ using ide::testing::IdeWindowTest;
 namespace {
 
 // Serves events until `done` holds or a generous bound passes (a loaded machine is slow).
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+bool waitFor(const std::function<bool()>& done, int ms = vb::testing::kWindowManagerWaitMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms) {
@@ -107,5 +110,32 @@ TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
                                .section(QLatin1Char('\n'), 0, 0);
         EXPECT_TRUE(waitFor([&] { return xdo({QStringLiteral("getwindowname"), id}).endsWith(QStringLiteral(" *")); }));
         QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/shortcuts.png"));
+    }
+}
+
+// The tool windows start with their whole frames inside the screen's work area, however large
+// their contents would make them, once the desktop has put its frames around them.
+TEST_F(IdeWindowTest, ToolWindowsStartWithTheirFramesInsideTheWorkArea) {
+    QWidget* const tools[] = {main->toolbox(), main->projectWindow(), main->propertiesWindow()};
+    const auto framed = [&] {
+        for (QWidget* w : tools)
+            if (!w->isVisible() || w->frameGeometry() == w->geometry())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(framed, vb::testing::kWindowManagerWaitMs));
+    const QRect area = main->screen()->availableGeometry();
+    for (QWidget* w : tools) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        // The desktop may still move a frame once after mapping it: ask until it settles inside.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(w->frameGeometry()); }, vb::testing::kWindowManagerWaitMs))
+            << "frame " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+            << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " in " << area.width() << "x"
+            << area.height();
+    }
+    EXPECT_TRUE(area.contains(main->frameGeometry()));
+    if (const QString dir = qEnvironmentVariable("IDE_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/start.png"));
     }
 }

@@ -12,6 +12,7 @@
 #include "ide/windows/project_window.h"
 #include "ide/windows/properties_window.h"
 #include "ide/windows/toolbox_window.h"
+#include "ide/windows/window_places.h"
 #include "platform/core/ports.h"
 #include "platform/core/settings.h"
 #include "platform/qt/modal.h"
@@ -289,28 +290,7 @@ void IdeMainWindow::buildToolbar() {
 }
 
 void IdeMainWindow::placeWindows() {
-    // The layout of its time: the main strip across the top, the toolbox at the left under it,
-    // the project window over the properties window in the right-hand quarter. Positions are the
-    // frames' (move), sizes the client areas'; the desktop adds its frames around them.
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 740);
-    const int titleBar = 30; // room for a frame's title bar before the desktop tells its size
-    const int border = 6;    // and for a frame's side and bottom borders, so every frame fits
-    const int mainHeight = sizeHint().height();
-    move(area.topLeft());
-    resize(area.width() - 2 * border, mainHeight);
-    const int below = area.top() + mainHeight + titleBar + border;
-    const int rest = area.bottom() - below - titleBar - border;
-    toolbox_->move(area.left(), below);
-    toolbox_->resize(qMax(toolbox_->minimumWidth(), toolbox_->sizeHint().width()),
-                     qMin(rest, toolbox_->sizeHint().height()));
-    const int rightWidth = area.width() / 4;
-    const int rightX = area.right() - rightWidth - 2 * border + 1;
-    const int upper = rest * 3 / 10;
-    projectWindow_->move(rightX, below);
-    projectWindow_->resize(rightWidth, upper);
-    propertiesWindow_->move(rightX, below + upper + titleBar + border);
-    propertiesWindow_->resize(rightWidth, rest - upper - titleBar - border);
+    placeToolWindows(*this);
 }
 
 void IdeMainWindow::showAll() {
@@ -339,8 +319,11 @@ void IdeMainWindow::setProject(std::unique_ptr<vbproject::Project> project) {
     // The old project stays alive until now, so add-ins holding its objects see 91, not a crash.
     retired_.push_back(std::move(project_));
     project_ = std::move(project);
-    if (project_)
+    if (project_) {
         project_->addListener(this);
+        vbproject::Project* saved = project_.get();
+        saved->setWorkspaceSource([this, saved] { return windowPlaces(*this, *saved); });
+    }
     refreshProjectWindow();
     refreshTitle();
     if (project_ && !project_->components().isEmpty())
@@ -367,6 +350,7 @@ bool IdeMainWindow::openProject(const QString& path) {
     }
     setProject(std::move(project));
     rememberRecent(QFileInfo(path).absoluteFilePath());
+    restoreWindows(*this, *project_);
     showMessages(*project_);
     return true;
 }
@@ -606,10 +590,9 @@ CodeWindow* IdeMainWindow::openCodeWindow(vbproject::Component* component) {
     CodeWindow* w = codeWindow(component);
     if (!w) {
         w = new CodeWindow(component, this);
-        const int offset = int(codeWindows_.size() % 8) * 24;
         const QRect area = host_->WorkArea();
-        w->setGeometry(area.left() + 90 + offset, area.top() + geometry().bottom() + 40 + offset,
-                       qMin(640, area.width() / 2), qMin(420, area.height() / 2));
+        w->resize(qMin(640, area.width() / 2), qMin(420, area.height() / 2));
+        placeNewWindow(*this, w, int(codeWindows_.size()));
         host_->windows().add(w, host_->CodeWindowClass());
         actions_->attachTo(w);
         connect(w->editor(), &QPlainTextEdit::undoAvailable, this, [this] { updateEditCommands(); });
@@ -636,8 +619,7 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
     FormWindow* w = formWindow(designer);
     if (!w) {
         w = new FormWindow(designer, this);
-        const QRect area = host_->WorkArea();
-        w->move(area.left() + 120 + int(formWindows_.size() % 8) * 24, area.top() + geometry().bottom() + 60);
+        placeNewWindow(*this, w, int(formWindows_.size()));
         connect(w, &FormWindow::controlSelected, this, [this, designer](vbproject::Control* control) {
             propertiesWindow_->showDesigner(designer, control);
         });

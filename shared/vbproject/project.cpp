@@ -265,6 +265,7 @@ void Project::load(const QString& path) {
     const QByteArray bytes = vb::readWholeFile(path);
     const QFileInfo info(path);
     filePath_ = info.absoluteFilePath();
+    workspace_ = Workspace::read(filePath_);
     projectRaw_ = bytes;
     projectKnown_ = true;
     const QString folder = info.absolutePath();
@@ -333,6 +334,13 @@ QString Project::type() const {
     for (const Line& line : lines_)
         if (keyOf(line.text).compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0)
             return valueOf(line.text);
+    return {};
+}
+
+QString Project::startup() const {
+    for (const Line& line : lines_)
+        if (keyOf(line.text).compare(QLatin1String("Startup"), Qt::CaseInsensitive) == 0)
+            return props::unquote(valueOf(line.text));
     return {};
 }
 
@@ -742,9 +750,22 @@ void Project::write(const QString& projectPath, bool everything, bool newFolderO
             }
             // Lines read keep their bytes, so an untouched project file is copied byte for byte.
             project = projectBytes(raws, texts, shown);
-            set.add(target, project);
         }
+        // The windows' places go with the project they belong to, renamed into place before it.
+        const std::optional<Workspace> places = workspaceSource_ ? std::optional(workspaceSource_()) : workspace_;
+        const QString placesPath = Workspace::pathFor(target);
+        const QFileInfo placesFile(placesPath);
+        // A workspace that is not a plain file the user may write is left alone: it is not worth
+        // refusing the save of the project for.
+        const bool writePlaces = places && !samePath(placesPath, target) &&
+                                 (!placesFile.exists() || (placesFile.isFile() && placesFile.isWritable()));
+        if (writePlaces)
+            set.add(placesPath, encodeAnsi(places->toText(), placesFile.fileName()));
+        if (writeProject)
+            set.add(target, project);
         set.commit();
+        if (writePlaces)
+            workspace_ = places;
         if (writeProject) {
             projectRaw_ = project;
             projectKnown_ = true;

@@ -65,6 +65,7 @@
 // return the exit status (0 or 1) of `vbide --describe` and `vbide --resave`.
 #include "shared/host/host.h"
 #include "shared/vbproject/codebuffer.h"
+#include "shared/vbproject/workspace.h"
 
 #include <QByteArray>
 #include <QList>
@@ -72,7 +73,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vbproject {
@@ -360,6 +363,7 @@ public:
 
     QString name() const;     // Name= without quotes; "Project1" when absent
     QString type() const;     // Type= ("Exe", "OleDll" ...); "" when absent
+    QString startup() const;  // Startup= without quotes ("frmMain", "Sub Main"); "" when absent
     QString filePath() const { return filePath_; } // "" when never saved
     void setFilePath(const QString& path) { filePath_ = path; }
     bool isDirty() const;     // the project file or any component changed since open/save
@@ -410,6 +414,13 @@ public:
     // folder is not empty") before anything is written.
     void saveAs(const QString& projectPath, bool newFolderOnly = false);
 
+    // The workspace file beside the project (PROJECT.vbw, see workspace.h) as read at open or
+    // last saved; nothing when there was none (or it could not be read: it never stops an open).
+    const std::optional<Workspace>& workspace() const { return workspace_; }
+    // Where a host's windows are, asked at every save; the workspace is then written with the
+    // project, in the same set. Without a source a save writes back the workspace read, if any.
+    void setWorkspaceSource(std::function<Workspace()> source) { workspaceSource_ = std::move(source); }
+
     // The project file's lines as they will be written (without line ends).
     QStringList projectLines() const;
 
@@ -451,6 +462,8 @@ private:
     std::vector<std::unique_ptr<Component>> removed_;    // kept alive for stale references
     QList<Component*> current_;
     QList<Message> messages_;
+    std::optional<Workspace> workspace_;
+    std::function<Workspace()> workspaceSource_;
     ComponentList currentList_{this, true};
     ComponentList allList_{this, false};
 };
