@@ -8,6 +8,7 @@
 #include "ide/windows/properties_window.h"
 
 #include <QElapsedTimer>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -71,7 +72,15 @@ TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
              main->projectWindow()->select(cls);
          },
          [&] { return main->codeWindow(cls) != nullptr; }},
-        {"ctrl+f", [&] { modal.titles.clear(); }, [&] { return modal.titles.contains(QStringLiteral("Find")); }},
+        {"ctrl+f",
+         [&] {
+             if (auto* d = main->findChild<QDialog*>(QStringLiteral("FindDialog")))
+                 d->hide();
+         },
+         [&] {
+             auto* d = main->findChild<QDialog*>(QStringLiteral("FindDialog"));
+             return d && d->isVisible() && d->windowTitle() == QStringLiteral("Find");
+         }},
     };
     for (QWidget* window : {static_cast<QWidget*>(code), static_cast<QWidget*>(designer)}) {
         // The desktop maps the window a little after Qt shows it.
