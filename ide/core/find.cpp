@@ -155,6 +155,8 @@ QList<ProjectMatch> findInProject(const QList<SearchedCode>& components, const F
         int line = 1;
         qsizetype lineStart = 0;
         qsizetype scanned = 0;
+        QString lineText; // shared by the matches of one line
+        qsizetype textStart = -1;
         for (const FindMatch& m : matches) {
             for (; scanned < m.start; ++scanned) {
                 const QChar ch = c.code[scanned];
@@ -164,10 +166,14 @@ QList<ProjectMatch> findInProject(const QList<SearchedCode>& components, const F
                     lineStart = scanned + 1;
                 }
             }
-            qsizetype lineEnd = lineStart;
-            while (lineEnd < c.code.size() && c.code[lineEnd] != QLatin1Char('\r') && c.code[lineEnd] != QLatin1Char('\n'))
-                ++lineEnd;
-            found.append({c.component, line, c.code.mid(lineStart, lineEnd - lineStart), m, m.start - lineStart});
+            if (textStart != lineStart) {
+                qsizetype lineEnd = lineStart;
+                while (lineEnd < c.code.size() && c.code[lineEnd] != QLatin1Char('\r') && c.code[lineEnd] != QLatin1Char('\n'))
+                    ++lineEnd;
+                lineText = c.code.mid(lineStart, lineEnd - lineStart);
+                textStart = lineStart;
+            }
+            found.append({c.component, line, lineText, m, m.start - lineStart});
         }
     }
     return found;
