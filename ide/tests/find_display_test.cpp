@@ -113,6 +113,12 @@ TEST_F(IdeWindowTest, FindFromACodeWindowWithRealKeys) {
                                 kWindowManagerWaitMs));
     dialog->findChild<QComboBox*>(QStringLiteral("cboReplace"))->setEditText(QStringLiteral("total"));
     screenshot(QStringLiteral("replace.png"));
+    // What is not there is said in the dialog.
+    dialog->findChild<QComboBox*>(QStringLiteral("cboFind"))->setEditText(QStringLiteral("NoSuchName"));
+    dialog->findChild<QPushButton*>(QStringLiteral("cmdFindNext"))->click();
+    EXPECT_EQ(dialog->told(), QStringLiteral("Search text not found."));
+    screenshot(QStringLiteral("not_found.png"));
+    dialog->findChild<QComboBox*>(QStringLiteral("cboFind"))->setEditText(QStringLiteral("count"));
     dialog->findChild<QRadioButton*>(QStringLiteral("optProject"))->setChecked(true);
     dialog->findChild<QPushButton*>(QStringLiteral("cmdFindNext"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return find->results()->isVisible(); }, kWindowManagerWaitMs));

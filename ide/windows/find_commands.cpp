@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <functional>
 #include <tuple>
 
 namespace ide {
@@ -66,18 +67,19 @@ FindCommands::FindCommands(IdeMainWindow* main)
     commands.attachTo(results_);
     main->installEventFilter(new HideWithMain(this, {dialog_, results_}));
 
-    connect(dialog_, &FindDialog::findNextClicked, this, [this] {
-        takeRequest();
-        findNext(false);
-    });
-    connect(dialog_, &FindDialog::replaceClicked, this, [this] {
-        takeRequest();
-        replaceOne();
-    });
-    connect(dialog_, &FindDialog::replaceAllClicked, this, [this] {
-        takeRequest();
-        replaceAll();
-    });
+    // A button of the dialog: the boxes become the last search. A code window opened on the way
+    // takes the focus; the dialog keeps it for the next click.
+    const auto fromDialog = [this](const std::function<void()>& command) {
+        return [this, command] {
+            takeRequest();
+            command();
+            if (dialog_->isVisible())
+                dialog_->activateWindow();
+        };
+    };
+    connect(dialog_, &FindDialog::findNextClicked, this, fromDialog([this] { findNext(false); }));
+    connect(dialog_, &FindDialog::replaceClicked, this, fromDialog([this] { replaceOne(); }));
+    connect(dialog_, &FindDialog::replaceAllClicked, this, fromDialog([this] { replaceAll(); }));
     connect(results_, &FindResults::matchChosen, this, [this](const ProjectMatch& m) {
         vbproject::Project* project = main_->project();
         if (vbproject::Component* c = project ? project->component(m.component) : nullptr)
@@ -285,9 +287,6 @@ void FindCommands::select(CodeWindow* window, int line, qsizetype column, qsizet
                        QTextCursor::KeepAnchor);
     window->editor()->setTextCursor(cursor);
     window->editor()->centerCursor();
-    // Opening the window took the focus; the dialog, when open, keeps it for the next Find Next.
-    if (dialog_->isVisible())
-        dialog_->activateWindow();
 }
 
 // ---- Replacing --------------------------------------------------------------------------------
@@ -366,8 +365,6 @@ int FindCommands::replaceAll() {
                 changed.append(w);
             }
         }
-        if (dialog_->isVisible())
-            dialog_->activateWindow();
     } else if (CodeWindow* w = main_->activeCodeWindow()) {
         count = replaceIn(w, finder, scopeRange(w, w->editor()->toPlainText()));
         changed.append(w);

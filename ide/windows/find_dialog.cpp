@@ -33,7 +33,10 @@ void fill(QComboBox* box, const QStringList& items) {
 }
 } // namespace
 
-FindDialog::FindDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+// A title and a close button only: the dialog keeps its size, as the dialogs of its time do.
+FindDialog::FindDialog(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FindDialog"));
     setModal(false);
     setSizeGripEnabled(false);
@@ -114,6 +117,7 @@ FindDialog::FindDialog(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::WindowS
     buttons->addStretch(1);
 
     auto* layout = new QHBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // and Find and Replace each at their own size
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
 
