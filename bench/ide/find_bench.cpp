@@ -15,14 +15,30 @@ const QList<ide::SearchedCode>& project() {
             code.reserve(26 * 1024);
             for (int i = 0; code.size() < 25 * 1024; ++i) {
                 switch (i % 8) {
-                case 0: code += QStringLiteral("Public Sub Proc%1(ByVal count As Long)\r\n").arg(i); break;
-                case 1: code += QStringLiteral("    Dim total As String ' the running total\r\n"); break;
-                case 2: code += QStringLiteral("    total = \"text \"\"quoted\"\" here\" & CStr(count)\r\n"); break;
-                case 3: code += QStringLiteral("    If count > 0 Then Debug.Print total Else Exit Sub\r\n"); break;
-                case 4: code += QStringLiteral("    For count = 1 To 10: total = total & count: Next count\r\n"); break;
-                case 5: code += QStringLiteral("    Rem recounted in lblCount%1\r\n").arg(i % 10); break;
-                case 6: code += QStringLiteral("    Call Other(total, count)\r\n"); break;
-                default: code += QStringLiteral("End Sub\r\n"); break;
+                case 0:
+                    code += QStringLiteral("Public Sub Proc%1(ByVal count As Long)\r\n").arg(i);
+                    break;
+                case 1:
+                    code += QStringLiteral("    Dim total As String ' the running total\r\n");
+                    break;
+                case 2:
+                    code += QStringLiteral("    total = \"text \"\"quoted\"\" here\" & CStr(count)\r\n");
+                    break;
+                case 3:
+                    code += QStringLiteral("    If count > 0 Then Debug.Print total Else Exit Sub\r\n");
+                    break;
+                case 4:
+                    code += QStringLiteral("    For count = 1 To 10: total = total & count: Next count\r\n");
+                    break;
+                case 5:
+                    code += QStringLiteral("    Rem recounted in lblCount%1\r\n").arg(i % 10);
+                    break;
+                case 6:
+                    code += QStringLiteral("    Call Other(total, count)\r\n");
+                    break;
+                default:
+                    code += QStringLiteral("End Sub\r\n");
+                    break;
                 }
             }
             list.append({QStringLiteral("mod%1").arg(c), code});

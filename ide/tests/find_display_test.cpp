@@ -9,9 +9,9 @@
 #include "platform/testing/qt_test_app.h"
 
 #include <QComboBox>
-#include <QMenu>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,7 +53,8 @@ QString selected(CodeWindow* w) {
 } // namespace
 
 TEST_F(IdeWindowTest, FindFromACodeWindowWithRealKeys) {
-    vbproject::Component* module = main->project()->addComponent(QStringLiteral("Module"), QStringLiteral("modCalc"));
+    vbproject::Component* module =
+        main->project()->addComponent(QStringLiteral("Module"), QStringLiteral("modCalc"));
     module->setCode(QStringLiteral("Option Explicit\r\nDim count As Integer\r\n\r\nPublic Sub Add()\r\n"
                                    "    count = count + 1\r\nEnd Sub\r\n"));
     CodeWindow* code = main->openCodeWindow(module);
@@ -88,10 +89,12 @@ TEST_F(IdeWindowTest, FindFromACodeWindowWithRealKeys) {
     FindDialog* dialog = find->dialog();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, kWindowManagerWaitMs));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Find"));
-    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("cboFind"))->currentText(), QStringLiteral("count"));
+    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("cboFind"))->currentText(),
+              QStringLiteral("count"));
     // Return is Find Next: the match after the caret, the dialog staying on top.
     xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return selected(code) == QStringLiteral("4:4"); }, kWindowManagerWaitMs))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return selected(code) == QStringLiteral("4:4"); }, kWindowManagerWaitMs))
         << selected(code).toStdString();
     screenshot(QStringLiteral("find.png"));
     xdo({QStringLiteral("key"), QStringLiteral("Escape")});
@@ -101,16 +104,19 @@ TEST_F(IdeWindowTest, FindFromACodeWindowWithRealKeys) {
     ASSERT_TRUE(activateCode());
     code->editor()->setFocus();
     xdo({QStringLiteral("key"), QStringLiteral("F3")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return selected(code) == QStringLiteral("4:12"); }, kWindowManagerWaitMs))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return selected(code) == QStringLiteral("4:12"); }, kWindowManagerWaitMs))
         << selected(code).toStdString();
     xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("shift+F3")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return selected(code) == QStringLiteral("4:4"); }, kWindowManagerWaitMs))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return selected(code) == QStringLiteral("4:4"); }, kWindowManagerWaitMs))
         << selected(code).toStdString();
 
     // Replace, and the results of a search of the project, for a look.
     xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+h")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow() && dialog->windowTitle() == QStringLiteral("Replace"); },
-                                kWindowManagerWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dialog->isActiveWindow() && dialog->windowTitle() == QStringLiteral("Replace"); },
+        kWindowManagerWaitMs));
     dialog->findChild<QComboBox*>(QStringLiteral("cboReplace"))->setEditText(QStringLiteral("total"));
     screenshot(QStringLiteral("replace.png"));
     // What is not there is said in the dialog.

@@ -25,19 +25,17 @@ using ide::testing::IdeWindowTest;
 
 namespace {
 
-const QString kCalc = QStringLiteral(
-    "Option Explicit\r\n"
-    "Dim count As Integer\r\n"
-    "Public Sub Add()\r\n"
-    "    count = count + 1\r\n"
-    "End Sub\r\n"
-    "Public Sub Reset()\r\n"
-    "    count = 0 ' recount\r\n"
-    "End Sub\r\n");
-const QString kShow = QStringLiteral(
-    "Public Sub Show()\r\n"
-    "    Debug.Print count\r\n"
-    "End Sub\r\n");
+const QString kCalc = QStringLiteral("Option Explicit\r\n"
+                                     "Dim count As Integer\r\n"
+                                     "Public Sub Add()\r\n"
+                                     "    count = count + 1\r\n"
+                                     "End Sub\r\n"
+                                     "Public Sub Reset()\r\n"
+                                     "    count = 0 ' recount\r\n"
+                                     "End Sub\r\n");
+const QString kShow = QStringLiteral("Public Sub Show()\r\n"
+                                     "    Debug.Print count\r\n"
+                                     "End Sub\r\n");
 
 class FindTest : public IdeWindowTest {
 protected:
@@ -55,8 +53,7 @@ protected:
         return c;
     }
     FindDialog* dialog() { return find->dialog(); }
-    template <typename T>
-    T* child(const char* name) {
+    template <typename T> T* child(const char* name) {
         T* w = dialog()->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
@@ -104,7 +101,7 @@ TEST_F(FindTest, OpensWithTheWordAtTheCaret) {
     QTextCursor c = w->editor()->textCursor();
     c.setPosition(c.block().position() + 4);
     c.setPosition(c.block().position() + 9, QTextCursor::KeepAnchor); // "count"
-    c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 2);    // "count ="
+    c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 2);   // "count ="
     w->editor()->setTextCursor(c);
     command("mnuEditReplace");
     EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("Replace"));
@@ -130,11 +127,13 @@ TEST_F(FindTest, ReplaceGoesOneMatchAtATime) {
     EXPECT_EQ(dialog()->told(), QStringLiteral("1 replacement made."));
     click("cmdReplace");
     click("cmdReplace"); // "recount" is no whole word: the wrap goes to the declaration
-    EXPECT_EQ(w->editor()->document()->findBlockByNumber(6).text(), QStringLiteral("    total = 0 ' recount"));
+    EXPECT_EQ(w->editor()->document()->findBlockByNumber(6).text(),
+              QStringLiteral("    total = 0 ' recount"));
     EXPECT_EQ(selection(w), QStringLiteral("1:4+5"));
     // Each replacement is one step of undo.
     w->editor()->undo();
-    EXPECT_EQ(w->editor()->document()->findBlockByNumber(6).text(), QStringLiteral("    count = 0 ' recount"));
+    EXPECT_EQ(w->editor()->document()->findBlockByNumber(6).text(),
+              QStringLiteral("    count = 0 ' recount"));
     EXPECT_EQ(w->editor()->document()->findBlockByNumber(3).text(), QStringLiteral("    total = total + 1"));
 }
 
@@ -196,7 +195,7 @@ TEST_F(FindTest, FindNextAfterTheDialogIsClosed) {
         const char* command;
         const char* selected;
     } steps[] = {
-        {"mnuEditFindNext", "3:4+5"},      {"mnuEditFindNext", "3:12+5"},     {"mnuEditFindNext", "6:4+5"},
+        {"mnuEditFindNext", "3:4+5"},      {"mnuEditFindNext", "3:12+5"},    {"mnuEditFindNext", "6:4+5"},
         {"mnuEditFindNext", "6:18+5"},     {"mnuEditFindNext", "1:4+5"}, // All wraps around
         {"mnuEditFindPrevious", "6:18+5"}, {"mnuEditFindPrevious", "6:4+5"},
     };

@@ -100,7 +100,8 @@ FindCommands::FindCommands(IdeMainWindow* main)
 QStringList FindCommands::history(const char* kind) const {
     QStringList list;
     for (int i = 1; i <= kHistoryLength; ++i) {
-        const QString text = vb::GetSetting(kSettingsApp, kHistorySection, QString::fromLatin1(kind) + QString::number(i));
+        const QString text =
+            vb::GetSetting(kSettingsApp, kHistorySection, QString::fromLatin1(kind) + QString::number(i));
         if (!text.isEmpty())
             list.append(text);
     }
@@ -166,9 +167,10 @@ void FindCommands::tell(const QString& text) {
 
 namespace {
 QString invalidText(const FindRequest& request) {
-    return request.what.isEmpty() ? QString()
-                                  : QStringLiteral("The pattern \"%1\" cannot be used: a \"[\" is not closed.")
-                                        .arg(request.what);
+    return request.what.isEmpty()
+               ? QString()
+               : QStringLiteral("The pattern \"%1\" cannot be used: a \"[\" is not closed.")
+                     .arg(request.what);
 }
 const QString kNotFound = QStringLiteral("Search text not found.");
 const QString kSearched = QStringLiteral("The specified region has been searched.");
@@ -248,7 +250,9 @@ bool FindCommands::findInProject(const Finder& finder, bool backward) {
     } else if (backward) {
         caretStart = {codes.size(), 0, 0};
     }
-    const auto start = [&](const ProjectMatch& m) { return Place{order.value(m.component), m.line, m.column}; };
+    const auto start = [&](const ProjectMatch& m) {
+        return Place{order.value(m.component), m.line, m.column};
+    };
     const auto end = [&](const ProjectMatch& m) {
         return Place{order.value(m.component), m.line, m.column + m.match.length};
     };
@@ -305,7 +309,8 @@ bool FindCommands::replaceOne() {
         const FindRange range = scopeRange(w, text);
         const qsizetype rangeEnd = range.end < 0 ? text.size() : range.end;
         // Only a selection that is exactly one match, inside the scope, is replaced.
-        const QList<FindMatch> inside = finder.findAll(text, {selection.selectionStart(), selection.selectionEnd()});
+        const QList<FindMatch> inside =
+            finder.findAll(text, {selection.selectionStart(), selection.selectionEnd()});
         if (selection.hasSelection() && inside.size() == 1 && inside[0].start == selection.selectionStart() &&
             inside[0].length == selection.selectionEnd() - selection.selectionStart() &&
             selection.selectionStart() >= range.start && selection.selectionEnd() <= rangeEnd) {

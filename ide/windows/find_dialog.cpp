@@ -161,7 +161,9 @@ void FindDialog::showAs(bool replace, const FindRequest& request, bool haveCode)
     optProcedure_->setEnabled(haveCode);
     optModule_->setEnabled(haveCode);
     const FindScope scope = haveCode ? request.scope : FindScope::Project;
-    (scope == FindScope::Procedure ? optProcedure_ : scope == FindScope::Module ? optModule_ : optProject_)
+    (scope == FindScope::Procedure ? optProcedure_
+     : scope == FindScope::Module  ? optModule_
+                                   : optProject_)
         ->setChecked(true);
     tell(QString());
     show();

@@ -37,7 +37,8 @@ FindResults::FindResults(QWidget* owner) : QWidget(owner, Qt::Tool) {
     lstResults_ = list;
     lstResults_->setObjectName(QStringLiteral("lstResults"));
     lstResults_->setColumnCount(3);
-    lstResults_->setHeaderLabels({QStringLiteral("Component"), QStringLiteral("Line"), QStringLiteral("Text")});
+    lstResults_->setHeaderLabels(
+        {QStringLiteral("Component"), QStringLiteral("Line"), QStringLiteral("Text")});
     lstResults_->setRootIsDecorated(false);
     lstResults_->setUniformRowHeights(true); // thousands of lines stay quick
     lstResults_->setAllColumnsShowFocus(true);
@@ -75,15 +76,15 @@ void FindResults::showMatches(const QString& what, const QList<ProjectMatch>& ma
     lstResults_->addTopLevelItems(items);
     lstResults_->resizeColumnToContents(0);
     lstResults_->resizeColumnToContents(1);
-    lblSummary_->setText(matches.isEmpty()
-                             ? QStringLiteral("\"%1\" was not found in the project.").arg(what)
-                             : QStringLiteral("\"%1\": %2 %3 in %4 %5")
-                                   .arg(what)
-                                   .arg(matches.size())
-                                   .arg(matches.size() == 1 ? QStringLiteral("match") : QStringLiteral("matches"))
-                                   .arg(components.size())
-                                   .arg(components.size() == 1 ? QStringLiteral("component")
-                                                               : QStringLiteral("components")));
+    lblSummary_->setText(
+        matches.isEmpty()
+            ? QStringLiteral("\"%1\" was not found in the project.").arg(what)
+            : QStringLiteral("\"%1\": %2 %3 in %4 %5")
+                  .arg(what)
+                  .arg(matches.size())
+                  .arg(matches.size() == 1 ? QStringLiteral("match") : QStringLiteral("matches"))
+                  .arg(components.size())
+                  .arg(components.size() == 1 ? QStringLiteral("component") : QStringLiteral("components")));
     QWidget::show();
 }
 
