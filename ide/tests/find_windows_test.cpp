@@ -175,6 +175,12 @@ TEST_F(FindTest, ReplaceAllIsOneUndoPerComponent) {
     EXPECT_EQ(dialog()->told(), QStringLiteral("2 replacements made."));
     EXPECT_TRUE(calc->code().contains(QStringLiteral("    n = 0 ' ren\r\n")));
     EXPECT_TRUE(calc->code().contains(QStringLiteral("    count = count + 1\r\n")));
+    // A save says what it saved instead.
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("2 replacements made."));
+    ports.fileDialog.choose(work.filePath(QStringLiteral("Calc.vbp")));
+    ASSERT_TRUE(main->saveProject());
+    EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral("Saved Calc.vbp")))
+        << main->statusBar()->currentMessage().toStdString();
     child<QComboBox>("cboFind")->setEditText(QStringLiteral("nothing like it"));
     click("cmdReplaceAll");
     EXPECT_EQ(dialog()->told(), QStringLiteral("Search text not found."));
