@@ -79,6 +79,7 @@ struct ProjectMatch {
     QString lineText;
     FindMatch match;      // in the component's code
     qsizetype column = 0; // of the match in its line, 0-based
+    bool operator==(const ProjectMatch&) const = default;
 };
 struct SearchedCode {
     QString component;

@@ -62,6 +62,10 @@ FindResults::FindResults(QWidget* owner) : QWidget(owner, Qt::Tool) {
 }
 
 void FindResults::showMatches(const QString& what, const QList<ProjectMatch>& matches) {
+    // Find Next walking a project lists the same matches again: the lines stay as they are.
+    if (isVisible() && what == what_ && matches == matches_)
+        return;
+    what_ = what;
     matches_ = matches;
     lstResults_->clear();
     QList<QTreeWidgetItem*> items;
@@ -86,6 +90,7 @@ void FindResults::showMatches(const QString& what, const QList<ProjectMatch>& ma
                   .arg(components.size())
                   .arg(components.size() == 1 ? QStringLiteral("component") : QStringLiteral("components")));
     QWidget::show();
+    raise();
 }
 
 void FindResults::setCurrent(int index) {

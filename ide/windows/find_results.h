@@ -29,6 +29,7 @@ signals:
 private:
     QLabel* lblSummary_;
     QTreeWidget* lstResults_;
+    QString what_;
     QList<ProjectMatch> matches_;
 };
 
