@@ -34,7 +34,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide)
+        // Closed, not minimized (the desktop's hiding is spontaneous).
+        if (event->type() == QEvent::Hide && !event->spontaneous())
             for (QWidget* w : windows_)
                 w->hide();
         return QObject::eventFilter(watched, event);
