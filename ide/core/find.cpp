@@ -1,5 +1,7 @@
 #include "ide/core/find.h"
 
+#include "ide/core/basic_syntax.h"
+
 #include <algorithm>
 
 namespace ide {
@@ -100,6 +102,49 @@ int Finder::replaceAll(QString& text, const QString& with, FindRange range) cons
     return int(all.size());
 }
 
+namespace {
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Where each line of `text` starts (CR LF, a lone CR or LF end a line).
+QList<qsizetype> lineStarts(const QString& text) {
+    QList<qsizetype> starts{0};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+            starts.append(i + 1);
+    }
+    return starts;
+}
+} // namespace
+
+FindRange procedureRange(const QString& code, qsizetype position) {
+    const QList<qsizetype> starts = lineStarts(code);
+    FindRange range{0, code.size()};
+    for (const ProcedureEntry& p : findProcedures(code, {})) {
+        const qsizetype header = starts.value(p.line, code.size());
+        if (header <= position) {
+            range.start = header;
+        } else {
+            range.end = header;
+            break;
+        }
+    }
+    return range;
+}
+
+FindMatch wordAt(const QString& text, qsizetype position) {
+    position = std::clamp<qsizetype>(position, 0, text.size());
+    qsizetype start = position;
+    while (start > 0 && isWordChar(text[start - 1]))
+        --start;
+    qsizetype end = position;
+    while (end < text.size() && isWordChar(text[end]))
+        ++end;
+    return {start, end - start};
+}
+
 QList<ProjectMatch> findInProject(const QList<SearchedCode>& components, const Finder& finder) {
     QList<ProjectMatch> found;
     for (const SearchedCode& c : components) {
@@ -110,6 +155,8 @@ QList<ProjectMatch> findInProject(const QList<SearchedCode>& components, const F
         int line = 1;
         qsizetype lineStart = 0;
         qsizetype scanned = 0;
+        QString lineText; // shared by the matches of one line
+        qsizetype textStart = -1;
         for (const FindMatch& m : matches) {
             for (; scanned < m.start; ++scanned) {
                 const QChar ch = c.code[scanned];
@@ -119,10 +166,14 @@ QList<ProjectMatch> findInProject(const QList<SearchedCode>& components, const F
                     lineStart = scanned + 1;
                 }
             }
-            qsizetype lineEnd = lineStart;
-            while (lineEnd < c.code.size() && c.code[lineEnd] != QLatin1Char('\r') && c.code[lineEnd] != QLatin1Char('\n'))
-                ++lineEnd;
-            found.append({c.component, line, c.code.mid(lineStart, lineEnd - lineStart), m});
+            if (textStart != lineStart) {
+                qsizetype lineEnd = lineStart;
+                while (lineEnd < c.code.size() && c.code[lineEnd] != QLatin1Char('\r') && c.code[lineEnd] != QLatin1Char('\n'))
+                    ++lineEnd;
+                lineText = c.code.mid(lineStart, lineEnd - lineStart);
+                textStart = lineStart;
+            }
+            found.append({c.component, line, lineText, m, m.start - lineStart});
         }
     }
     return found;

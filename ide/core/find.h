@@ -17,6 +17,17 @@ struct FindOptions {
     bool usePattern = false;  // Basic Like wildcards
 };
 
+// What the user asked for in the Find or Replace dialog, kept for Find Next (F3) once it is closed.
+enum class FindScope { Procedure, Module, Project };
+enum class FindDirection { Up, Down, All }; // All goes down and wraps around
+struct FindRequest {
+    QString what;
+    QString with; // the replacement, taken literally
+    FindOptions options;
+    FindDirection direction = FindDirection::All;
+    FindScope scope = FindScope::Module;
+};
+
 struct FindMatch {
     qsizetype start = 0;
     qsizetype length = 0;
@@ -53,12 +64,22 @@ private:
 // "[a-z]" one of, "[!a-z]" none of); no line end is matched. Empty when the pattern is malformed.
 QString likePatternExpression(const QString& pattern);
 
+// The procedure that holds `position` in `code`: from its header's line to the next header's line
+// (blank and comment lines between two procedures go with the one above); before the first
+// procedure, the declarations. A code without procedures is one range.
+FindRange procedureRange(const QString& code, qsizetype position);
+
+// The word (letters, digits, "_") at or just before `position` in `text`; empty when there is none.
+FindMatch wordAt(const QString& text, qsizetype position);
+
 // A match across a project: the component's name, its 1-based line and that line's text.
 struct ProjectMatch {
     QString component;
     int line = 0;
     QString lineText;
-    FindMatch match; // in the component's code
+    FindMatch match;      // in the component's code
+    qsizetype column = 0; // of the match in its line, 0-based
+    bool operator==(const ProjectMatch&) const = default;
 };
 struct SearchedCode {
     QString component;

@@ -10,6 +10,7 @@
 #include "platform/testing/qt_test_app.h"
 
 #include <QElapsedTimer>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -74,7 +75,15 @@ TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
              main->projectWindow()->select(cls);
          },
          [&] { return main->codeWindow(cls) != nullptr; }},
-        {"ctrl+f", [&] { modal.titles.clear(); }, [&] { return modal.titles.contains(QStringLiteral("Find")); }},
+        {"ctrl+f",
+         [&] {
+             if (auto* d = main->findChild<QDialog*>(QStringLiteral("FindDialog")))
+                 d->hide();
+         },
+         [&] {
+             auto* d = main->findChild<QDialog*>(QStringLiteral("FindDialog"));
+             return d && d->isVisible() && d->windowTitle() == QStringLiteral("Find");
+         }},
     };
     for (QWidget* window : {static_cast<QWidget*>(code), static_cast<QWidget*>(designer)}) {
         // The desktop maps the window a little after Qt shows it.

@@ -151,4 +151,59 @@ TEST(Find, AcrossTheProjectListsComponentLineAndText) {
     EXPECT_EQ(found[4].line, 3);
     EXPECT_EQ(found[4].lineText, QStringLiteral("Dim Count"));
     EXPECT_EQ(found[4].match.start, project[2].code.indexOf(QStringLiteral("Count")));
+    EXPECT_EQ(found[4].column, 4);
+    EXPECT_EQ(found[3].column, 24); // "COUNT" in the comment
+    EXPECT_EQ(found[0].column, 4);
+}
+
+// The Current Procedure scope: the procedure around a position runs from its header to the next
+// header; before the first one lie the declarations. The word at the caret seeds the Find dialog.
+TEST(Find, ProcedureRangeAndWordAtTheCaret) {
+    const QString code = QStringLiteral(
+        "Option Explicit\r\n"             // declarations
+        "Dim n As Integer\r\n"
+        "Private Sub A()\r\n"             // A
+        "    n = 1\r\n"
+        "End Sub\r\n"
+        "\r\n"
+        "Public Function B() As Long\n"   // B, a lone LF
+        "End Function\r\n");
+    const qsizetype a = code.indexOf(QStringLiteral("Private Sub"));
+    const qsizetype b = code.indexOf(QStringLiteral("Public Function"));
+    const struct {
+        qsizetype at;
+        qsizetype start;
+        qsizetype end;
+    } cases[] = {
+        {0, 0, a},
+        {a - 1, 0, a},
+        {a, a, b},
+        {code.indexOf(QStringLiteral("n = 1")), a, b},
+        {b - 1, a, b}, // the blank line after End Sub stays with A
+        {b + 3, b, code.size()},
+        {code.size(), b, code.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        const FindRange r = procedureRange(code, c.at);
+        EXPECT_EQ(r.start, c.start);
+        EXPECT_EQ(r.end, c.end);
+    }
+    const FindRange all = procedureRange(QStringLiteral("Dim x\r\n"), 3);
+    EXPECT_EQ(all.start, 0);
+    EXPECT_EQ(all.end, 7);
+
+    const QString line = QStringLiteral("    cmd_OK.Caption = x1 + 2");
+    const struct {
+        qsizetype at;
+        const char* word;
+    } words[] = {
+        {4, "cmd_OK"}, {7, "cmd_OK"}, {10, "cmd_OK"}, // at its end too
+        {11, "Caption"}, {2, ""}, {22, "x1"}, {line.size(), "2"}, {-5, ""},
+    };
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.at);
+        const FindMatch m = wordAt(line, w.at);
+        EXPECT_EQ(line.mid(m.start, m.length), QString::fromLatin1(w.word));
+    }
 }

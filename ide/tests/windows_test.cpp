@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -540,6 +541,16 @@ TEST_F(IdeWindowTest, CommandShortcutsWorkFromCodeAndFormWindows) {
     ASSERT_TRUE(module && cls && form);
     CodeWindow* code = main->openCodeWindow(module);
     FormWindow* designer = main->openFormWindow(form);
+    // Find and Replace are one modeless dialog.
+    const auto findDialog = [&] { return main->findChild<QDialog*>(QStringLiteral("FindDialog")); };
+    const auto hideFind = [&] {
+        if (QDialog* d = findDialog())
+            d->hide();
+    };
+    const auto findShown = [&](const QString& title) {
+        QDialog* d = findDialog();
+        return d && d->isVisible() && d->windowTitle() == title;
+    };
     const struct {
         const char* keys;
         std::function<void()> before;
@@ -549,8 +560,8 @@ TEST_F(IdeWindowTest, CommandShortcutsWorkFromCodeAndFormWindows) {
          [&] { return !main->isModified(); }},
         {"Ctrl+O", [&] { ports.fileDialog.shown.clear(); },
          [&] { return ports.fileDialog.shown.size() == 1 && ports.fileDialog.shown[0].title == QStringLiteral("Open Project"); }},
-        {"Ctrl+F", [&] { modal.titles.clear(); }, [&] { return modal.titles == QStringList{QStringLiteral("Find")}; }},
-        {"Ctrl+H", [&] { modal.titles.clear(); }, [&] { return modal.titles.value(0) == QStringLiteral("Replace"); }},
+        {"Ctrl+F", hideFind, [&] { return findShown(QStringLiteral("Find")); }},
+        {"Ctrl+H", hideFind, [&] { return findShown(QStringLiteral("Replace")); }},
         {"F4", [&] { main->propertiesWindow()->hide(); }, [&] { return main->propertiesWindow()->isVisible(); }},
         {"F7",
          [&] {

@@ -16,6 +16,7 @@ class QPushButton;
 namespace ide {
 
 class AddInWaitDialog final : public QDialog, public host::wire::WaitIndicator {
+    Q_OBJECT
 public:
     explicit AddInWaitDialog(QWidget* parent);
 

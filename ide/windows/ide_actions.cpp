@@ -35,6 +35,8 @@ const Command kCommands[] = {
     {"mnuEditCopy", "&Copy", "Ctrl+C", "", kNoIcon, true, false},
     {"mnuEditPaste", "&Paste", "Ctrl+V", "", kNoIcon, true, false},
     {"mnuEditFind", "&Find...", "Ctrl+F", "", kNoIcon, true, true},
+    {"mnuEditFindNext", "Find &Next", "F3", "", kNoIcon, true, true},
+    {"mnuEditFindPrevious", "Find Pre&vious", "Shift+F3", "", kNoIcon, true, true},
     {"mnuEditReplace", "R&eplace...", "Ctrl+H", "", kNoIcon, true, true},
     {"mnuViewCode", "&Code", "F7", "", kNoIcon, true, true},
     {"mnuViewForm", "&Form", "Shift+F7", "", kNoIcon, true, true},

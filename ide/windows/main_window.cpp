@@ -5,6 +5,7 @@
 #include "ide/windows/addin_manager.h"
 #include "ide/windows/addin_wait.h"
 #include "ide/windows/code_window.h"
+#include "ide/windows/find_commands.h"
 #include "ide/windows/form_window.h"
 #include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_host.h"
@@ -23,7 +24,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -199,8 +199,7 @@ void IdeMainWindow::buildMenus() {
     c.setHandler("mnuEditCut", onEditor(&CodeEditor::cut));
     c.setHandler("mnuEditCopy", onEditor(&CodeEditor::copy));
     c.setHandler("mnuEditPaste", onEditor(&CodeEditor::pasteClipboard));
-    c.setHandler("mnuEditFind", [this] { findInCode(); });
-    c.setHandler("mnuEditReplace", [this] { replaceInCode(); });
+    new FindCommands(this); // Find, Replace, Find Next and Find Previous
     c.setHandler("mnuViewCode", [this] { viewCode(); });
     c.setHandler("mnuViewForm", [this] { viewForm(); });
     c.setHandler("mnuViewProject", [this] { host_->ShowWindow(host_->UpperRightWindowHandle(), host::SW_SHOWNORMAL); });
@@ -237,7 +236,7 @@ void IdeMainWindow::buildMenus() {
     rebuildRecentMenu();
     menu("&Edit", "mnuEdit",
          {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "", "mnuEditFind",
-          "mnuEditReplace"});
+          "mnuEditFindNext", "mnuEditFindPrevious", "mnuEditReplace"});
     menu("&View", "mnuView",
          {"mnuViewCode", "mnuViewForm", "", "mnuViewProject", "mnuViewProperties", "mnuViewToolbox"});
     menu("&Insert", "mnuInsert", {"mnuInsertForm", "mnuInsertModule", "mnuInsertClass"});
@@ -246,32 +245,6 @@ void IdeMainWindow::buildMenus() {
     menu("&Tools", "mnuTools", {"mnuToolsMenuEditor", "mnuToolsOptions"})->setToolTipsVisible(true);
     addInsMenu_ = menu("&Add-Ins", "mnuAddIns", {"mnuAddInManager", ""});
     menu("&Help", "mnuHelp", {"mnuHelpAbout"});
-}
-
-void IdeMainWindow::replaceInCode() {
-    CodeWindow* w = activeCodeWindow();
-    if (!w)
-        return;
-    QInputDialog find(this);
-    find.setWindowTitle(QStringLiteral("Replace"));
-    find.setLabelText(QStringLiteral("Find What:"));
-    if (vb::execModal(&find) != QDialog::Accepted || find.textValue().isEmpty())
-        return;
-    QInputDialog with(this);
-    with.setWindowTitle(QStringLiteral("Replace"));
-    with.setLabelText(QStringLiteral("Replace With:"));
-    if (vb::execModal(&with) != QDialog::Accepted)
-        return;
-    QTextCursor cursor(w->editor()->document());
-    cursor.beginEditBlock();
-    int count = 0;
-    for (QTextCursor hit = w->editor()->document()->find(find.textValue()); !hit.isNull();
-         hit = w->editor()->document()->find(find.textValue(), hit)) {
-        hit.insertText(with.textValue());
-        ++count;
-    }
-    cursor.endEditBlock();
-    progressText(QStringLiteral("%1 replacement(s) made").arg(count));
 }
 
 // The toolbar shows actions of the table: a button is enabled exactly when its action is.
@@ -661,24 +634,6 @@ void IdeMainWindow::viewCode() {
 void IdeMainWindow::viewForm() {
     if (auto* d = dynamic_cast<vbproject::Designer*>(projectWindow_->selectedComponent()))
         openFormWindow(d);
-}
-
-void IdeMainWindow::findInCode() {
-    CodeWindow* w = activeCodeWindow();
-    if (!w)
-        return;
-    QInputDialog find(this);
-    find.setWindowTitle(QStringLiteral("Find"));
-    find.setLabelText(QStringLiteral("Find What:"));
-    if (vb::execModal(&find) != QDialog::Accepted || find.textValue().isEmpty())
-        return;
-    if (!w->editor()->find(find.textValue())) {
-        QTextCursor start = w->editor()->textCursor();
-        start.movePosition(QTextCursor::Start);
-        w->editor()->setTextCursor(start);
-        if (!w->editor()->find(find.textValue()))
-            message(QStringLiteral("Search text not found."), vb::vbOKOnly | vb::vbInformation);
-    }
 }
 
 void IdeMainWindow::updateCurrentComponent() {

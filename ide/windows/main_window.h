@@ -71,6 +71,8 @@ public:
     CodeWindow* codeWindow(const vbproject::Component* component) const; // null when not open
     FormWindow* openFormWindow(vbproject::Designer* designer);
     FormWindow* formWindow(const vbproject::Designer* designer) const;
+    // The code window worked in: the top-most one; null when none is open.
+    CodeWindow* activeCodeWindow() const;
     // The component whose code or form window is active, else the one selected in the project
     // window; it becomes the project's current component.
     void updateCurrentComponent();
@@ -116,13 +118,10 @@ private:
     void rememberRecent(const QString& path);
     void rebuildRecentMenu();
     void editAction(const char* slot);
-    void findInCode();
-    void replaceInCode();
     void addComponent(const QString& kind);
     void removeSelected();
     void viewCode();
     void viewForm();
-    CodeWindow* activeCodeWindow() const;
     // Undo and Redo are enabled when the code window worked in has something to undo or redo.
     void updateEditCommands();
 
