@@ -72,6 +72,7 @@ TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
          },
          [&] { return main->codeWindow(cls) != nullptr; }},
         {"ctrl+f", [&] { modal.titles.clear(); }, [&] { return modal.titles.contains(QStringLiteral("Find")); }},
+        {"F1", [&] { ports.help.calls.clear(); }, [&] { return ports.help.calls.size() == 1; }},
     };
     for (QWidget* window : {static_cast<QWidget*>(code), static_cast<QWidget*>(designer)}) {
         // The desktop maps the window a little after Qt shows it.
