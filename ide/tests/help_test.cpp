@@ -114,7 +114,7 @@ TEST(IdeHelpKeywords, TheWordAtTheCaretPicksItsTopic) {
 // none, or from another window, for the contents.
 TEST_F(IdeWindowTest, F1InACodeWindowOpensTheKeywordsTopic) {
     openNested();
-    auto* help = main->findChild<IdeHelp*>();
+    auto* help = dynamic_cast<IdeHelp*>(main->findChild<QObject*>(QStringLiteral("ideHelp")));
     ASSERT_TRUE(help);
     help->setHelpFile(qEnvironmentVariable("IDE_HELP_FILE"));
     CodeWindow* w = main->openCodeWindow(main->project()->component(QStringLiteral("modA")));

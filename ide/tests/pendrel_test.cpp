@@ -201,7 +201,9 @@ TEST_F(PendrelTest, ItsHelpSpeaksFrenchAndNamesTheHostsMenus) {
     EXPECT_EQ(ports.help.calls[0].labels.value(vb::hvlContents), QStringLiteral("&Sommaire"));
     EXPECT_EQ(ports.help.calls[0].labels.value(vb::hvlBack), QStringLiteral("&Précédent"));
 
-    main->findChild<IdeHelp*>()->contents(main.get());
+    auto* ideHelp = dynamic_cast<IdeHelp*>(main->findChild<QObject*>(QStringLiteral("ideHelp")));
+    ASSERT_TRUE(ideHelp);
+    ideHelp->contents(main.get());
     ASSERT_EQ(ports.help.calls.size(), 2);
     EXPECT_TRUE(ports.help.calls[1].file.endsWith(QStringLiteral("vbide.hlp")));
     EXPECT_TRUE(ports.help.calls[1].labels.isEmpty());

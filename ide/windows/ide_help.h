@@ -29,8 +29,8 @@ long commandTopic(const QString& actionName);
 // or a comment, or the file has no topic for it.
 long keywordTopic(const vb::HelpFile& file, const QString& line, int column);
 
+// A plain QObject (no signals of its own), found by its object name "ideHelp".
 class IdeHelp final : public QObject {
-    Q_OBJECT
 public:
     // Gives the Help menu's commands of `actions` their handlers.
     IdeHelp(IdeActions& actions, QObject* parent);
