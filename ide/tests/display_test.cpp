@@ -84,6 +84,7 @@ TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
              auto* d = main->findChild<QDialog*>(QStringLiteral("FindDialog"));
              return d && d->isVisible() && d->windowTitle() == QStringLiteral("Find");
          }},
+        {"F1", [&] { ports.help.calls.clear(); }, [&] { return ports.help.calls.size() == 1; }},
     };
     for (QWidget* window : {static_cast<QWidget*>(code), static_cast<QWidget*>(designer)}) {
         // The desktop maps the window a little after Qt shows it.

@@ -4,6 +4,7 @@
 // ($IDE_SCREENSHOT_DIR set) the generated form is shown and the screen saved as a PNG.
 #include "ide/tests/ide_test_support.h"
 #include "ide/windows/form_window.h"
+#include "ide/windows/ide_help.h"
 #include "ide/windows/ide_menus.h"
 #include "ide/windows/project_window.h"
 #include "platform/core/textfile.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -183,4 +186,39 @@ TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {
     // Connecting again loads it again (when it was unloaded) and builds the menu from scratch.
     ASSERT_TRUE(main->addIns()->connect(kPendrel)) << "unloaded before: " << unloaded;
     EXPECT_EQ(host().menus().dump(), dump);
+}
+
+// The add-in's help speaks French, as its other dialogs do, while the host's own help keeps the
+// platform's texts; and where its help names a menu of the host, the host has that menu.
+TEST_F(PendrelTest, ItsHelpSpeaksFrenchAndNamesTheHostsMenus) {
+    ASSERT_TRUE(main->addIns()->connect(kPendrel));
+    auto* sub = static_cast<IdeSubMenu*>(host().AddInMenu()->MenuItems()->Item(0));
+    auto* contents = static_cast<IdeMenuLine*>(sub->MenuItems()->Item(5));
+    ASSERT_EQ(contents->Caption(), QStringLiteral("&Sommaire"));
+    contents->action()->trigger();
+    ASSERT_EQ(ports.help.calls.size(), 1);
+    EXPECT_TRUE(ports.help.calls[0].file.endsWith(QStringLiteral("pendrel10.hlp")));
+    EXPECT_EQ(ports.help.calls[0].labels.value(vb::hvlContents), QStringLiteral("&Sommaire"));
+    EXPECT_EQ(ports.help.calls[0].labels.value(vb::hvlBack), QStringLiteral("&Précédent"));
+
+    auto* ideHelp = dynamic_cast<IdeHelp*>(main->findChild<QObject*>(QStringLiteral("ideHelp")));
+    ASSERT_TRUE(ideHelp);
+    ideHelp->contents(main.get());
+    ASSERT_EQ(ports.help.calls.size(), 2);
+    EXPECT_TRUE(ports.help.calls[1].file.endsWith(QStringLiteral("vbide.hlp")));
+    EXPECT_TRUE(ports.help.calls[1].labels.isEmpty());
+
+    QStringList hostMenus;
+    for (QAction* a : main->menuBar()->actions())
+        hostMenus << QString(a->text()).remove(u'&');
+    const vb::HelpFile help = vb::HelpFile::load(ports.help.calls[0].file);
+    const QRegularExpression named(QStringLiteral("\\bmenu ([A-Z][\\w-]*)"));
+    int seen = 0;
+    for (const vb::HelpTopic& t : help.topics())
+        for (auto it = named.globalMatch(t.plainText()); it.hasNext(); ++seen) {
+            const QString menu = it.next().captured(1);
+            EXPECT_TRUE(hostMenus.contains(menu))
+                << "topic " << t.number << " names the menu " << qPrintable(menu);
+        }
+    EXPECT_GT(seen, 0);
 }

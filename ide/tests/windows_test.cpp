@@ -569,6 +569,8 @@ TEST_F(IdeWindowTest, CommandShortcutsWorkFromCodeAndFormWindows) {
              main->projectWindow()->select(cls);
          },
          [&] { return main->codeWindow(cls) != nullptr; }},
+        {"F1", [&] { ports.help.calls.clear(); },
+         [&] { return ports.help.calls.size() == 1 && ports.help.calls[0].file.endsWith(QStringLiteral("vbide.hlp")); }},
     };
     for (QWidget* window : {static_cast<QWidget*>(code), static_cast<QWidget*>(designer)}) {
         for (const auto& c : cases) {

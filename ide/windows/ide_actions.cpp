@@ -53,6 +53,8 @@ const Command kCommands[] = {
     {"mnuToolsMenuEditor", "&Menu Editor...", "", "Not available in vbide", kNoIcon, false, true},
     {"mnuToolsOptions", "&Options...", "", "Not available in vbide", kNoIcon, false, true},
     {"mnuAddInManager", "Add-In &Manager...", "", "", kNoIcon, true, true},
+    {"mnuHelpContents", "&Contents", "F1", "", kNoIcon, true, true},
+    {"mnuHelpSearch", "&Search For Help On...", "", "", kNoIcon, true, true},
     {"mnuHelpAbout", "&About vbide...", "", "", kNoIcon, true, true},
 };
 

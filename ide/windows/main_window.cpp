@@ -8,6 +8,7 @@
 #include "ide/windows/find_commands.h"
 #include "ide/windows/form_window.h"
 #include "ide/windows/ide_actions.h"
+#include "ide/windows/ide_help.h"
 #include "ide/windows/ide_host.h"
 #include "ide/windows/ide_menus.h"
 #include "ide/windows/project_window.h"
@@ -210,11 +211,7 @@ void IdeMainWindow::buildMenus() {
     c.setHandler("mnuInsertModule", [this] { addComponent(QStringLiteral("Module")); });
     c.setHandler("mnuInsertClass", [this] { addComponent(QStringLiteral("Class")); });
     c.setHandler("mnuAddInManager", [this] { showAddInManager(); });
-    c.setHandler("mnuHelpAbout", [] {
-        vb::MsgBox(QStringLiteral("vbide: the development environment of vbsuite.\r\n\r\nIt opens and saves "
-                                  "projects, shows their code and forms, and hosts the suite's add-ins."),
-                   vb::vbOKOnly | vb::vbInformation, QStringLiteral("About vbide"));
-    });
+    new IdeHelp(c, this); // the Help menu's commands
 
     // The menus in their places (Add-Ins the seventh), each line an action of the table.
     const auto menu = [this](const char* caption, const char* name, std::initializer_list<const char*> lines) {
@@ -244,7 +241,7 @@ void IdeMainWindow::buildMenus() {
     menu("&Run", "mnuRun", {"mnuRunStart", "mnuRunBreak", "mnuRunEnd", "mnuRunRestart"})->setToolTipsVisible(true);
     menu("&Tools", "mnuTools", {"mnuToolsMenuEditor", "mnuToolsOptions"})->setToolTipsVisible(true);
     addInsMenu_ = menu("&Add-Ins", "mnuAddIns", {"mnuAddInManager", ""});
-    menu("&Help", "mnuHelp", {"mnuHelpAbout"});
+    menu("&Help", "mnuHelp", {"mnuHelpContents", "mnuHelpSearch", "", "mnuHelpAbout"});
 }
 
 // The toolbar shows actions of the table: a button is enabled exactly when its action is.

@@ -130,6 +130,16 @@ vb::DialogTexts frenchDialogTexts() {
                     {vb::fdlFileType, QStringLiteral("Type de fichier :")},
                     {vb::fdlAccept, QStringLiteral("&Ouvrir")},
                     {vb::fdlReject, QStringLiteral("Annuler")}};
+    t.helpLabels = {{vb::hvlContents, LoadResString(30)}, // "&Sommaire", as the add-in's menu line
+                    {vb::hvlSearch, QStringLiteral("&Rechercher")},
+                    {vb::hvlBack, QStringLiteral("&Précédent")},
+                    {vb::hvlContentsTab, QStringLiteral("Sommaire")},
+                    {vb::hvlSearchTab, QStringLiteral("Rechercher")},
+                    {vb::hvlSearchPrompt, QStringLiteral("Tapez les premières lettres du mot cherché :")},
+                    {vb::hvlHelp, QStringLiteral("Aide")},
+                    {vb::hvlTopicNotFoundTitle, QStringLiteral("Rubrique introuvable")},
+                    {vb::hvlTopicNotFound, QStringLiteral("Le fichier d'aide « %1 » n'a pas de rubrique %2.")},
+                    {vb::hvlTopic, QStringLiteral("Rubrique %1")}};
     return t;
 }
 

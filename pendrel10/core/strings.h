@@ -20,8 +20,8 @@ void checkResIcon(int id);
 
 constexpr int kResourceNotFound = 326;
 
-// The French captions of the message boxes' buttons and of the file dialog's labels, which the
-// add-in's own dialogs show (the host's keep their language).
+// The French captions of the message boxes' buttons, of the file dialog's labels and of the help
+// viewer's buttons, which the add-in's own dialogs show (the host's keep their language).
 vb::DialogTexts frenchDialogTexts();
 
 } // namespace pendrel

@@ -164,6 +164,12 @@ TEST_F(AddinTest, LinesActWithoutAProject) {
     EXPECT_EQ(ports.help.calls[0].file, helpFile());
     EXPECT_EQ(ports.help.calls[0].command, 15u);
     EXPECT_EQ(ports.help.calls[0].data, 0);
+    // The viewer of the add-in's help speaks French, as its other dialogs do.
+    const QMap<int, QString>& labels = ports.help.calls[0].labels;
+    EXPECT_EQ(labels.value(vb::hvlContents), QStringLiteral("&Sommaire"));
+    EXPECT_EQ(labels.value(vb::hvlSearch), QStringLiteral("&Rechercher"));
+    EXPECT_EQ(labels.value(vb::hvlBack), QStringLiteral("&Précédent"));
+    EXPECT_EQ(labels.value(vb::hvlSearchTab), QStringLiteral("Rechercher"));
 
     host.setWindowRect(host.LeftToolWindowHandle(), QRect(500, 500, 60, 380));
     ASSERT_TRUE(host.click({"Pendrel", "Réorganiser les &fenêtres"}));

@@ -37,9 +37,24 @@ enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIg
 // speak another language than the platform's own: every request built in that module carries them
 // (each module keeps its own), so an add-in's dialogs speak its language and the host's keep theirs.
 enum FileDialogLabel : int { fdlLookIn, fdlFileName, fdlFileType, fdlAccept, fdlReject };
+// The help viewer's buttons, tabs and notes. hvlTopicNotFound takes the file (%1) and the topic
+// number (%2); hvlTopic the topic number of a topic without a title.
+enum HelpViewerLabel : int {
+    hvlContents,      // the button that shows the contents ("&Contents")
+    hvlSearch,        // the button that shows the keyword search ("&Search")
+    hvlBack,          // "&Back"
+    hvlContentsTab,   // the side pane's tabs
+    hvlSearchTab,
+    hvlSearchPrompt,  // above the search box
+    hvlHelp,          // the window's title when the file names none, and the toolbar's name
+    hvlTopicNotFoundTitle,
+    hvlTopicNotFound,
+    hvlTopic,
+};
 struct DialogTexts {
     QMap<int, QString> buttons;    // MsgBoxResult -> the message box button's caption
     QMap<int, QString> fileLabels; // FileDialogLabel -> the file dialog's label or button
+    QMap<int, QString> helpLabels; // HelpViewerLabel -> the help viewer's text
 };
 void setDialogTexts(const DialogTexts& texts);
 const DialogTexts& dialogTexts();
@@ -152,6 +167,9 @@ struct HelpRequest {
     unsigned command = 0;
     qint64 data = 0;
     QString key; // for HELP_KEY and HELP_PARTIALKEY with a key text
+    // The viewer's texts in the asking module's language; none: the viewer keeps the texts it has
+    // (the platform's, for a viewer opened now).
+    QMap<int, QString> labels = dialogTexts().helpLabels;
 };
 
 class HelpPort {

@@ -1,5 +1,7 @@
 #include "platform/qt/helpviewer.h"
 
+#include "platform/core/ports.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -43,21 +45,21 @@ HelpViewer::HelpViewer(HelpFile file, QWidget* parent) : QMainWindow(parent), fi
     setObjectName(QStringLiteral("helpViewer"));
     resize(720, 520);
 
-    auto* bar = addToolBar(tr("Help"));
-    bar->setObjectName(QStringLiteral("helpToolBar"));
-    bar->setMovable(false);
-    QAction* contents = bar->addAction(tr("&Contents"));
-    contents->setObjectName(QStringLiteral("actionContents"));
-    QAction* searchAction = bar->addAction(tr("&Search"));
-    searchAction->setObjectName(QStringLiteral("actionSearch"));
-    backAction_ = bar->addAction(tr("&Back"));
+    toolBar_ = addToolBar(QString());
+    toolBar_->setObjectName(QStringLiteral("helpToolBar"));
+    toolBar_->setMovable(false);
+    contentsAction_ = toolBar_->addAction(QString());
+    contentsAction_->setObjectName(QStringLiteral("actionContents"));
+    searchAction_ = toolBar_->addAction(QString());
+    searchAction_->setObjectName(QStringLiteral("actionSearch"));
+    backAction_ = toolBar_->addAction(QString());
     backAction_->setObjectName(QStringLiteral("actionBack"));
     backAction_->setEnabled(false);
-    connect(contents, &QAction::triggered, this, [this] {
+    connect(contentsAction_, &QAction::triggered, this, [this] {
         showTab(ContentsTab);
         showContents();
     });
-    connect(searchAction, &QAction::triggered, this, [this] {
+    connect(searchAction_, &QAction::triggered, this, [this] {
         showTab(SearchTab);
         searchEdit_->setFocus();
     });
@@ -68,17 +70,20 @@ HelpViewer::HelpViewer(HelpFile file, QWidget* parent) : QMainWindow(parent), fi
     tabs_->setObjectName(QStringLiteral("helpTabs"));
     contentsList_ = new QListWidget;
     contentsList_->setObjectName(QStringLiteral("contentsList"));
-    tabs_->addTab(contentsList_, tr("Contents"));
+    tabs_->addTab(contentsList_, QString());
     auto* searchPage = new QWidget;
     auto* searchLayout = new QVBoxLayout(searchPage);
-    searchLayout->addWidget(new QLabel(tr("Type the first letters of the word you are looking for:")));
+    searchPrompt_ = new QLabel;
+    searchPrompt_->setObjectName(QStringLiteral("searchPrompt"));
+    searchPrompt_->setWordWrap(true);
+    searchLayout->addWidget(searchPrompt_);
     searchEdit_ = new QLineEdit;
     searchEdit_->setObjectName(QStringLiteral("searchEdit"));
     searchLayout->addWidget(searchEdit_);
     searchResults_ = new QListWidget;
     searchResults_->setObjectName(QStringLiteral("searchResults"));
     searchLayout->addWidget(searchResults_);
-    tabs_->addTab(searchPage, tr("Search"));
+    tabs_->addTab(searchPage, QString());
     tabs_->hide(); // shown by the finder commands and the toolbar
 
     browser_ = new QTextBrowser(split);
@@ -102,13 +107,66 @@ HelpViewer::HelpViewer(HelpFile file, QWidget* parent) : QMainWindow(parent), fi
             openItem(searchResults_->currentItem() ? searchResults_->currentItem() : searchResults_->item(0));
     });
 
+    applyLabels();
     setHelpFile(file_);
+}
+
+QString HelpViewer::label(int which) const {
+    const QString given = labels_.value(which);
+    if (!given.isEmpty())
+        return given;
+    switch (which) {
+    case hvlContents:
+        return tr("&Contents");
+    case hvlSearch:
+        return tr("&Search");
+    case hvlBack:
+        return tr("&Back");
+    case hvlContentsTab:
+        return tr("Contents");
+    case hvlSearchTab:
+        return tr("Search");
+    case hvlSearchPrompt:
+        return tr("Type the first letters of the word you are looking for:");
+    case hvlHelp:
+        return tr("Help");
+    case hvlTopicNotFoundTitle:
+        return tr("Topic not found");
+    case hvlTopicNotFound:
+        return tr("The help file \"%1\" has no topic %2.");
+    case hvlTopic:
+        return tr("Topic %1");
+    default:
+        return {};
+    }
+}
+
+void HelpViewer::setLabels(const QMap<int, QString>& labels) {
+    if (labels == labels_)
+        return;
+    labels_ = labels;
+    applyLabels();
+    setWindowTitle(file_.title().isEmpty() ? label(hvlHelp) : file_.title());
+    fillContents();
+    if (current_ >= 0)
+        render(file_.topic(current_), current_);
+    fitWidthToText();
+}
+
+void HelpViewer::applyLabels() {
+    toolBar_->setWindowTitle(label(hvlHelp));
+    contentsAction_->setText(label(hvlContents));
+    searchAction_->setText(label(hvlSearch));
+    backAction_->setText(label(hvlBack));
+    tabs_->setTabText(ContentsTab, label(hvlContentsTab));
+    tabs_->setTabText(SearchTab, label(hvlSearchTab));
+    searchPrompt_->setText(label(hvlSearchPrompt));
 }
 
 void HelpViewer::setHelpFile(HelpFile file) {
     file_ = std::move(file);
     contents_ = file_.contentsTopic();
-    setWindowTitle(file_.title().isEmpty() ? tr("Help") : file_.title());
+    setWindowTitle(file_.title().isEmpty() ? label(hvlHelp) : file_.title());
     fillContents();
     fillSearch(searchEdit_->text());
     history_.clear();
@@ -138,7 +196,7 @@ void HelpViewer::fillContents() {
     contentsList_->clear();
     for (const HelpTopic& t : file_.topics()) {
         auto* item =
-            new QListWidgetItem(t.title.isEmpty() ? tr("Topic %1").arg(t.number) : t.title, contentsList_);
+            new QListWidgetItem(t.title.isEmpty() ? label(hvlTopic).arg(t.number) : t.title, contentsList_);
         item->setData(kTopicRole, qlonglong(t.number));
     }
 }
@@ -160,10 +218,8 @@ void HelpViewer::render(const HelpTopic* topic, long number) {
     } else {
         browser_->setHtml(
             QStringLiteral("<h2>%1</h2><p>%2</p>")
-                .arg(tr("Topic not found").toHtmlEscaped(), tr("The help file \"%1\" has no topic %2.")
-                                                                .arg(file_.path())
-                                                                .arg(number)
-                                                                .toHtmlEscaped()));
+                .arg(label(hvlTopicNotFoundTitle).toHtmlEscaped(),
+                     label(hvlTopicNotFound).arg(file_.path()).arg(number).toHtmlEscaped()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/helpfile.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QFrame>
 #include <QMainWindow>
 
@@ -13,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QTabWidget;
 class QTextBrowser;
+class QToolBar;
 
 namespace vb {
 
@@ -27,6 +29,11 @@ public:
     // Replaces the file (after it changed on disk), keeping the window.
     void setHelpFile(HelpFile file);
     QDateTime loadedModified; // when the file shown was last changed on disk
+
+    // The buttons', tabs' and notes' texts in the asking module's language (HelpViewerLabel ->
+    // text, platform/core/ports.h); a text it does not give is the platform's own.
+    void setLabels(const QMap<int, QString>& labels);
+    QString label(int which) const;
 
     // Shows a topic; false (and a note in the window) when the file has no such topic.
     bool showTopic(long number);
@@ -49,6 +56,9 @@ public:
     QLineEdit* searchEdit() const { return searchEdit_; }
     QListWidget* searchResults() const { return searchResults_; }
     QAction* backAction() const { return backAction_; }
+    QAction* contentsAction() const { return contentsAction_; }
+    QAction* searchAction() const { return searchAction_; }
+    QLabel* searchPrompt() const { return searchPrompt_; }
 
 signals:
     void topicShown(long number);
@@ -59,6 +69,7 @@ private:
     void fillSearch(const QString& key);
     void render(const HelpTopic* topic, long number);
     void openLink(const QUrl& url);
+    void applyLabels();
 
     HelpFile file_;
     long contents_ = 0;
@@ -70,6 +81,11 @@ private:
     QLineEdit* searchEdit_ = nullptr;
     QListWidget* searchResults_ = nullptr;
     QAction* backAction_ = nullptr;
+    QAction* contentsAction_ = nullptr;
+    QAction* searchAction_ = nullptr;
+    QLabel* searchPrompt_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QMap<int, QString> labels_;
 };
 
 // A small window with a topic's text, shown near the mouse; a click or Esc closes it.

@@ -508,6 +508,10 @@ bool QtHelp::winHelp(const HelpRequest& r) {
     HelpViewer* v = openViewer(r.file);
     if (!v)
         return false;
+    // The viewer speaks the asking module's language; a request without texts (the host's own
+    // F1 on an add-in's menu line) leaves an open viewer's texts as they are.
+    if (!r.labels.isEmpty())
+        v->setLabels(r.labels);
     bool ok = true;
     switch (r.command) {
     case HELP_CONTEXT:

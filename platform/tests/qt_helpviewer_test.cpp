@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -215,6 +216,56 @@ TEST_F(HelpEngineTest, HelpOnHelpNeedsNoFile) {
     EXPECT_EQ(help.viewers().first()->windowTitle(), QStringLiteral("How to Use Help"));
     EXPECT_TRUE(help.viewers().first()->currentText().contains(QStringLiteral("Back")));
     EXPECT_TRUE(scripted.messageBox.shown.isEmpty());
+}
+
+// A module that speaks another language hands its texts with each request: its viewer shows
+// them, a viewer of another file keeps the platform's, and a request without texts changes none.
+TEST_F(HelpEngineTest, ViewerSpeaksTheLanguageOfTheModuleThatAsks) {
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("other.hlp"));
+    ASSERT_TRUE(QFile::copy(fixture(), other));
+    const QMap<int, QString> french = {{hvlContents, QStringLiteral("&Sommaire")},
+                                       {hvlSearch, QStringLiteral("&Rechercher")},
+                                       {hvlBack, QStringLiteral("&Précédent")},
+                                       {hvlContentsTab, QStringLiteral("Sommaire")},
+                                       {hvlSearchTab, QStringLiteral("Rechercher")},
+                                       {hvlSearchPrompt, QStringLiteral("Tapez les premières lettres :")},
+                                       {hvlTopicNotFound, QStringLiteral("Pas de rubrique %2 dans « %1 ».")}};
+    HelpRequest asked{0, fixture(), HELP_TAB, 1, {}};
+    asked.labels = french;
+    ASSERT_TRUE(help.winHelp(asked));
+    ASSERT_TRUE(help.winHelp(HelpRequest{0, other, HELP_TAB, 1, {}}));
+    HelpViewer* fr = help.viewerFor(fixture());
+    HelpViewer* en = help.viewerFor(other);
+    ASSERT_TRUE(fr && en);
+
+    struct Shown {
+        QString contents, search, back, contentsTab, searchTab, prompt;
+    };
+    const auto shown = [](HelpViewer* v) {
+        return Shown{v->contentsAction()->text(), v->searchAction()->text(), v->backAction()->text(),
+                     v->tabs()->tabText(0),       v->tabs()->tabText(1),      v->searchPrompt()->text()};
+    };
+    const Shown f = shown(fr);
+    EXPECT_EQ(f.contents, QStringLiteral("&Sommaire"));
+    EXPECT_EQ(f.search, QStringLiteral("&Rechercher"));
+    EXPECT_EQ(f.back, QStringLiteral("&Précédent"));
+    EXPECT_EQ(f.contentsTab, QStringLiteral("Sommaire"));
+    EXPECT_EQ(f.searchTab, QStringLiteral("Rechercher"));
+    EXPECT_EQ(f.prompt, QStringLiteral("Tapez les premières lettres :"));
+    const Shown e = shown(en);
+    EXPECT_EQ(e.contents, QStringLiteral("&Contents"));
+    EXPECT_EQ(e.back, QStringLiteral("&Back"));
+    EXPECT_EQ(e.searchTab, QStringLiteral("Search"));
+
+    // A text the module does not give is the platform's; the note of a missing topic is its own.
+    EXPECT_EQ(fr->label(hvlHelp), QStringLiteral("Help"));
+    EXPECT_FALSE(call(HELP_CONTEXT, 4242));
+    EXPECT_TRUE(fr->browser()->toPlainText().contains(QStringLiteral("Pas de rubrique 4242")));
+
+    // The host's own request for the same file (F1 on the add-in's menu line) keeps the French.
+    EXPECT_TRUE(call(HELP_CONTEXT, 50));
+    EXPECT_EQ(fr->contentsAction()->text(), QStringLiteral("&Sommaire"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "pendrel10/core/addin.h"
 #include "pendrel10/core/frmaproposde.h"
 #include "pendrel10/core/state.h"
+#include "pendrel10/core/strings.h"
 #include "pendrel10/dbrecreate/frmdbcreate.h"
 #include "platform/core/paths.h"
 #include "platform/qt/helpviewer.h"
@@ -29,6 +30,7 @@
 #include "tallowick32/windows/frm_selection.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -40,6 +42,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -348,11 +352,40 @@ TEST_F(Captions, Pendrel10Wizards) {
     pendrel::state() = pendrel::AddinState();
 }
 
+// The viewer over the suite's help files, in the language of the module that opens it: the host's
+// contents, scriv1's, and pendrel10's in French on its search tab (the longest texts).
 TEST_F(Captions, HelpViewer) {
-    vb::HelpViewer viewer(
-        vb::HelpFile::load(qEnvironmentVariable("VBSUITE_BIN_DIR") + QStringLiteral("/SCRIV1.HLP")));
-    viewer.showContents();
-    EXPECT_EQ(look(&viewer, QStringLiteral("platform-HelpViewer")), "");
+    const QString bin = qEnvironmentVariable("VBSUITE_BIN_DIR");
+    struct Case {
+        const char* file;
+        const char* name;
+        QMap<int, QString> labels;
+        int tab; // -1: the side pane hidden
+    };
+    const Case cases[] = {
+        {"SCRIV1.HLP", "platform-HelpViewer", {}, -1},
+        {"vbide.hlp", "platform-HelpViewer-vbide", {}, vb::HelpViewer::ContentsTab},
+        {"pendrel10.hlp", "platform-HelpViewer-pendrel10", pendrel::frenchDialogTexts().helpLabels,
+         vb::HelpViewer::SearchTab},
+    };
+    for (const Case& c : cases) {
+        vb::HelpViewer viewer(vb::HelpFile::load(bin + u'/' + QString::fromLatin1(c.file)));
+        viewer.setLabels(c.labels);
+        if (c.tab >= 0)
+            viewer.showTab(c.tab);
+        viewer.showContents();
+        EXPECT_EQ(look(&viewer, QString::fromLatin1(c.name)), "") << c.file;
+        // The toolbar's buttons and the tabs show their whole texts too.
+        for (QAction* a : {viewer.contentsAction(), viewer.searchAction(), viewer.backAction()}) {
+            QWidget* button = viewer.findChild<QToolBar*>(QStringLiteral("helpToolBar"))->widgetForAction(a);
+            ASSERT_TRUE(button);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << c.file << " " << qPrintable(a->text());
+        }
+        QTabBar* bar = viewer.tabs()->tabBar();
+        for (int i = 0; c.tab >= 0 && i < bar->count(); ++i)
+            EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                << c.file << " " << qPrintable(bar->tabText(i));
+    }
 }
 
 } // namespace

@@ -22,7 +22,7 @@ p="$work/moved prefix"
 for f in bin/vbide bin/vbregsvr bin/scriv1 bin/sorrelbin bin/pendrel10 bin/tallowick32 bin/fern32 \
          lib/vbsuite/vbide_gui.so lib/vbsuite/scriv1_gui.so lib/vbsuite/sorrelbin_gui.so \
          lib/vbsuite/tallowick32_gui.so lib/vbsuite/fern32_gui.so lib/vbsuite/pendrel10.so \
-         share/vbsuite/pendrel10.dat share/vbsuite/pendrel10.hlp share/vbsuite/SCRIV1.HLP \
+         share/vbsuite/pendrel10.dat share/vbsuite/pendrel10.hlp share/vbsuite/SCRIV1.HLP share/vbsuite/vbide.hlp \
          share/vbsuite/samples/Sample/Sample.vbp share/vbsuite/samples/Sample/modUtil.bas \
          share/applications/vbide.desktop share/applications/sorrelbin.desktop \
          share/mime/packages/vbsuite.xml share/metainfo/vbide.metainfo.xml \
