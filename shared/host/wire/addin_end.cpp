@@ -160,6 +160,9 @@ public:
     void InsertCode(const QString& code, HostComponent* component) override {
         forward<&IdeHelper::InsertCode>(code, component);
     }
+    void ShowCode(const QString& component, const QString& procedureHeader) override {
+        forward<&IdeHelper::ShowCode>(component, procedureHeader);
+    }
     WindowHandle HostMainWindowHandle() override { return forward<&IdeHelper::HostMainWindowHandle>(); }
     WindowHandle LeftToolWindowHandle() override { return forward<&IdeHelper::LeftToolWindowHandle>(); }
     WindowHandle UpperRightWindowHandle() override { return forward<&IdeHelper::UpperRightWindowHandle>(); }

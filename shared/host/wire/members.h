@@ -179,6 +179,7 @@ template <> struct Members<IdeHelper> {
         Member<&IdeHelper::ProgressFinish>{"ProgressFinish"},
         Member<&IdeHelper::ProgressRelease>{"ProgressRelease"},
         Member<&IdeHelper::InsertCode>{"InsertCode"},
+        Member<&IdeHelper::ShowCode>{"ShowCode"},
         Member<&IdeHelper::HostMainWindowHandle>{"HostMainWindowHandle"},
         Member<&IdeHelper::LeftToolWindowHandle>{"LeftToolWindowHandle"},
         Member<&IdeHelper::UpperRightWindowHandle>{"UpperRightWindowHandle"},
