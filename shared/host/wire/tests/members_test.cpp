@@ -29,17 +29,23 @@ QCoreApplication& app() {
     return instance;
 }
 
-// Stands in for the other end: records every call (kind and member) and refuses it with error 5.
+// Stands in for the other end: records every call (kind and member) and refuses it with error 5,
+// or answers it with something no member promises.
 class Recorder final : public QDBusVirtualObject {
 public:
+    explicit Recorder(bool garble = false) : garble_(garble) {}
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         QDBusConnection link = connection;
         calls.append(Peer::kindOf(message.path()) + QLatin1Char('.') + message.member());
-        link.send(vbErrorReply(message, vb::errInvalidCall, QStringLiteral("recorded")));
+        link.send(garble_ ? message.createReply(QVariantList{QStringList{QStringLiteral("garbage")}})
+                          : vbErrorReply(message, vb::errInvalidCall, QStringLiteral("recorded")));
         return true;
     }
     QStringList calls;
+
+private:
+    bool garble_;
 };
 
 // Both ends of a wire in this process.
@@ -118,6 +124,44 @@ TEST(WireDescription, EveryMemberOfTheAddInsObjectsIsForwardedUnderItsName) {
     HostEnd end(*link.hostSide, nullptr);
     const auto [calls, expected] = walk(end, addIn, Side::AddIn);
     EXPECT_EQ(calls, expected);
+}
+
+// A garbled reply is a failure of the wire like a lost peer: the end tells its failure callback
+// (the host marks the add-in as lost there), and the caller gets a WireError.
+TEST(WireDescription, AGarbledReplyIsToldAsAFailureOfTheWireOnBothEnds) {
+    // Two wires: on one the host's end talks to a garbler, on the other the add-in's end does.
+    Link toAddIn, toHost;
+    ASSERT_TRUE(toAddIn.hostSide && toAddIn.addInSide && toHost.hostSide && toHost.addInSide);
+    Recorder garbledAddIn(true), garbledHost(true);
+    ASSERT_TRUE(
+        toAddIn.addInSide->registerVirtualObject(QStringLiteral("/o"), &garbledAddIn, QDBusConnection::SubPath));
+    ASSERT_TRUE(toHost.hostSide->registerVirtualObject(QStringLiteral("/o"), &garbledHost, QDBusConnection::SubPath));
+    struct : AddIn {
+        void ConnectAddIn(HostInstance*) override {}
+        void DisconnectAddIn(int) override {}
+    } quiet;
+    HostEnd hostEnd(*toAddIn.hostSide, nullptr);
+    AddInEnd addInEnd(*toHost.addInSide, &quiet);
+    QStringList failures;
+    hostEnd.setOnWireFailure([&](const QString& why) { failures.append(QStringLiteral("host: ") + why); });
+    addInEnd.setOnWireFailure([&](const QString& why) { failures.append(QStringLiteral("add-in: ") + why); });
+
+    const struct {
+        const char* end;
+        const char* member;
+        std::function<void()> call;
+    } calls[] = {
+        {"host", "AfterClick", [&] { hostEnd.objectAt<EventHandler>(QStringLiteral("/o/Handler/1"))->AfterClick(); }},
+        {"add-in", "Count", [&] { addInEnd.objectAt<HostMenuItems>(QStringLiteral("/o/MenuItems/1"))->Count(); }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.end);
+        failures.clear();
+        EXPECT_THROW(c.call(), WireError);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].startsWith(QLatin1String(c.end) + QStringLiteral(": "))) << qPrintable(failures[0]);
+        EXPECT_TRUE(failures[0].contains(QLatin1String(c.member))) << qPrintable(failures[0]);
+    }
 }
 
 } // namespace
