@@ -10,6 +10,7 @@ void FernClass::ConnectAddIn(host::HostInstance* VBInst) {
     try {
         if (!VBInst)
             vb::raise(vb::errObjectNotSet);
+        host_ = VBInst;
         menuItems_ = VBInst->AddInMenu()->MenuItems();
         menuLine_ = menuItems_->Add(QStringLiteral("Ferngate..."));
         connectionId_ = menuLine_->ConnectEvents(this);
@@ -20,6 +21,7 @@ void FernClass::ConnectAddIn(host::HostInstance* VBInst) {
 
 void FernClass::AfterClick() {
     frmFern* window = frmFern::load();
+    window->setHost(host_);
     window->show();
     window->raise();
     window->activateWindow();
@@ -35,6 +37,10 @@ void FernClass::DisconnectAddIn(int mode) {
     menuItems_->Remove(menuLine_);
     menuLine_ = nullptr;
     menuItems_ = nullptr;
+    // The browser may stay open; it has no host to go to any more.
+    if (frmFern* window = frmFern::loaded())
+        window->setHost(nullptr);
+    host_ = nullptr;
     connectionId_ = 0;
 }
 

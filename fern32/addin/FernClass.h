@@ -19,6 +19,7 @@ public:
     long connectionId() const { return connectionId_; }
 
 private:
+    host::HostInstance* host_ = nullptr;
     host::HostMenuItems* menuItems_ = nullptr;
     host::HostMenuLine* menuLine_ = nullptr;
     long connectionId_ = 0;

@@ -114,6 +114,8 @@ TEST(FernWindow, ControlsMenusAndPlacesAsDesigned) {
         EXPECT_EQ(menu->title(), menus[m].menuCaption);
         QStringList names, captions;
         for (QAction* a : menu->actions()) {
+            if (!a->isVisible())
+                continue; // Go to Code, stand-alone
             names.append(a->objectName());
             captions.append(a->text());
             EXPECT_TRUE(a->shortcut().isEmpty());
@@ -281,6 +283,59 @@ TEST(FernWindow, AboutBoxIsModal) {
     EXPECT_EQ(button, "OK");
     EXPECT_TRUE(isDefault);
     EXPECT_EQ(b.modal.results, QList<int>{QDialog::Rejected});
+}
+
+// Hosted, the browser asks the host to show the selected procedure in its code window; stand-alone
+// it has no Go to Code.
+TEST(FernWindow, GoToCodeShowsTheSelectedProcedureInTheHostsCodeWindow) {
+    Browser b;
+    auto* GoToCode = child<QPushButton>(b.form.get(), "GoToCode");
+    QAction* GM = b.form->findChild<QAction*>(QStringLiteral("GM"));
+    ASSERT_TRUE(GoToCode && GM);
+    EXPECT_TRUE(GoToCode->isHidden());
+    EXPECT_FALSE(GM->isVisible());
+
+    host::SimulatedHost vbHost;
+    const QString sample = qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample");
+    vbHost.loadProject(sample + QStringLiteral("/Sample.vbp"));
+    b.form->setHost(&vbHost);
+    EXPECT_FALSE(GoToCode->isHidden());
+    EXPECT_TRUE(GM->isVisible());
+    EXPECT_EQ(GM->text(), "&Go to Code");
+    EXPECT_EQ(GoToCode->text(), "&Go to Code");
+    // After Copy, the column closer so that it ends above the pane.
+    int top = 120;
+    for (const char* name : {"Brows", "Copy", "GoToCode", "AllowEdit", "Done"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(child<QWidget>(b.form.get(), name)->geometry(), QRect(7200 / 15, top / 15, 855 / 15, 255 / 15));
+        top += 285;
+    }
+    EXPECT_LT(top - 285 + 255, 1560);
+
+    b.open(sample + QStringLiteral("/modUtil.bas"));
+    const QString header = QStringLiteral("Function FormatCount(ByVal n As Long) As String");
+    b.select(header);
+    GoToCode->click();
+    EXPECT_NE(vbHost.codeWindow(QStringLiteral("modUtil")), 0u);
+    EXPECT_EQ(vbHost.activeWindow(), vbHost.codeWindow(QStringLiteral("modUtil")));
+    const int line = vbHost.caretLine(QStringLiteral("modUtil"));
+    EXPECT_EQ(vbHost.component(QStringLiteral("modUtil"))->code().split(QStringLiteral("\r\n")).value(line), header);
+    EXPECT_TRUE(b.ports.messageBox.shown.isEmpty());
+
+    // A file of no component of the project: the host's answer is shown, nothing else happens.
+    b.open(dataPath("module1.bas"));
+    ASSERT_GE(b.List1->count(), 2);
+    b.List1->setCurrentRow(1);
+    GM->trigger();
+    ASSERT_EQ(b.ports.messageBox.shown.size(), 1);
+    EXPECT_TRUE(b.ports.messageBox.shown[0].text.contains(QStringLiteral("belongs to no component")))
+        << b.ports.messageBox.shown[0].text.toStdString();
+    EXPECT_EQ(b.ports.messageBox.shown[0].title, "Ferngate");
+    EXPECT_EQ(vbHost.activeWindow(), vbHost.codeWindow(QStringLiteral("modUtil")));
+
+    b.form->setHost(nullptr);
+    EXPECT_TRUE(GoToCode->isHidden());
+    EXPECT_EQ(child<QWidget>(b.form.get(), "Done")->geometry(), QRect(7200 / 15, 1200 / 15, 855 / 15, 255 / 15));
 }
 
 // ---- The add-in class ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "fern32/windows/twips.h"
 #include "platform/core/ports.h"
 #include "platform/qt/modal.h"
+#include "shared/host/helpers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -25,6 +26,11 @@ constexpr int kClientHeight = 5370;
 const char* const kAllowEditCaption = "&Allow Edit";
 const char* const kNoEditCaption = "&No Edit";
 const char* const kEditWarning = "Changes made to the code will not be saved.";
+// The buttons' column: stand-alone four at the designed spacing; hosted, Go to Code after Copy
+// and the column closer, so that it still ends above the pane.
+constexpr int kButtonTop = 120;
+constexpr int kButtonStep = 360;
+constexpr int kHostedButtonStep = 285;
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top) {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
@@ -76,6 +82,8 @@ frmFern::frmFern(const ParserOptions& options, QWidget* parent) : QMainWindow(pa
 
     Brows = button(client, "Brows", "&Open", 7200, 120);
     Copy = button(client, "Copy", "&Copy", 7200, 480);
+    GoToCode = button(client, "GoToCode", "&Go to Code", 7200, 480);
+    GoToCode->hide();
     AllowEdit = button(client, "AllowEdit", kAllowEditCaption, 7200, 840);
     Done = button(client, "Done", "&Exit", 7200, 1200);
 
@@ -88,6 +96,8 @@ frmFern::frmFern(const ParserOptions& options, QWidget* parent) : QMainWindow(pa
     EM = menuBar()->addMenu(QStringLiteral("&Edit"));
     EM->setObjectName(QStringLiteral("EM"));
     CM = entry(EM, "CM", "&Copy");
+    GM = entry(EM, "GM", "&Go to Code");
+    GM->setVisible(false);
     AM = entry(EM, "AM", kAllowEditCaption);
     EM->addSeparator();
     AKM = entry(EM, "AKM", "All &Kinds of Procedures");
@@ -101,6 +111,8 @@ frmFern::frmFern(const ParserOptions& options, QWidget* parent) : QMainWindow(pa
     connect(OM, &QAction::triggered, this, &frmFern::Brows_Click);
     connect(Copy, &QPushButton::clicked, this, &frmFern::Copy_Click);
     connect(CM, &QAction::triggered, this, &frmFern::Copy_Click);
+    connect(GoToCode, &QPushButton::clicked, this, &frmFern::GoToCode_Click);
+    connect(GM, &QAction::triggered, this, &frmFern::GoToCode_Click);
     connect(AllowEdit, &QPushButton::clicked, this, &frmFern::AllowEdit_Click);
     connect(AM, &QAction::triggered, this, &frmFern::AllowEdit_Click);
     connect(Done, &QPushButton::clicked, this, &frmFern::Done_Click);
@@ -171,6 +183,35 @@ void frmFern::Brows_Click() {
 
 void frmFern::Copy_Click() {
     CopyCommand(paneText());
+}
+
+void frmFern::setHost(host::HostInstance* host) {
+    host_ = host;
+    GoToCode->setVisible(host_ != nullptr);
+    GM->setVisible(host_ != nullptr);
+    const int step = host_ ? kHostedButtonStep : kButtonStep;
+    int top = kButtonTop;
+    for (QPushButton* b : {Brows, Copy, GoToCode, AllowEdit, Done}) {
+        if (b->isHidden() && b == GoToCode)
+            continue;
+        b->move(twipsToPxX(7200), twipsToPxY(top));
+        top += step;
+    }
+}
+
+void frmFern::GoToCode_Click() {
+    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    if (!host_ || !parser_.isOpen() || selected.isEmpty())
+        return;
+    // The entry is the procedure's header line; the declarations have none to go to.
+    const QString header = selected.first()->text();
+    if (header.compare(QLatin1String(kDeclarations), Qt::CaseInsensitive) == 0)
+        return;
+    try {
+        host_->Ide()->ShowCode(parser_.path(), header);
+    } catch (const vb::VbError& e) {
+        ShowErrorBox(e);
+    }
 }
 
 void frmFern::AllowEdit_Click() {

@@ -1,7 +1,8 @@
 #pragma once
 // The browser window: the entry list, the code pane, Open / Copy / Allow Edit / Exit and their
-// menu entries. Controls are placed in twips as designed and do not follow a change of size.
+// menu entries; hosted, Go to Code as well. Controls are placed in twips as designed and do not follow a change of size.
 #include "fern32/core/parser.h"
+#include "shared/host/host.h"
 
 #include <QMainWindow>
 
@@ -28,10 +29,13 @@ public:
     // The pane's current text with CR LF line ends (edits included).
     QString paneText() const;
     bool editAllowed() const;
+    // The host that loaded the add-in (null stand-alone): Go to Code shows only with one.
+    void setHost(host::HostInstance* host);
 
     // Event handlers (also reached from the menu entries).
     void Brows_Click();
     void Copy_Click();
+    void GoToCode_Click();
     void AllowEdit_Click();
     void Done_Click();
     void HAM_Click();
@@ -54,6 +58,7 @@ private:
     QPlainTextEdit* Text1 = nullptr;
     QPushButton* Brows = nullptr;
     QPushButton* Copy = nullptr;
+    QPushButton* GoToCode = nullptr;
     QPushButton* AllowEdit = nullptr;
     QPushButton* Done = nullptr;
     QMenu* FM = nullptr;
@@ -63,9 +68,11 @@ private:
     QAction* S1 = nullptr;
     QAction* EXM = nullptr;
     QAction* CM = nullptr;
+    QAction* GM = nullptr;
     QAction* AM = nullptr;
     QAction* AKM = nullptr; // the all-kinds option
     QAction* HAM = nullptr;
+    host::HostInstance* host_ = nullptr;
 };
 
 } // namespace fern

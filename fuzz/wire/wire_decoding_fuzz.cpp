@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::wire::HostEnd hostEnd(*l.hostSide, &simulated);
     QuietAddIn addIn;
     host::wire::AddInEnd addInEnd(*l.addInSide, &addIn);
-    QList<QString> seen{hostEnd.lend(QStringLiteral("Instance"), &simulated).path(),
+    QList<QString> seen{hostEnd.lend<host::HostInstance>(&simulated).path(),
                         QString::fromLatin1(host::wire::kAddInObjectPath)};
 
     for (int step = 0; step < 12 && in.remaining_bytes() > 0; ++step) {

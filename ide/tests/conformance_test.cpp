@@ -36,6 +36,15 @@ public:
         main_.closeProject();
         return true;
     }
+    // The host's active window is the top of its Z order.
+    ShownCode shownCode() override {
+        ide::IdeHost* host = main_.host();
+        const QList<host::WindowHandle> order = host->windows().zOrder();
+        auto* w = order.isEmpty() ? nullptr : qobject_cast<ide::CodeWindow*>(host->windows().widget(order.first()));
+        if (!w)
+            return {};
+        return {w->component()->name(), w->editor()->textCursor().blockNumber()};
+    }
 
 private:
     vb::testing::ScriptedPorts ports_;

@@ -13,6 +13,7 @@
 #include "shared/host/registration.h"
 #include "shared/vbproject/project.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTimer>
 
 using namespace ide;
@@ -212,6 +214,44 @@ TEST_F(EndToEnd, FernBrowsesTheCurrentComponentsFile) {
     EXPECT_EQ(windows(QStringLiteral("Ferngate")).size(), 1);
     keys(fern, {QStringLiteral("alt+F4")});
     EXPECT_TRUE(waitFor([&] { return windows(QStringLiteral("Ferngate")).isEmpty(); }));
+    EXPECT_TRUE(ports.messageBox.shown.isEmpty());
+}
+
+// Hosted, fern32's Go to Code brings up the host's code window with the caret on the procedure
+// picked in the browser.
+TEST_F(EndToEnd, FernGoesToTheCodeOfThePickedProcedure) {
+    const QString folder = work.path() + QStringLiteral("/sample");
+    ide::testing::copyTree(qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample"), folder);
+    ASSERT_TRUE(main->openProject(folder + QStringLiteral("/Sample.vbp")));
+    auto* module = dynamic_cast<vbproject::Component*>(
+        host().ActiveProject()->AllComponents()->Item(QStringLiteral("modUtil")));
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(main->addIns()->connect(QStringLiteral("Ferngate.FernClass")));
+    choose(QStringLiteral("Ferngate..."));
+    ASSERT_TRUE(appears(QStringLiteral("Ferngate")));
+    const QString fern = windows(QStringLiteral("Ferngate")).value(0);
+    keys(fern, {QStringLiteral("alt+f"), QStringLiteral("o")});
+    ASSERT_TRUE(appears(QStringLiteral("Open VB file")));
+    const QString dialog = windows(QStringLiteral("Open VB file")).value(0);
+    type(dialog, module->path());
+    keys(dialog, {QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return windows(QStringLiteral("Open VB file")).isEmpty(); }));
+
+    // The list sorts its headers without regard to case after "Declarations": the user clicks the
+    // first one (the list's second row, below the menu bar; rows are about 13 pixels high).
+    clickAt(fern, 60, 55);
+    shot(QStringLiteral("fern-picked"));
+    keys(fern, {QStringLiteral("alt+g")});
+    CodeWindow* shown = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+        shown = qobject_cast<CodeWindow*>(QApplication::activeWindow());
+        return shown && shown->component() == module;
+    }));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->editor()->textCursor().block().text(),
+              QStringLiteral("Function FormatCount(ByVal n As Long) As String"));
+    EXPECT_EQ(xdo({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}), QStringLiteral("modUtil"));
+    shot(QStringLiteral("fern-go-to-code"));
     EXPECT_TRUE(ports.messageBox.shown.isEmpty());
 }
 

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace ide {
@@ -404,6 +405,18 @@ void IdeHost::InsertCode(const QString& code, host::HostComponent* component) {
         fail(vb::errInvalidCall, QStringLiteral("The component is not in the open project"));
     project->enter("InsertCode");
     target->insertCode(code);
+}
+
+void IdeHost::ShowCode(const QString& component, const QString& procedureHeader) {
+    // Found in the model's code, which holds the window's unsaved edits and no designer block.
+    const vbproject::CodeLocation where = vbproject::locateCode(main_->project(), component, procedureHeader);
+    CodeWindow* window = main_->openCodeWindow(where.component);
+    const QTextBlock block = window->editor()->document()->findBlockByNumber(where.line);
+    if (block.isValid()) {
+        window->editor()->setTextCursor(QTextCursor(block));
+        window->editor()->centerCursor();
+    }
+    window->activateWindow();
 }
 
 host::WindowHandle IdeHost::HostMainWindowHandle() {

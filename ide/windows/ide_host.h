@@ -72,6 +72,8 @@ public:
     void ProgressFinish() override;
     void ProgressRelease() override;
     void InsertCode(const QString& code, host::HostComponent* component) override;
+    // Opens the component's code window, active, with the caret on the header's line.
+    void ShowCode(const QString& component, const QString& procedureHeader) override;
     host::WindowHandle HostMainWindowHandle() override;
     host::WindowHandle LeftToolWindowHandle() override;
     host::WindowHandle UpperRightWindowHandle() override;

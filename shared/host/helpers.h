@@ -20,6 +20,11 @@ public:
     virtual void ProgressRelease() = 0;
     // Puts `code` into the component's code (at the end of its declarations section).
     virtual void InsertCode(const QString& code, HostComponent* component) = 0;
+    // Shows the code of the open project's component whose file is `component` (a path; letter
+    // case aside, backslashes allowed) with the caret on the line whose text is `procedureHeader`.
+    // HostError 5 when no component has that file or the header is no longer in its code; nothing
+    // changes then.
+    virtual void ShowCode(const QString& component, const QString& procedureHeader) = 0;
     virtual WindowHandle HostMainWindowHandle() = 0;
     virtual WindowHandle LeftToolWindowHandle() = 0;
     virtual WindowHandle UpperRightWindowHandle() = 0;

@@ -213,6 +213,44 @@ void insertCode(Project* project, host::HostComponent* component, const QString&
     target->insertCode(code);
 }
 
+namespace {
+// A path as the add-ins of the original platform wrote it: backslashes, any letter case.
+QString comparablePath(const QString& path) {
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QFileInfo(p).absoluteFilePath());
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString left = comparablePath(a), right = comparablePath(b);
+    if (left.compare(right, Qt::CaseInsensitive) == 0)
+        return true;
+    const QString canonicalLeft = QFileInfo(left).canonicalFilePath();
+    return !canonicalLeft.isEmpty() && canonicalLeft == QFileInfo(right).canonicalFilePath();
+}
+} // namespace
+
+CodeLocation locateCode(Project* project, const QString& file, const QString& procedureHeader) {
+    Component* target = nullptr;
+    if (project && !project->isClosed())
+        for (Component* c : project->components())
+            if (sameFile(c->path(), file)) {
+                target = c;
+                break;
+            }
+    if (!target)
+        fail(vb::errInvalidCall, QStringLiteral("%1 belongs to no component of the open project").arg(file));
+    const QString header = procedureHeader.section(QRegularExpression(QStringLiteral("[\\r\\n]")), 0, 0).simplified();
+    const QStringList lines = target->code().split(QStringLiteral("\r\n"));
+    for (int i = 0; !header.isEmpty() && i < lines.size(); ++i)
+        if (lines[i].simplified().compare(header, Qt::CaseInsensitive) == 0)
+            return {target, i};
+    fail(vb::errInvalidCall,
+         QStringLiteral("\"%1\" is no longer in %2").arg(header.isEmpty() ? procedureHeader : header, target->name()));
+}
+
 // ---- Component lists ---------------------------------------------------------------------------------
 
 QList<Component*> ComponentList::list() const {

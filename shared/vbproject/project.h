@@ -473,6 +473,17 @@ private:
 // null). IdeHelper is the host's: it meets its own failures before calling this.
 void insertCode(Project* project, host::HostComponent* component, const QString& code);
 
+// IdeHelper.ShowCode over the model: the component of `project` (the open project, may be null)
+// whose file is `file` (letter case aside, backslashes taken as slashes) and the 0-based line of its code()
+// whose text is the first line of `procedureHeader` (blanks at either end, runs of blanks and
+// letter case aside), so edits elsewhere and a form's designer block do not shift it. HostError 5
+// when no component has that file or its code has no such line.
+struct CodeLocation {
+    Component* component = nullptr;
+    int line = 0;
+};
+CodeLocation locateCode(Project* project, const QString& file, const QString& procedureHeader);
+
 // The description that `vbide --describe` prints (LF line ends).
 QString describe(const Project& project);
 // vbide --describe PROJECT.vbp: the description on `out` (UTF-8), messages on `err`; 0, or 1 when

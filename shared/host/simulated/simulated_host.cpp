@@ -532,6 +532,13 @@ void SimulatedHost::InsertCode(const QString& code, HostComponent* component) {
     vbproject::insertCode(project_, component, code);
 }
 
+void SimulatedHost::ShowCode(const QString& component, const QString& procedureHeader) {
+    checkFailure("ShowCode");
+    const vbproject::CodeLocation where = vbproject::locateCode(project_, component, procedureHeader);
+    openCodeWindow(where.component->name());
+    caretLines_.insert(where.component->name().toLower(), where.line);
+}
+
 // -- FormHelper
 
 void SimulatedHost::FormPrepare(QWidget* window) {

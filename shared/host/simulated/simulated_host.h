@@ -279,6 +279,9 @@ public:
     void ProgressRelease() override;
     // HostError 91 for a null component, 5 for one not in the open project.
     void InsertCode(const QString& code, HostComponent* component) override;
+    // Opens the component's code window (openCodeWindow) and records the caret's line there;
+    // HostError 5 as the model's locateCode says.
+    void ShowCode(const QString& component, const QString& procedureHeader) override;
     WindowHandle HostMainWindowHandle() override { return mainWindow_; }
     WindowHandle LeftToolWindowHandle() override { return leftWindow_; }
     WindowHandle UpperRightWindowHandle() override { return upperRightWindow_; }
@@ -356,6 +359,9 @@ public:
     WindowHandle openCodeWindow(const QString& componentName);
     void closeCodeWindow(const QString& componentName);
     WindowHandle codeWindow(const QString& componentName) const; // 0 when not open
+    // The line (0-based, in the component's code) where ShowCode last put a code window's caret;
+    // -1 when it never did.
+    int caretLine(const QString& componentName) const { return caretLines_.value(componentName.toLower(), -1); }
     void setWindowTitle(WindowHandle window, const QString& title);
     void setWindowOwner(WindowHandle window, WindowHandle owner);
     void setWindowState(WindowHandle window, bool visible, bool minimized, bool maximized = false);
@@ -384,7 +390,7 @@ public:
     // their name on any object: "AddInMenu" "ActiveProject" "FileEventSource" "MenuItems" "Add"
     // "AddSubMenu" "Remove" "ConnectEvents" "DisconnectEvents" "AddFormTemplate" "CurrentComponents"
     // "AllComponents" "ProjectFileName" "Count" "Item" "Name" "InsertFile" "Property" "SetProperty"
-    // "ControlTemplates" "InsertCode" "JoinPath" "TempFilePath". Window functions do not fail this
+    // "ControlTemplates" "InsertCode" "ShowCode" "JoinPath" "TempFilePath". Window functions do not fail this
     // way: give them unknown handles instead.
     void failMember(const QString& member, int number = 440, int count = 1);
     void clearFailures();
@@ -419,6 +425,7 @@ private:
     QList<SimulatedWindow> windows_;
     QList<WindowHandle> zOrder_;
     QMap<QString, WindowHandle> codeWindows_; // lower-cased component name -> window
+    QMap<QString, int> caretLines_;           // lower-cased component name -> ShowCode's line
     WindowHandle nextWindow_ = 0x10000;
     MenuHandle nextMenu_ = 0x20000;
     long nextConnection_ = 1;

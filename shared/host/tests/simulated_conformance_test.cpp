@@ -24,6 +24,13 @@ public:
         host_.closeProject();
         return true;
     }
+    ShownCode shownCode() override {
+        const WindowHandle active = host_.activeWindow();
+        if (host_.GetClassName(active, 256) != host_.CodeWindowClass())
+            return {};
+        const QString name = host_.GetWindowText(active, 256);
+        return {name, host_.caretLine(name)};
+    }
 
 private:
     SimulatedHost host_;

@@ -15,293 +15,167 @@ namespace host::wire {
 
 namespace {
 
-// ---- Reading replies --------------------------------------------------------------------------
+// ---- The host's objects: one forward per member -------------------------------------------------
 
-qint64 intAt(const QVariantList& r, int i, const char* member) {
-    bool ok = false;
-    const qint64 v = r.value(i).toLongLong(&ok);
-    if (!ok)
-        badReply(QLatin1String(member));
-    return v;
-}
-
-QString stringAt(const QVariantList& r, int i, const char* member) {
-    if (i >= r.size() || r[i].typeId() != QMetaType::QString)
-        badReply(QLatin1String(member));
-    return r[i].toString();
-}
-
-bool boolAt(const QVariantList& r, int i, const char* member) {
-    if (i >= r.size() || r[i].typeId() != QMetaType::Bool)
-        badReply(QLatin1String(member));
-    return r[i].toBool();
-}
-
-QDBusObjectPath pathAt(const QVariantList& r, int i, const char* member) {
-    if (i >= r.size() || r[i].userType() != qMetaTypeId<QDBusObjectPath>())
-        badReply(QLatin1String(member));
-    return r[i].value<QDBusObjectPath>();
-}
-
-// The proxy for an object reference in a reply, as the interface the member promises.
-template <class T> T* objectAt(AddInEnd* end, const QVariantList& r, int i, const char* member) {
-    const QDBusObjectPath path = pathAt(r, i, member);
-    void* p = end->proxy(path);
-    if (!p)
-        return nullptr;
-    // Proxies are stored as RemoteObject*; the cross-cast finds the interface asked for.
-    T* object = dynamic_cast<T*>(static_cast<RemoteObject*>(p));
-    if (!object)
-        badReply(QLatin1String(member));
-    return object;
-}
-
-QVariant refArg(AddInEnd* end, const void* object, const QString& path) {
-    if (object && path.isEmpty())
-        throw vb::VbError(vb::errTypeMismatch, QStringLiteral("The object does not belong to the host"));
-    (void)end;
-    return QVariant::fromValue(QDBusObjectPath(path));
-}
-
-// ---- The host's objects -----------------------------------------------------------------------
-
-class RMenuItems;
-
-class RMenuLine final : public RemoteObject, public HostMenuLine {
+class RMenuLine final : public Remote<HostMenuLine> {
 public:
-    using RemoteObject::RemoteObject;
-    QString Caption() const override { return stringAt(call(QStringLiteral("Caption")), 0, "Caption"); }
-    HostMenuItems* Parent() override;
-    long ConnectEvents(EventHandler* handler) override {
-        const QDBusObjectPath path = end()->lend(QStringLiteral("Handler"), handler);
-        return long(intAt(call(QStringLiteral("ConnectEvents"), {QVariant::fromValue(path)}), 0, "ConnectEvents"));
-    }
-    void DisconnectEvents(long id) override { call(QStringLiteral("DisconnectEvents"), {qint64(id)}); }
-    QString HelpFilePath() const override {
-        return stringAt(call(QStringLiteral("HelpFilePath")), 0, "HelpFilePath");
-    }
-    void SetHelpFilePath(const QString& path) override { call(QStringLiteral("SetHelpFilePath"), {path}); }
-    long HelpContextNumber() const override {
-        return long(intAt(call(QStringLiteral("HelpContextNumber")), 0, "HelpContextNumber"));
-    }
-    void SetHelpContextNumber(long topic) override { call(QStringLiteral("SetHelpContextNumber"), {qint64(topic)}); }
+    using Remote::Remote;
+    QString Caption() const override { return forward<&HostMenuEntry::Caption>(); }
+    HostMenuItems* Parent() override { return forward<&HostMenuEntry::Parent>(); }
+    long ConnectEvents(EventHandler* handler) override { return forward<&HostMenuLine::ConnectEvents>(handler); }
+    void DisconnectEvents(long id) override { forward<&HostMenuLine::DisconnectEvents>(id); }
+    QString HelpFilePath() const override { return forward<&HostMenuLine::HelpFilePath>(); }
+    void SetHelpFilePath(const QString& path) override { forward<&HostMenuLine::SetHelpFilePath>(path); }
+    long HelpContextNumber() const override { return forward<&HostMenuLine::HelpContextNumber>(); }
+    void SetHelpContextNumber(long topic) override { forward<&HostMenuLine::SetHelpContextNumber>(topic); }
 };
 
-class RSubMenu final : public RemoteObject, public HostSubMenu {
+class RSubMenu final : public Remote<HostSubMenu> {
 public:
-    using RemoteObject::RemoteObject;
-    QString Caption() const override { return stringAt(call(QStringLiteral("Caption")), 0, "Caption"); }
-    HostMenuItems* Parent() override {
-        return objectAt<HostMenuItems>(end(), call(QStringLiteral("Parent")), 0, "Parent");
-    }
-    HostMenuItems* MenuItems() override {
-        return objectAt<HostMenuItems>(end(), call(QStringLiteral("MenuItems")), 0, "MenuItems");
-    }
+    using Remote::Remote;
+    QString Caption() const override { return forward<&HostMenuEntry::Caption>(); }
+    HostMenuItems* Parent() override { return forward<&HostMenuEntry::Parent>(); }
+    HostMenuItems* MenuItems() override { return forward<&HostSubMenu::MenuItems>(); }
 };
 
-class RMenuItems final : public RemoteObject, public HostMenuItems {
+class RMenuItems final : public Remote<HostMenuItems> {
 public:
-    using RemoteObject::RemoteObject;
-    HostMenuLine* Add(const QString& caption) override {
-        return objectAt<HostMenuLine>(end(), call(QStringLiteral("Add"), {caption}), 0, "Add");
-    }
-    HostSubMenu* AddSubMenu(const QString& caption) override {
-        return objectAt<HostSubMenu>(end(), call(QStringLiteral("AddSubMenu"), {caption}), 0, "AddSubMenu");
-    }
-    void Remove(HostMenuEntry* item) override {
-        call(QStringLiteral("Remove"), {refArg(end(), item, end()->pathOf(item))});
-    }
-    long Count() const override { return long(intAt(call(QStringLiteral("Count")), 0, "Count")); }
-    HostMenuEntry* Item(long index) override {
-        return objectAt<HostMenuEntry>(end(), call(QStringLiteral("Item"), {qint64(index)}), 0, "Item");
-    }
+    using Remote::Remote;
+    HostMenuLine* Add(const QString& caption) override { return forward<&HostMenuItems::Add>(caption); }
+    HostSubMenu* AddSubMenu(const QString& caption) override { return forward<&HostMenuItems::AddSubMenu>(caption); }
+    void Remove(HostMenuEntry* item) override { forward<&HostMenuItems::Remove>(item); }
+    long Count() const override { return forward<&HostMenuItems::Count>(); }
+    HostMenuEntry* Item(long index) override { return forward<&HostMenuItems::Item>(index); }
 };
 
-HostMenuItems* RMenuLine::Parent() {
-    return objectAt<HostMenuItems>(end(), call(QStringLiteral("Parent")), 0, "Parent");
-}
-
-class RFileEvents final : public RemoteObject, public HostFileEvents {
+class RFileEvents final : public Remote<HostFileEvents> {
 public:
-    using RemoteObject::RemoteObject;
-    long ConnectEvents(EventHandler* handler) override {
-        const QDBusObjectPath path = end()->lend(QStringLiteral("Handler"), handler);
-        return long(intAt(call(QStringLiteral("ConnectEvents"), {QVariant::fromValue(path)}), 0, "ConnectEvents"));
-    }
-    void DisconnectEvents(long id) override { call(QStringLiteral("DisconnectEvents"), {qint64(id)}); }
+    using Remote::Remote;
+    long ConnectEvents(EventHandler* handler) override { return forward<&HostFileEvents::ConnectEvents>(handler); }
+    void DisconnectEvents(long id) override { forward<&HostFileEvents::DisconnectEvents>(id); }
 };
 
-class RComponent : public RemoteObject, public virtual HostComponent {
+class RComponent final : public Remote<HostComponent> {
 public:
-    using RemoteObject::RemoteObject;
-    QString Name() const override { return stringAt(call(QStringLiteral("Name")), 0, "Name"); }
+    using Remote::Remote;
+    QString Name() const override { return forward<&HostComponent::Name>(); }
 };
 
-class RControl final : public RemoteObject, public HostControlTemplate {
+class RControl final : public Remote<HostControlTemplate> {
 public:
-    using RemoteObject::RemoteObject;
-    QString ClassName() const override { return stringAt(call(QStringLiteral("ClassName")), 0, "ClassName"); }
-    QVariant Property(const QString& name) const override {
-        return fromWireValue(call(QStringLiteral("Property"), {name}).value(0));
-    }
+    using Remote::Remote;
+    QString ClassName() const override { return forward<&HostControlTemplate::ClassName>(); }
+    QVariant Property(const QString& name) const override { return forward<&HostControlTemplate::Property>(name); }
     void SetProperty(const QString& name, const QVariant& value) override {
-        call(QStringLiteral("SetProperty"), {name, toWireValue(value)});
+        forward<&HostControlTemplate::SetProperty>(name, value);
     }
 };
 
-class RControlTemplates final : public RemoteObject, public HostControlTemplates {
+class RControlTemplates final : public Remote<HostControlTemplates> {
 public:
-    using RemoteObject::RemoteObject;
+    using Remote::Remote;
     HostControlTemplate* Add(const QString& className) override {
-        return objectAt<HostControlTemplate>(end(), call(QStringLiteral("Add"), {className}), 0, "Add");
+        return forward<&HostControlTemplates::Add>(className);
     }
-    long Count() const override { return long(intAt(call(QStringLiteral("Count")), 0, "Count")); }
-    HostControlTemplate* Item(long index) override {
-        return objectAt<HostControlTemplate>(end(), call(QStringLiteral("Item"), {qint64(index)}), 0, "Item");
-    }
+    long Count() const override { return forward<&HostControlTemplates::Count>(); }
+    HostControlTemplate* Item(long index) override { return forward<&HostControlTemplates::Item>(index); }
 };
 
-class RForm final : public RComponent, public HostFormTemplate {
+class RForm final : public Remote<HostFormTemplate> {
 public:
-    using RComponent::RComponent;
-    QString Name() const override { return RComponent::Name(); }
-    void InsertFile(const QString& path) override { call(QStringLiteral("InsertFile"), {path}); }
-    QVariant Property(const QString& name) const override {
-        return fromWireValue(call(QStringLiteral("Property"), {name}).value(0));
-    }
+    using Remote::Remote;
+    QString Name() const override { return forward<&HostComponent::Name>(); }
+    void InsertFile(const QString& path) override { forward<&HostFormTemplate::InsertFile>(path); }
+    QVariant Property(const QString& name) const override { return forward<&HostFormTemplate::Property>(name); }
     void SetProperty(const QString& name, const QVariant& value) override {
-        call(QStringLiteral("SetProperty"), {name, toWireValue(value)});
+        forward<&HostFormTemplate::SetProperty>(name, value);
     }
-    HostControlTemplates* ControlTemplates() override {
-        return objectAt<HostControlTemplates>(end(), call(QStringLiteral("ControlTemplates")), 0, "ControlTemplates");
-    }
+    HostControlTemplates* ControlTemplates() override { return forward<&HostFormTemplate::ControlTemplates>(); }
 };
 
-class RComponentList final : public RemoteObject, public HostComponentList {
+class RComponentList final : public Remote<HostComponentList> {
 public:
-    using RemoteObject::RemoteObject;
-    long Count() const override { return long(intAt(call(QStringLiteral("Count")), 0, "Count")); }
-    HostComponent* Item(long index) override {
-        return objectAt<HostComponent>(end(), call(QStringLiteral("Item"), {qint64(index)}), 0, "Item");
-    }
-    HostComponent* Item(const QString& name) override {
-        return objectAt<HostComponent>(end(), call(QStringLiteral("ItemByName"), {name}), 0, "Item");
-    }
+    using Remote::Remote;
+    long Count() const override { return forward<&HostComponentList::Count>(); }
+    HostComponent* Item(long index) override { return forward<kComponentAt>(index); }
+    HostComponent* Item(const QString& name) override { return forward<kComponentNamed>(name); }
 };
 
-class RProject final : public RemoteObject, public HostProject {
+class RProject final : public Remote<HostProject> {
 public:
-    using RemoteObject::RemoteObject;
-    HostFormTemplate* AddFormTemplate() override {
-        return objectAt<HostFormTemplate>(end(), call(QStringLiteral("AddFormTemplate")), 0, "AddFormTemplate");
-    }
-    HostComponentList* CurrentComponents() override {
-        return objectAt<HostComponentList>(end(), call(QStringLiteral("CurrentComponents")), 0, "CurrentComponents");
-    }
-    HostComponentList* AllComponents() override {
-        return objectAt<HostComponentList>(end(), call(QStringLiteral("AllComponents")), 0, "AllComponents");
-    }
-    QString ProjectFileName() const override {
-        return stringAt(call(QStringLiteral("ProjectFileName")), 0, "ProjectFileName");
-    }
+    using Remote::Remote;
+    HostFormTemplate* AddFormTemplate() override { return forward<&HostProject::AddFormTemplate>(); }
+    HostComponentList* CurrentComponents() override { return forward<&HostProject::CurrentComponents>(); }
+    HostComponentList* AllComponents() override { return forward<&HostProject::AllComponents>(); }
+    QString ProjectFileName() const override { return forward<&HostProject::ProjectFileName>(); }
 };
 
-class RWindows final : public RemoteObject, public HostWindows {
+class RWindows final : public Remote<HostWindows> {
 public:
-    using RemoteObject::RemoteObject;
+    using Remote::Remote;
     WindowHandle FindWindow(const QString& className, const QString& title) override {
-        return WindowHandle(intAt(call(QStringLiteral("FindWindow"), {className, title}), 0, "FindWindow"));
+        return forward<&HostWindows::FindWindow>(className, title);
     }
     WindowHandle GetWindow(WindowHandle window, unsigned relation) override {
-        return WindowHandle(
-            intAt(call(QStringLiteral("GetWindow"), {qint64(window), qint64(relation)}), 0, "GetWindow"));
+        return forward<&HostWindows::GetWindow>(window, relation);
     }
     QString GetWindowText(WindowHandle window, int size) override {
-        return stringAt(call(QStringLiteral("GetWindowText"), {qint64(window), qint64(size)}), 0, "GetWindowText");
+        return forward<&HostWindows::GetWindowText>(window, size);
     }
     QString GetClassName(WindowHandle window, int size) override {
-        return stringAt(call(QStringLiteral("GetClassName"), {qint64(window), qint64(size)}), 0, "GetClassName");
+        return forward<&HostWindows::GetClassName>(window, size);
     }
-    bool BringWindowToTop(WindowHandle window) override {
-        return boolAt(call(QStringLiteral("BringWindowToTop"), {qint64(window)}), 0, "BringWindowToTop");
-    }
+    bool BringWindowToTop(WindowHandle window) override { return forward<&HostWindows::BringWindowToTop>(window); }
     bool ShowWindow(WindowHandle window, int command) override {
-        return boolAt(call(QStringLiteral("ShowWindow"), {qint64(window), qint64(command)}), 0, "ShowWindow");
+        return forward<&HostWindows::ShowWindow>(window, command);
     }
     bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
                       unsigned flags) override {
-        return boolAt(call(QStringLiteral("SetWindowPos"), {qint64(window), qint64(insertAfter), qint64(x), qint64(y),
-                                                            qint64(cx), qint64(cy), qint64(flags)}),
-                      0, "SetWindowPos");
+        return forward<&HostWindows::SetWindowPos>(window, insertAfter, x, y, cx, cy, flags);
     }
     bool GetWindowPlacement(WindowHandle window, WindowPlacement* placement) override {
-        const QVariantList r = call(QStringLiteral("GetWindowPlacement"), {qint64(window)});
-        const bool ok = boolAt(r, 0, "GetWindowPlacement");
-        if (placement) {
-            placement->length = unsigned(intAt(r, 1, "GetWindowPlacement"));
-            placement->showCmd = int(intAt(r, 2, "GetWindowPlacement"));
-            placement->left = int(intAt(r, 3, "GetWindowPlacement"));
-            placement->top = int(intAt(r, 4, "GetWindowPlacement"));
-            placement->right = int(intAt(r, 5, "GetWindowPlacement"));
-            placement->bottom = int(intAt(r, 6, "GetWindowPlacement"));
-        }
-        return ok;
+        return forward<&HostWindows::GetWindowPlacement>(window, placement);
     }
-    QRect WorkArea() override {
-        const QVariantList r = call(QStringLiteral("WorkArea"));
-        return QRect(int(intAt(r, 0, "WorkArea")), int(intAt(r, 1, "WorkArea")), int(intAt(r, 2, "WorkArea")),
-                     int(intAt(r, 3, "WorkArea")));
-    }
-    MenuHandle GetMenu(WindowHandle window) override {
-        return MenuHandle(intAt(call(QStringLiteral("GetMenu"), {qint64(window)}), 0, "GetMenu"));
-    }
+    QRect WorkArea() override { return forward<&HostWindows::WorkArea>(); }
+    MenuHandle GetMenu(WindowHandle window) override { return forward<&HostWindows::GetMenu>(window); }
     MenuHandle GetSubMenu(MenuHandle menu, int position) override {
-        return MenuHandle(
-            intAt(call(QStringLiteral("GetSubMenu"), {qint64(menu), qint64(position)}), 0, "GetSubMenu"));
+        return forward<&HostWindows::GetSubMenu>(menu, position);
     }
-    int GetMenuItemCount(MenuHandle menu) override {
-        return int(intAt(call(QStringLiteral("GetMenuItemCount"), {qint64(menu)}), 0, "GetMenuItemCount"));
-    }
+    int GetMenuItemCount(MenuHandle menu) override { return forward<&HostWindows::GetMenuItemCount>(menu); }
     bool ModifyMenu(MenuHandle menu, unsigned position, unsigned flags, quint64 newId, const QString& text) override {
-        return boolAt(call(QStringLiteral("ModifyMenu"),
-                           {qint64(menu), qint64(position), qint64(flags), qint64(newId), text}),
-                      0, "ModifyMenu");
+        return forward<&HostWindows::ModifyMenu>(menu, position, flags, newId, text);
     }
-    void SendKeys(const QString& keys, bool wait) override { call(QStringLiteral("SendKeys"), {keys, wait}); }
-    QString CodeWindowClass() const override {
-        return stringAt(call(QStringLiteral("CodeWindowClass")), 0, "CodeWindowClass");
-    }
+    void SendKeys(const QString& keys, bool wait) override { forward<&HostWindows::SendKeys>(keys, wait); }
+    QString CodeWindowClass() const override { return forward<&HostWindows::CodeWindowClass>(); }
 };
 
-class RIde final : public RemoteObject, public IdeHelper {
+class RIde final : public Remote<IdeHelper> {
 public:
-    using RemoteObject::RemoteObject;
-    void ProgressBegin() override { call(QStringLiteral("ProgressBegin")); }
-    void ProgressText(const QString& text) override { call(QStringLiteral("ProgressText"), {text}); }
-    void ProgressPercent(int percent) override { call(QStringLiteral("ProgressPercent"), {qint64(percent)}); }
-    void ProgressFinish() override { call(QStringLiteral("ProgressFinish")); }
-    void ProgressRelease() override { call(QStringLiteral("ProgressRelease")); }
+    using Remote::Remote;
+    void ProgressBegin() override { forward<&IdeHelper::ProgressBegin>(); }
+    void ProgressText(const QString& text) override { forward<&IdeHelper::ProgressText>(text); }
+    void ProgressPercent(int percent) override { forward<&IdeHelper::ProgressPercent>(percent); }
+    void ProgressFinish() override { forward<&IdeHelper::ProgressFinish>(); }
+    void ProgressRelease() override { forward<&IdeHelper::ProgressRelease>(); }
     void InsertCode(const QString& code, HostComponent* component) override {
-        call(QStringLiteral("InsertCode"), {code, refArg(end(), component, end()->pathOf(component))});
+        forward<&IdeHelper::InsertCode>(code, component);
     }
-    WindowHandle HostMainWindowHandle() override { return handle("HostMainWindowHandle"); }
-    WindowHandle LeftToolWindowHandle() override { return handle("LeftToolWindowHandle"); }
-    WindowHandle UpperRightWindowHandle() override { return handle("UpperRightWindowHandle"); }
-    WindowHandle LowerRightWindowHandle() override { return handle("LowerRightWindowHandle"); }
-
-private:
-    WindowHandle handle(const char* member) const {
-        return WindowHandle(intAt(call(QLatin1String(member)), 0, member));
+    void ShowCode(const QString& component, const QString& procedureHeader) override {
+        forward<&IdeHelper::ShowCode>(component, procedureHeader);
     }
+    WindowHandle HostMainWindowHandle() override { return forward<&IdeHelper::HostMainWindowHandle>(); }
+    WindowHandle LeftToolWindowHandle() override { return forward<&IdeHelper::LeftToolWindowHandle>(); }
+    WindowHandle UpperRightWindowHandle() override { return forward<&IdeHelper::UpperRightWindowHandle>(); }
+    WindowHandle LowerRightWindowHandle() override { return forward<&IdeHelper::LowerRightWindowHandle>(); }
 };
 
-class RPaths final : public RemoteObject, public PathHelper {
+class RPaths final : public Remote<PathHelper> {
 public:
-    using RemoteObject::RemoteObject;
+    using Remote::Remote;
     QString JoinPath(const QString& folder, const QString& fileName) override {
-        return stringAt(call(QStringLiteral("JoinPath"), {folder, fileName}), 0, "JoinPath");
+        return forward<&PathHelper::JoinPath>(folder, fileName);
     }
-    QString TempFilePath() override { return stringAt(call(QStringLiteral("TempFilePath")), 0, "TempFilePath"); }
+    QString TempFilePath() override { return forward<&PathHelper::TempFilePath>(); }
 };
 
 // The add-in's windows live in its own process: they are prepared here, placed over the middle of
@@ -327,44 +201,34 @@ private:
     HostWindows* windows_;
 };
 
-class RInstance final : public RemoteObject, public HostInstance {
+class RInstance final : public Remote<HostInstance> {
 public:
-    using RemoteObject::RemoteObject;
-    HostSubMenu* AddInMenu() override {
-        return objectAt<HostSubMenu>(end(), call(QStringLiteral("AddInMenu")), 0, "AddInMenu");
-    }
-    HostProject* ActiveProject() override {
-        return objectAt<HostProject>(end(), call(QStringLiteral("ActiveProject")), 0, "ActiveProject");
-    }
-    HostFileEvents* FileEventSource() override {
-        return objectAt<HostFileEvents>(end(), call(QStringLiteral("FileEventSource")), 0, "FileEventSource");
-    }
-    HostWindows* Windows() override {
-        return objectAt<HostWindows>(end(), call(QStringLiteral("Windows")), 0, "Windows");
-    }
-    IdeHelper* Ide() override { return objectAt<IdeHelper>(end(), call(QStringLiteral("Ide")), 0, "Ide"); }
+    using Remote::Remote;
+    HostSubMenu* AddInMenu() override { return forward<&HostInstance::AddInMenu>(); }
+    HostProject* ActiveProject() override { return forward<&HostInstance::ActiveProject>(); }
+    HostFileEvents* FileEventSource() override { return forward<&HostInstance::FileEventSource>(); }
+    HostWindows* Windows() override { return forward<&HostInstance::Windows>(); }
+    IdeHelper* Ide() override { return forward<&HostInstance::Ide>(); }
     FormHelper* Forms() override {
         if (!forms_)
             forms_ = std::make_unique<LocalForms>(Windows());
         return forms_.get();
     }
-    PathHelper* Paths() override { return objectAt<PathHelper>(end(), call(QStringLiteral("Paths")), 0, "Paths"); }
+    PathHelper* Paths() override { return forward<&HostInstance::Paths>(); }
 
 private:
     std::unique_ptr<LocalForms> forms_;
 };
 
-template <class P> RemoteObject* make(AddInEnd* end, const QString& path, std::function<void()>* release) {
-    auto* p = new P(end, path);
-    *release = [p] { delete p; };
-    return p;
+template <class P> RemoteObject* make(AddInEnd* end, const QString& path) {
+    return new P(end, path);
 }
 
 } // namespace
 
 AddInEnd::AddInEnd(const QDBusConnection& connection, AddIn* object)
-    : Peer(connection, addInToHostTimeoutMs()), object_(object) {
-    const QDBusObjectPath path = lend(QStringLiteral("AddIn"), object_);
+    : Peer(connection, Side::AddIn, addInToHostTimeoutMs()), object_(object) {
+    const QDBusObjectPath path = lend(object_);
     if (path.path() != QLatin1String(kAddInObjectPath))
         throw HostError(kWireErrorNumber, QStringLiteral("The add-in object could not be served"));
 }
@@ -386,52 +250,37 @@ void AddInEnd::notifyDisconnected() {
     });
 }
 
-template <class T> T* AddInEnd::requiredObject(const QVariantList& args, int index, const char* member) {
-    // The add-in's code takes an object here for granted: the null object is refused before it runs.
-    void* p = proxy(argPath(args, index));
-    if (!p)
-        throw vb::VbError(vb::errObjectNotSet,
-                          QStringLiteral("%1 (%2 was given Nothing)")
-                              .arg(vb::errorDescription(vb::errObjectNotSet), QLatin1String(member)));
-    auto* object = dynamic_cast<T*>(static_cast<RemoteObject*>(p));
-    if (!object)
-        throw vb::VbError(vb::errTypeMismatch, QStringLiteral("The host's object of another kind was given to %1")
-                                                   .arg(QLatin1String(member)));
-    return object;
-}
-
-void* AddInEnd::makeProxy(const QString& kind, const QString& path, std::function<void()>* release) {
-    // Stored as RemoteObject*; objectAt() cross-casts to the interface a member promises.
-    static const QHash<QString, RemoteObject* (*)(AddInEnd*, const QString&, std::function<void()>*)> makers = {
-        {QStringLiteral("Instance"), &make<RInstance>},
-        {QStringLiteral("SubMenu"), &make<RSubMenu>},
-        {QStringLiteral("MenuItems"), &make<RMenuItems>},
-        {QStringLiteral("MenuLine"), &make<RMenuLine>},
-        {QStringLiteral("FileEvents"), &make<RFileEvents>},
-        {QStringLiteral("Project"), &make<RProject>},
-        {QStringLiteral("ComponentList"), &make<RComponentList>},
-        {QStringLiteral("Component"), &make<RComponent>},
-        {QStringLiteral("Form"), &make<RForm>},
-        {QStringLiteral("ControlTemplates"), &make<RControlTemplates>},
-        {QStringLiteral("Control"), &make<RControl>},
-        {QStringLiteral("Windows"), &make<RWindows>},
-        {QStringLiteral("Ide"), &make<RIde>},
-        {QStringLiteral("Paths"), &make<RPaths>},
+RemoteObject* AddInEnd::makeProxy(const QString& kind, const QString& path) {
+    using Maker = RemoteObject* (*)(AddInEnd*, const QString&);
+    static const QHash<QString, Maker> makers = {
+        {QLatin1String(Kind<HostInstance>::name), &make<RInstance>},
+        {QLatin1String(Kind<HostSubMenu>::name), &make<RSubMenu>},
+        {QLatin1String(Kind<HostMenuItems>::name), &make<RMenuItems>},
+        {QLatin1String(Kind<HostMenuLine>::name), &make<RMenuLine>},
+        {QLatin1String(Kind<HostFileEvents>::name), &make<RFileEvents>},
+        {QLatin1String(Kind<HostProject>::name), &make<RProject>},
+        {QLatin1String(Kind<HostComponentList>::name), &make<RComponentList>},
+        {QLatin1String(Kind<HostComponent>::name), &make<RComponent>},
+        {QLatin1String(Kind<HostFormTemplate>::name), &make<RForm>},
+        {QLatin1String(Kind<HostControlTemplates>::name), &make<RControlTemplates>},
+        {QLatin1String(Kind<HostControlTemplate>::name), &make<RControl>},
+        {QLatin1String(Kind<HostWindows>::name), &make<RWindows>},
+        {QLatin1String(Kind<IdeHelper>::name), &make<RIde>},
+        {QLatin1String(Kind<PathHelper>::name), &make<RPaths>},
     };
-    const auto maker = makers.value(kind);
-    return maker ? static_cast<void*>(maker(this, path, release)) : nullptr;
+    const Maker maker = makers.value(kind);
+    return maker ? maker(this, path) : nullptr;
 }
 
 QVariantList AddInEnd::dispatch(const QString& kind, void* object, const QString& member, const QVariantList& args) {
-    if (kind == QLatin1String("AddIn")) {
-        auto* addIn = static_cast<AddIn*>(object);
-        if (member == QLatin1String("ConnectAddIn")) {
-            auto* instance = requiredObject<HostInstance>(args, 0, "ConnectAddIn");
-            addIn->ConnectAddIn(instance);
-            return {};
-        }
-        if (member == QLatin1String("DisconnectAddIn")) {
-            const int mode = int(argInt(args, 0));
+    if (kind == QLatin1String(Kind<AddIn>::name)) {
+        if (member == QLatin1String(nameOf<AddIn, &AddIn::ConnectAddIn>())) {
+            // The add-in's code takes the instance for granted: Nothing is refused before it runs.
+            if (args.value(0).userType() == qMetaTypeId<QDBusObjectPath>()
+                && args.value(0).value<QDBusObjectPath>().path() == QLatin1String(kNullObjectPath))
+                throw vb::VbError(vb::errObjectNotSet, QStringLiteral("%1 (ConnectAddIn was given Nothing)")
+                                                           .arg(vb::errorDescription(vb::errObjectNotSet)));
+        } else if (member == QLatin1String(nameOf<AddIn, &AddIn::DisconnectAddIn>())) {
             disconnected_ = true;
             // Told once the answer has left, whatever DisconnectAddIn did (scheduled afterwards:
             // ending the program while DisconnectAddIn still talks to the host would cut it short).
@@ -439,22 +288,10 @@ QVariantList AddInEnd::dispatch(const QString& kind, void* object, const QString
                 AddInEnd* end;
                 ~Later() { end->notifyDisconnected(); }
             } later{this};
-            addIn->DisconnectAddIn(mode);
-            return {};
-        }
-    } else if (kind == QLatin1String("Handler")) {
-        auto* handler = static_cast<EventHandler*>(object);
-        if (member == QLatin1String("AfterClick")) {
-            handler->AfterClick();
-            return {};
-        }
-        if (member == QLatin1String("AfterAddFile")) {
-            handler->AfterAddFile(argString(args, 0));
-            return {};
+            return Peer::dispatch(kind, object, member, args);
         }
     }
-    throw vb::VbError(vb::errNoSuchMember,
-                      QStringLiteral("Object doesn't support this property or method (%1.%2)").arg(kind, member));
+    return Peer::dispatch(kind, object, member, args);
 }
 
 // ---- The program's serving loop --------------------------------------------------------------

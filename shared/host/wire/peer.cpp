@@ -1,5 +1,7 @@
 #include "shared/host/wire/peer.h"
 
+#include "shared/host/wire/members.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -46,8 +48,8 @@ int addInToHostTimeoutMs() {
     return ms ? ms : 30000;
 }
 
-Peer::Peer(const QDBusConnection& connection, int callTimeoutMs)
-    : connection_(connection), timeoutMs_(callTimeoutMs) {
+Peer::Peer(const QDBusConnection& connection, Side side, int callTimeoutMs)
+    : connection_(connection), side_(side), timeoutMs_(callTimeoutMs) {
     registered_ = connection_.registerVirtualObject(QStringLiteral("/o"), this,
                                                     QDBusConnection::SubPath);
     if (!registered_)
@@ -62,10 +64,14 @@ Peer::~Peer() {
 
 void Peer::releaseProxies() {
     // A proxy's release may reach back into this peer; take the table first.
-    const QHash<QString, Held> held = std::exchange(held_, {});
-    for (const Held& h : held)
-        if (h.release)
-            h.release();
+    const QHash<QString, RemoteObject*> held = std::exchange(held_, {});
+    for (RemoteObject* h : held)
+        delete h;
+}
+
+void Peer::reportWireFailure(const QString& why) {
+    if (onFailure_)
+        onFailure_(why);
 }
 
 QVariantList Peer::invoke(const QString& path, const QString& member, const QVariantList& args, int timeoutMs) {
@@ -82,7 +88,7 @@ QVariantList Peer::invoke(const QString& path, const QString& member, const QVar
     }
 }
 
-QDBusObjectPath Peer::lend(const QString& kind, void* object) {
+QDBusObjectPath Peer::lendAs(const QString& kind, void* object) {
     if (!object)
         return QDBusObjectPath(kNullPath);
     const auto key = qMakePair(kind, static_cast<const void*>(object));
@@ -110,19 +116,28 @@ QString Peer::kindOf(const QString& path) {
     return parts.size() == 4 && parts[1] == QLatin1String("o") ? parts[2] : QString();
 }
 
-void* Peer::proxy(const QDBusObjectPath& objectPath) {
+RemoteObject* Peer::proxy(const QDBusObjectPath& objectPath) {
     const QString path = objectPath.path();
     if (path == kNullPath || path.isEmpty())
         return nullptr;
     auto found = held_.constFind(path);
     if (found != held_.constEnd())
-        return found->object;
-    Held h;
-    h.object = makeProxy(kindOf(path), path, &h.release);
-    if (!h.object)
+        return found.value();
+    // Only the other side's kinds have proxies here: a path of ours that we never lent is no
+    // object of theirs.
+    const QString kind = kindOf(path);
+    RemoteObject* made = isLentBySide(kind, side_) ? nullptr : makeProxy(kind, path);
+    if (!made)
         throw HostError(kWireErrorNumber, QStringLiteral("The other side sent an unknown object %1").arg(path));
-    held_.insert(path, h);
-    return h.object;
+    held_.insert(path, made);
+    return made;
+}
+
+QVariantList Peer::dispatch(const QString& kind, void* object, const QString& member, const QVariantList& args) {
+    if (const ServeMember serve = servedMember(side_, kind, member))
+        return serve(*this, object, args);
+    throw vb::VbError(vb::errNoSuchMember,
+                      QStringLiteral("Object doesn't support this property or method (%1.%2)").arg(kind, member));
 }
 
 QString Peer::introspect(const QString&) const {
@@ -222,40 +237,8 @@ void badReply(const QString& member) {
     throw WireError(kWireErrorNumber, QStringLiteral("The other side sent a malformed answer to %1").arg(member));
 }
 
-namespace {
-
-[[noreturn]] void badArgument(int index) {
+void badArgument(int index) {
     throw vb::VbError(vb::errTypeMismatch, QStringLiteral("Argument %1 is missing or of the wrong type").arg(index + 1));
-}
-
-} // namespace
-
-qint64 argInt(const QVariantList& args, int index) {
-    if (index >= args.size())
-        badArgument(index);
-    bool ok = false;
-    const qint64 v = args[index].toLongLong(&ok);
-    if (!ok)
-        badArgument(index);
-    return v;
-}
-
-QString argString(const QVariantList& args, int index) {
-    if (index >= args.size() || args[index].typeId() != QMetaType::QString)
-        badArgument(index);
-    return args[index].toString();
-}
-
-bool argBool(const QVariantList& args, int index) {
-    if (index >= args.size() || args[index].typeId() != QMetaType::Bool)
-        badArgument(index);
-    return args[index].toBool();
-}
-
-QDBusObjectPath argPath(const QVariantList& args, int index) {
-    if (index >= args.size() || args[index].userType() != qMetaTypeId<QDBusObjectPath>())
-        badArgument(index);
-    return args[index].value<QDBusObjectPath>();
 }
 
 } // namespace host::wire

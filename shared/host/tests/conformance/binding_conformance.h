@@ -40,6 +40,18 @@ public:
     virtual void addFile(const QString& path) = 0;
     // Closes the open project; false when the host always keeps one open.
     virtual bool closeProject() = 0;
+    // The component's code as the host holds it now.
+    virtual QString code(HostComponent* component) {
+        auto* c = dynamic_cast<vbproject::Component*>(component);
+        return c ? c->code() : QStringLiteral("<not a project component>");
+    }
+    // What the user sees: the name of the component whose code window is active and the caret's
+    // line in its code (0-based); no name when no code window is active.
+    struct ShownCode {
+        QString component;
+        int line = -1;
+    };
+    virtual ShownCode shownCode() = 0;
 };
 
 struct HostFactory {
@@ -70,10 +82,7 @@ protected:
     static QString sampleProject() {
         return qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample/Sample.vbp");
     }
-    static QString codeOf(HostComponent* component) {
-        auto* c = dynamic_cast<vbproject::Component*>(component);
-        return c ? c->code() : QStringLiteral("<not a project component>");
-    }
+    QString codeOf(HostComponent* component) const { return host_->code(component); }
 
     struct Recorder : EventHandler {
         QStringList* log;
@@ -332,6 +341,58 @@ TEST_P(BindingConformance, CodeGoesToTheEndOfTheDeclarations) {
     vbproject::Project stranger;
     HostComponent* foreign = stranger.addComponent(QStringLiteral("Module"), QStringLiteral("Module1"));
     EXPECT_EQ(errorNumber([&] { vb_->Ide()->InsertCode(QStringLiteral("x"), foreign); }), 5);
+}
+
+// An add-in names a procedure by its file and its header line (as a procedure browser shows them);
+// the host finds both in the open project as it is now.
+TEST_P(BindingConformance, ShowCodeFindsTheFileAmongTheComponentsAndTheHeaderInTheCodeAsItIsNow) {
+    host_->openProject(sampleProject());
+    HostComponentList* all = vb_->ActiveProject()->AllComponents();
+    HostComponent* module = all->Item(QStringLiteral("modUtil"));
+    HostComponent* form = all->Item(QStringLiteral("frmMain"));
+    // Code inserted above the procedures shifts them: the header is found by its text.
+    vb_->Ide()->InsertCode(QStringLiteral("Public Const EXTRA = 1\r\n"), module);
+    const QString folder = QFileInfo(sampleProject()).absolutePath();
+    auto lineOf = [&](HostComponent* component, const QString& text) {
+        return int(codeOf(component).split(QStringLiteral("\r\n")).indexOf(text));
+    };
+    const struct {
+        QString file;
+        const char* header;
+        HostComponent* component;
+        const char* line;
+    } cases[] = {
+        {folder + QStringLiteral("/modUtil.bas"), "Function FormatCount(ByVal n As Long) As String", module,
+         "Function FormatCount(ByVal n As Long) As String"},
+        // Backslashes and another letter case, as add-ins of the original platform give paths.
+        {QString(folder + QStringLiteral("/MODUTIL.BAS")).replace(QLatin1Char('/'), QLatin1Char('\\')),
+         "  private sub  Unused()\r\n", module, "Private Sub Unused()"},
+        // The form's designer block is not part of its code.
+        {folder + QStringLiteral("/frmMain.frm"), "Private Sub cmdStep_Click(Index As Integer)", form,
+         "Private Sub cmdStep_Click(Index As Integer)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        vb_->Ide()->ShowCode(c.file, QString::fromLatin1(c.header));
+        const HostUnderTest::ShownCode shown = host_->shownCode();
+        EXPECT_EQ(shown.component, c.component->Name());
+        EXPECT_EQ(shown.line, lineOf(c.component, QString::fromLatin1(c.line)));
+        EXPECT_GT(shown.line, 0);
+    }
+
+    // A file of no component, or a header that is gone: an error, and the user's view stays.
+    const HostUnderTest::ShownCode before = host_->shownCode();
+    QTemporaryDir temp;
+    EXPECT_EQ(errorNumber([&] { vb_->Ide()->ShowCode(temp.filePath(QStringLiteral("modUtil.bas")),
+                                                     QStringLiteral("Sub CenterForm(frm As Form)")); }),
+              5);
+    EXPECT_EQ(errorNumber([&] { vb_->Ide()->ShowCode(folder + QStringLiteral("/modUtil.bas"),
+                                                     QStringLiteral("Sub Vanished()")); }),
+              5);
+    EXPECT_EQ(errorNumber([&] { vb_->Ide()->ShowCode(folder + QStringLiteral("/modUtil.bas"), QString()); }), 5);
+    const HostUnderTest::ShownCode after = host_->shownCode();
+    EXPECT_EQ(after.component, before.component);
+    EXPECT_EQ(after.line, before.line);
 }
 
 } // namespace host::conformance

@@ -29,6 +29,9 @@ const QString kInterface = QStringLiteral("org.vbsuite.WireTest");
 
 QCoreApplication& app()
 {
+    // One application for the whole test program, whichever of its files asks first.
+    if (QCoreApplication* running = QCoreApplication::instance())
+        return *running;
     static int argc = 1;
     static char name[] = "host_wire_tests";
     static char* argv[] = {name, nullptr};
