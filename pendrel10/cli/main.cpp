@@ -14,7 +14,7 @@
 #include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 #include "shared/dbengine/dbengine.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 
 #include <QCoreApplication>
 #include <QFile>
