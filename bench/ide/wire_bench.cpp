@@ -3,7 +3,7 @@
 //   ide_wire_bench                                   the tests' small add-in program
 //   WIRE_BENCH_PROGRAM=build/bin/tallowick32 ide_wire_bench --benchmark_filter=Connect
 #include "ide/core/servers.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -14,7 +14,7 @@
 #include "pendrel10/core/state.h"
 #include "platform/core/textfile.h"
 #include "platform/testing/scripted_ports.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "platform/core/vberror.h"
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 
 #include <QAction>
 #include <QApplication>

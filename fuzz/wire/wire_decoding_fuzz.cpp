@@ -2,7 +2,7 @@
 // member with any arguments on any object an end has lent, sent for real over a connection of the
 // wire in this process, so D-Bus's own marshalling and the ends' decoding both run. No message may
 // crash either end or hang it; every call is answered with a reply or an error.
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 #include "shared/host/wire/addin_end.h"
 #include "shared/host/wire/host_end.h"
 #include "shared/host/wire/wire.h"

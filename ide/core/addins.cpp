@@ -18,10 +18,9 @@ namespace ide {
 
 namespace {
 
-QString errorText(const std::exception& error) {
-    if (const auto* vbError = dynamic_cast<const vb::VbError*>(&error))
-        return QStringLiteral("Error %1: %2").arg(vbError->number()).arg(vbError->description());
-    return QString::fromLocal8Bit(error.what());
+// An add-in in a message: its description, in quotes.
+QString quotedName(const QString& progId) {
+    return QLatin1Char('"') + addInDescription(progId) + QLatin1Char('"');
 }
 
 QString dlErrorText() {
@@ -42,6 +41,13 @@ QStringList profileNames(const QString& section) {
 }
 
 } // namespace
+
+QString addInDescription(const QString& progId) {
+    host::ClassRegistration registration;
+    if (host::findClass(progId, &registration) && !registration.description.isEmpty())
+        return registration.description;
+    return progId;
+}
 
 QList<BundledAddIn> bundledAddIns() {
     return {{QStringLiteral("Scrivane.Connect"), vb::suiteProgram(QStringLiteral("scriv1")), false},
@@ -98,7 +104,7 @@ host::AddIn* AddInHosting::startServer(const QString& progId, const QString& pro
     QString why;
     host::AddIn* object = servers().start(progId, program, &why);
     if (!object)
-        report(QStringLiteral("The add-in %1 could not be started: %2.").arg(progId, why));
+        reportAddIn(progId, QStringLiteral("The add-in %1 could not be started: %2.").arg(quotedName(progId), why));
     return object;
 }
 
@@ -114,9 +120,10 @@ void AddInHosting::lost(host::AddIn* object, const QString& why) {
         } catch (...) {
         }
         release(connection);
-        report(QStringLiteral("The add-in %1 has stopped: %2. Its menu entries were removed; check it in the "
-                              "Add-In Manager to start it again.")
-                   .arg(connection.progId, why));
+        reportAddIn(connection.progId,
+                    QStringLiteral("The add-in %1 has stopped: %2. Its menu entries were removed; check it in the "
+                                   "Add-In Manager to start it again.")
+                        .arg(quotedName(connection.progId), why));
         return;
     }
 }
@@ -162,20 +169,28 @@ void AddInHosting::report(const QString& text) const {
     vb::MsgBox(text, vb::vbOKOnly | vb::vbCritical, QString::fromLatin1(kAddInManagerTitle));
 }
 
+void AddInHosting::reportAddIn(const QString& progId, const QString& text) const {
+    host::ClassRegistration registration;
+    QString detail = QStringLiteral("ProgID: ") + progId;
+    if (host::findClass(progId, &registration) && !registration.path.isEmpty())
+        detail = QStringLiteral("Program: %1\r\n").arg(registration.path) + detail;
+    report(text + QStringLiteral("\r\n\r\n") + detail);
+}
+
 AddInHosting::Library* AddInHosting::loadLibrary(const QString& progId, const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     auto found = libraries_.find(absolute);
     if (found != libraries_.end())
         return found->second.get();
     if (!QFileInfo(absolute).isFile()) {
-        report(QStringLiteral("The add-in %1 could not be loaded: its library %2 was not found.")
-                   .arg(progId, absolute));
+        reportAddIn(progId, QStringLiteral("The add-in %1 could not be loaded: its library %2 was not found.")
+                                .arg(quotedName(progId), absolute));
         return nullptr;
     }
     dlerror();
     void* handle = dlopen(QFile::encodeName(absolute).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        report(QStringLiteral("The add-in %1 could not be loaded: %2").arg(progId, dlErrorText()));
+        reportAddIn(progId, QStringLiteral("The add-in %1 could not be loaded: %2").arg(quotedName(progId), dlErrorText()));
         return nullptr;
     }
     auto library = std::make_unique<Library>();
@@ -184,8 +199,8 @@ AddInHosting::Library* AddInHosting::loadLibrary(const QString& progId, const QS
     library->getClassObject = reinterpret_cast<InProcGetClassObject>(dlsym(handle, "DllGetClassObject"));
     library->canUnloadNow = reinterpret_cast<InProcCanUnloadNow>(dlsym(handle, "DllCanUnloadNow"));
     if (!library->getClassObject || !library->canUnloadNow) {
-        report(QStringLiteral("The add-in %1 could not be loaded: the library %2 has no entry point %3.")
-                   .arg(progId, absolute,
+        reportAddIn(progId, QStringLiteral("The add-in %1 could not be loaded: the library %2 has no entry point %3.")
+                   .arg(quotedName(progId), absolute,
                         library->getClassObject ? QStringLiteral("DllCanUnloadNow")
                                                 : QStringLiteral("DllGetClassObject")));
         dlclose(handle);
@@ -222,9 +237,9 @@ bool AddInHosting::connect(const QString& progId) {
         const QByteArray id = progId.toUtf8();
         const int result = library->getClassObject(id.constData(), &services, &object);
         if (result != INPROC_S_OK || !object) {
-            report(QStringLiteral("The add-in %1 could not be created by its library (code %2).")
-                       .arg(progId)
-                       .arg(result));
+            reportAddIn(progId, QStringLiteral("The add-in %1 could not be created by its library (code %2).")
+                                    .arg(quotedName(progId))
+                                    .arg(result));
             Connected none{progId, nullptr, library};
             release(none);
             return false;
@@ -238,10 +253,8 @@ bool AddInHosting::connect(const QString& progId) {
         CallScope scope(this, progId);
         try {
             connection.object->ConnectAddIn(instance_);
-        } catch (const std::exception& error) {
-            failure = errorText(error);
         } catch (...) {
-            failure = QStringLiteral("an unknown error");
+            failure = vb::errorText(std::current_exception());
         }
     }
     if (!failure.isEmpty()) {
@@ -252,7 +265,7 @@ bool AddInHosting::connect(const QString& progId) {
         } catch (...) {
         }
         release(connection);
-        report(QStringLiteral("The add-in %1 failed to connect: %2").arg(progId, failure));
+        reportAddIn(progId, QStringLiteral("The add-in %1 failed to connect: %2").arg(quotedName(progId), failure));
         return false;
     }
     connected_.append(connection);
@@ -272,16 +285,15 @@ bool AddInHosting::disconnect(const QString& progId, int mode) {
             } catch (const host::wire::WireError& error) {
                 // A program may end itself when it is disconnected; only one that hangs is a failure.
                 if (!connection.remote || !servers().hasEnded(connection.object))
-                    failure = errorText(error);
-            } catch (const std::exception& error) {
-                failure = errorText(error);
+                    failure = vb::errorText(error);
             } catch (...) {
-                failure = QStringLiteral("an unknown error");
+                failure = vb::errorText(std::current_exception());
             }
         }
         release(connection);
         if (!failure.isEmpty()) {
-            report(QStringLiteral("The add-in %1 failed to disconnect: %2").arg(connection.progId, failure));
+            reportAddIn(connection.progId, QStringLiteral("The add-in %1 failed to disconnect: %2")
+                                               .arg(quotedName(connection.progId), failure));
             return false;
         }
         return true;

@@ -40,6 +40,10 @@ struct BundledAddIn {
 // The four add-ins of the running installation, in the order the Add-Ins menu shows them.
 QList<BundledAddIn> bundledAddIns();
 
+// How the user knows an add-in: its description as the Add-In Manager lists it (the ProgID when
+// its class is not registered or has no description).
+QString addInDescription(const QString& progId);
+
 // The title of the host's add-in messages.
 inline constexpr const char* kAddInManagerTitle = "Add-In Manager";
 
@@ -114,6 +118,9 @@ private:
     Library* loadLibrary(const QString& progId, const QString& path);
     void release(Connected& connection);
     void report(const QString& text) const;
+    // A message about one add-in, which `text` names by its description; its program and ProgID
+    // follow as detail.
+    void reportAddIn(const QString& progId, const QString& text) const;
     host::AddIn* startServer(const QString& progId, const QString& program);
     void lost(host::AddIn* object, const QString& why);
 

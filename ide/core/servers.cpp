@@ -1,5 +1,7 @@
 #include "ide/core/servers.h"
 
+#include "ide/core/addins.h"
+
 #include "shared/host/registration.h"
 #include "shared/host/wire/host_end.h"
 #include "shared/host/wire/wire.h"
@@ -185,10 +187,7 @@ host::AddIn* AddInServers::start(const QString& progId, const QString& program, 
     d_->servers.push_back(std::move(owned));
 
     // The user knows the add-in by its description, as the Add-In Manager shows it.
-    host::ClassRegistration registration;
-    const QString who = host::findClass(progId, &registration) && !registration.description.isEmpty()
-                            ? registration.description
-                            : progId;
+    const QString who = addInDescription(progId);
     QEventLoop loop;
     QObject::connect(server->process, &QProcess::finished, &loop, &QEventLoop::quit);
     d_->wake = [&loop] { loop.quit(); };

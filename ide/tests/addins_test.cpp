@@ -206,8 +206,7 @@ TEST_F(AddInTest, AFailingAddInIsReportedAndLeftUnchecked) {
 
 TEST_F(AddInTest, AnErrorInAMenuHandlerIsReportedAndTheHostCarriesOn) {
     ASSERT_TRUE(main->addIns()->connect(QStringLiteral("IdeTest.Second")));
-    auto* line = static_cast<IdeMenuLine*>(host().AddInMenu()->MenuItems()->Item(0));
-    line->action()->trigger();
+    host().menus().action(host().AddInMenu()->MenuItems()->Item(0))->trigger();
     ASSERT_EQ(ports.messageBox.shown.size(), 1);
     EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("the second add-in's line fails")));
     EXPECT_TRUE(main->addIns()->isConnected(QStringLiteral("IdeTest.Second")));

@@ -27,9 +27,8 @@ public:
     }
     // As the user does it: the menu line's action.
     void click(HostMenuLine* line) override {
-        auto* ideLine = dynamic_cast<ide::IdeMenuLine*>(line);
-        if (ideLine && ideLine->action())
-            ideLine->action()->trigger();
+        if (QAction* action = main_.host()->menus().action(line))
+            action->trigger();
     }
     void addFile(const QString& path) override { main_.addFile(path); }
     bool closeProject() override {

@@ -52,6 +52,11 @@ struct StopWhenWaiting {
 
 class OutOfProcessTest : public IdeWindowTest {
 protected:
+    // As the Add-In Manager lists the add-in, which is how messages name it.
+    static QString description(const QString& progId) {
+        return progId == u"RemoteTest.One" ? QStringLiteral("Remote Test Add-In One")
+                                           : QStringLiteral("Remote Test Add-In Two");
+    }
     void SetUp() override {
         log_ = work.filePath(QStringLiteral("server.log"));
         qputenv("IDE_TEST_ADDIN_LOG", log_.toLocal8Bit());
@@ -61,8 +66,8 @@ protected:
             qunsetenv(name);
         const QString program = qEnvironmentVariable("IDE_TEST_SERVER");
         for (const char* id : {"RemoteTest.One", "RemoteTest.Two"}) {
-            ASSERT_TRUE(host::registerClass(
-                {QString::fromLatin1(id), program, host::ServerKind::LocalServer, QString::fromLatin1(id)}));
+            ASSERT_TRUE(host::registerClass({QString::fromLatin1(id), program, host::ServerKind::LocalServer,
+                                             description(QString::fromLatin1(id))}));
             vb::WritePrivateProfileString(QStringLiteral("Add-Ins32"), QString::fromLatin1(id), QStringLiteral("0"),
                                           QStringLiteral("VB.INI"));
         }
@@ -167,8 +172,8 @@ TEST_F(OutOfProcessTest, TwoProgramsAtOnceAndOneLostLeavesTheOther) {
 
         // One message names the add-in and why; its line is gone, the other add-in works on.
         ASSERT_EQ(ports.messageBox.shown.size(), 1);
-        EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("RemoteTest.One has stopped: ") +
-                                                            QString::fromLatin1(c.reason)))
+        EXPECT_TRUE(ports.messageBox.shown[0].text.contains(
+            QStringLiteral("\"Remote Test Add-In One\" has stopped: ") + QString::fromLatin1(c.reason)))
             << ports.messageBox.shown[0].text.toStdString();
         EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote Two\n"));
         EXPECT_FALSE(running(pidOf(QStringLiteral("Remote One"))));
@@ -189,9 +194,15 @@ TEST_F(OutOfProcessTest, AProgramKilledBetweenCallsIsNoticedAtOnce) {
     ASSERT_TRUE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
     ASSERT_TRUE(::kill(pid_t(pidOf(QStringLiteral("Remote One"))), SIGKILL) == 0);
     ASSERT_TRUE(waitFor([&] { return !main->addIns()->isConnected(QStringLiteral("RemoteTest.One")); }));
+    // Named as the Add-In Manager lists it; its program and ProgID only as detail after the text.
     ASSERT_EQ(ports.messageBox.shown.size(), 1);
-    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("RemoteTest.One has stopped: its program crashed")))
-        << ports.messageBox.shown[0].text.toStdString();
+    const QString text = ports.messageBox.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The add-in \"Remote Test Add-In One\" has stopped: its program crashed.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n\r\nProgram: ") + qEnvironmentVariable("IDE_TEST_SERVER") +
+                              QStringLiteral("\r\nProgID: RemoteTest.One")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("RemoteTest.One")), 1) << text.toStdString();
     EXPECT_EQ(host().menus().dump(), QString());
 }
 
@@ -207,7 +218,7 @@ TEST_F(OutOfProcessTest, TheUserStopsWaitingForAStoppedProgramAndTheHostCarriesO
     // the host's input, and its button gives up the wait.
     StopWhenWaiting user(main.get());
     click(QStringLiteral("Remote One"));
-    EXPECT_TRUE(user.shown.contains(QStringLiteral("RemoteTest.One"))) << user.shown.toStdString();
+    EXPECT_TRUE(user.shown.contains(QStringLiteral("Remote Test Add-In One"))) << user.shown.toStdString();
     EXPECT_TRUE(user.heldInput);
     EXPECT_FALSE(user.window->isVisible());
 
@@ -215,7 +226,7 @@ TEST_F(OutOfProcessTest, TheUserStopsWaitingForAStoppedProgramAndTheHostCarriesO
     ASSERT_TRUE(waitFor([&] { return !main->addIns()->isConnected(QStringLiteral("RemoteTest.One")); }));
     ASSERT_EQ(ports.messageBox.shown.size(), 1);
     EXPECT_TRUE(ports.messageBox.shown[0].text.contains(
-        QStringLiteral("RemoteTest.One has stopped: its program stopped answering")))
+        QStringLiteral("\"Remote Test Add-In One\" has stopped: its program stopped answering")))
         << ports.messageBox.shown[0].text.toStdString();
     EXPECT_TRUE(waitFor([&] { return !running(pid); }));
     EXPECT_EQ(host().menus().dump(), QStringLiteral("Remote Two\n"));
@@ -231,7 +242,7 @@ TEST_F(OutOfProcessTest, AProgramThatNeverAnswersConnectAddInIsGivenUpAfterTheSh
     EXPECT_FALSE(connect(QStringLiteral("RemoteTest.One"), QStringLiteral("Remote One")));
     qunsetenv("IDE_TEST_SERVER_CONNECT");
     ASSERT_EQ(ports.messageBox.shown.size(), 1);
-    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("RemoteTest.One failed to connect")))
+    EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("\"Remote Test Add-In One\" failed to connect")))
         << ports.messageBox.shown[0].text.toStdString();
     EXPECT_TRUE(ports.messageBox.shown[0].text.contains(QStringLiteral("within 1500 ms")))
         << ports.messageBox.shown[0].text.toStdString();
@@ -266,7 +277,7 @@ TEST_F(OutOfProcessTest, TheUserStopsWaitingForAProgramThatNeverConnects) {
     EXPECT_TRUE(user.shown.contains(QStringLiteral("Never Connects"))) << user.shown.toStdString();
     ASSERT_EQ(ports.messageBox.shown.size(), 1);
     EXPECT_TRUE(ports.messageBox.shown[0].text.contains(
-        QStringLiteral("RemoteTest.One could not be started: the wait for its program was stopped")))
+        QStringLiteral("\"Never Connects\" could not be started: the wait for its program was stopped")))
         << ports.messageBox.shown[0].text.toStdString();
     qint64 pid = 0;
     for (const QString& l : log())

@@ -107,14 +107,14 @@ TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {
     EXPECT_TRUE(dump.startsWith(QStringLiteral("Pendrel >\n"))) << dump.toStdString();
     EXPECT_EQ(dump.count(QLatin1Char('\n')), 8) << dump.toStdString();
     EXPECT_EQ(dump.section(QLatin1Char('\n'), 5, 5), QStringLiteral("  ----"));
-    auto* sub = static_cast<IdeSubMenu*>(host().AddInMenu()->MenuItems()->Item(0));
-    EXPECT_TRUE(sub->menu()->actions().value(4)->isSeparator());
+    auto* sub = static_cast<host::HostSubMenu*>(host().AddInMenu()->MenuItems()->Item(0));
+    EXPECT_TRUE(host().menus().menu(sub)->actions().value(4)->isSeparator());
     EXPECT_FALSE(main->progressBar()->isVisible());
 
     // "Réorganiser les fenêtres" lays the host's four windows over the work area (once the desktop
     // has framed them, as it has by the time a user picks the line).
     settle(500);
-    static_cast<IdeMenuLine*>(sub->MenuItems()->Item(3))->action()->trigger();
+    host().menus().action(sub->MenuItems()->Item(3))->trigger();
     settle(200);
     const QRect area = host().WorkArea();
     host::WindowPlacement upper, lower, mainPlace;
@@ -138,8 +138,7 @@ TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {
         dialog->findChild<QPushButton*>(QStringLiteral("btn(0)"))->click();
         return int(QDialog::Accepted);
     });
-    auto* first = static_cast<IdeMenuLine*>(sub->MenuItems()->Item(0));
-    first->action()->trigger();
+    host().menus().action(sub->MenuItems()->Item(0))->trigger();
     EXPECT_EQ(modal.titles.size(), 1);
     for (const vb::MessageRequest& m : ports.messageBox.shown)
         ADD_FAILURE() << "message: " << m.text.toStdString();
@@ -166,10 +165,10 @@ TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {
         EXPECT_TRUE(screen.save(shots + QStringLiteral("/vbide-about-form.png")));
         EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/about-form-window.png")));
         main->addInsMenu()->popup(main->mapToGlobal(QPoint(300, 20)));
-        sub->menu()->popup(main->mapToGlobal(QPoint(500, 40)));
+        host().menus().menu(sub)->popup(main->mapToGlobal(QPoint(500, 40)));
         settle(800);
         EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/vbide-addins-menu.png")));
-        sub->menu()->hide();
+        host().menus().menu(sub)->hide();
         main->addInsMenu()->hide();
     }
 

@@ -367,8 +367,8 @@ TEST_F(IdeWindowTest, MenusByPositionAndALineMadeASeparator) {
     EXPECT_FALSE(h.ModifyMenu(tool, 9, host::MF_BYPOSITION | host::MF_SEPARATOR, 0, QString()));
     EXPECT_TRUE(h.ModifyMenu(tool, 1, host::MF_BYPOSITION | host::MF_SEPARATOR, 0, QString()));
     EXPECT_EQ(h.menus().dump(), QStringLiteral("Tool >\n  &First\n  ----\n  &Last\n"));
-    auto* line = static_cast<IdeMenuLine*>(sub->MenuItems()->Item(1));
-    EXPECT_TRUE(line->action()->isSeparator());
+    host::HostMenuLine* line = static_cast<host::HostMenuLine*>(sub->MenuItems()->Item(1));
+    EXPECT_TRUE(h.menus().action(line)->isSeparator());
     RecordingHandler handler;
     line->ConnectEvents(&handler);
     EXPECT_FALSE(h.menus().click(line)); // a separator cannot be chosen
@@ -384,13 +384,13 @@ TEST_F(IdeWindowTest, AddInLinesRunTheirHandlersAndOpenTheirHelpOnF1) {
     RecordingHandler first, second;
     const long id = line->ConnectEvents(&first);
     line->ConnectEvents(&second);
-    auto* ideLine = static_cast<IdeMenuLine*>(line);
-    ASSERT_EQ(main->addInsMenu()->actions().value(2), ideLine->action()); // after Manager and separator
-    ideLine->action()->trigger();
+    QAction* action = h.menus().action(line);
+    ASSERT_EQ(main->addInsMenu()->actions().value(2), action); // after Manager and separator
+    action->trigger();
     EXPECT_EQ(first.clicks, 1);
     EXPECT_EQ(second.clicks, 1);
     line->DisconnectEvents(id);
-    ideLine->action()->trigger();
+    action->trigger();
     EXPECT_EQ(first.clicks, 1);
     EXPECT_EQ(second.clicks, 2);
     EXPECT_THROW(line->DisconnectEvents(id), host::HostError);
@@ -398,7 +398,7 @@ TEST_F(IdeWindowTest, AddInLinesRunTheirHandlersAndOpenTheirHelpOnF1) {
     // F1 on the highlighted line opens its topic.
     line->SetHelpFilePath(QStringLiteral("/help/wizard.hlp"));
     line->SetHelpContextNumber(400);
-    main->addInsMenu()->setActiveAction(ideLine->action());
+    main->addInsMenu()->setActiveAction(action);
     QTest::keyClick(main->addInsMenu(), Qt::Key_F1);
     ASSERT_EQ(ports.help.calls.size(), 1);
     EXPECT_EQ(ports.help.calls[0].file, QStringLiteral("/help/wizard.hlp"));

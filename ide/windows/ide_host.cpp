@@ -41,40 +41,7 @@ QMargins frameMargins(const QWidget* w) {
 }
 } // namespace
 
-class IdeHost::FileEvents final : public host::HostFileEvents {
-public:
-    explicit FileEvents(IdeHost* host) : host_(host) {}
-    long ConnectEvents(host::EventHandler* handler) override {
-        if (!handler)
-            fail(vb::errObjectNotSet, QStringLiteral("No handler given to ConnectEvents"));
-        const long id = next_++;
-        const QString addIn = host_->main_->addIns() ? host_->main_->addIns()->activeAddIn() : QString();
-        connections.append({id, handler, addIn});
-        return id;
-    }
-    void DisconnectEvents(long connectionId) override {
-        for (qsizetype i = 0; i < connections.size(); ++i) {
-            if (connections[i].id == connectionId) {
-                connections.removeAt(i);
-                return;
-            }
-        }
-        fail(vb::errInvalidCall, QStringLiteral("No connection with the id %1").arg(connectionId));
-    }
-    struct Connection {
-        long id;
-        host::EventHandler* handler;
-        QString addIn;
-    };
-    QList<Connection> connections;
-
-private:
-    IdeHost* host_;
-    long next_ = 1;
-};
-
-IdeHost::IdeHost(IdeMainWindow* main)
-    : main_(main), table_(new WindowTable), fileEvents_(new FileEvents(this)) {}
+IdeHost::IdeHost(IdeMainWindow* main) : main_(main), table_(new WindowTable) {}
 
 IdeHost::~IdeHost() = default;
 
@@ -82,7 +49,7 @@ IdeHost::~IdeHost() = default;
 
 host::HostSubMenu* IdeHost::AddInMenu() {
     if (!menus_)
-        menus_.reset(new IdeMenus(main_->addInsMenu()));
+        menus_.reset(new IdeMenus(machinery_, main_->addInsMenu()));
     return menus_->root();
 }
 
@@ -93,74 +60,39 @@ host::HostProject* IdeHost::ActiveProject() {
 }
 
 host::HostFileEvents* IdeHost::FileEventSource() {
-    return fileEvents_.get();
+    return machinery_.fileEvents();
 }
 
 void IdeHost::fileAdded(const QString& path) {
-    const auto connections = fileEvents_->connections;
-    for (const auto& c : connections) {
-        const bool still = std::any_of(fileEvents_->connections.cbegin(), fileEvents_->connections.cend(),
-                                       [&](const auto& e) { return e.id == c.id; });
-        if (still) {
-            host::EventHandler* handler = c.handler;
-            main_->runAddInCode(c.addIn, [handler, path] { handler->AfterAddFile(path); });
-        }
-    }
+    machinery_.fileEvents()->fileAdded(path);
 }
 
 int IdeHost::fileEventConnections() const {
-    return int(fileEvents_->connections.size());
+    return machinery_.fileEvents()->connectionCount();
 }
 
 void IdeHost::dropLeftovers(const QString& addIn) {
-    if (addIn.isEmpty())
-        return;
-    auto& list = fileEvents_->connections;
-    for (qsizetype i = list.size() - 1; i >= 0; --i)
-        if (list[i].addIn.compare(addIn, Qt::CaseInsensitive) == 0)
-            list.removeAt(i);
-    if (menus_)
-        menus_->dropLeftovers(addIn);
+    machinery_.dropLeftovers(addIn);
 }
 
 // ---- Windows ----------------------------------------------------------------------------------
 
 host::WindowHandle IdeHost::FindWindow(const QString& className, const QString& title) {
-    for (host::WindowHandle h : table_->zOrder()) {
+    return table_->order().find([&](host::WindowHandle h) {
         QWidget* w = table_->widget(h);
-        if (!w)
-            continue;
-        if (!className.isEmpty() && table_->className(h).compare(className, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!title.isEmpty() && w->windowTitle().compare(title, Qt::CaseInsensitive) != 0)
-            continue;
-        return h;
-    }
-    return 0;
+        return w && host::windowMatches(table_->className(h), w->windowTitle(), className, title);
+    });
 }
 
 host::WindowHandle IdeHost::GetWindow(host::WindowHandle window, unsigned relation) {
     QWidget* w = table_->widget(window);
     if (!w)
         return 0;
-    const QList<host::WindowHandle> order = table_->zOrder();
-    const qsizetype at = order.indexOf(window);
-    switch (relation) {
-    case host::GW_HWNDFIRST:
-        return order.value(0, 0);
-    case host::GW_HWNDLAST:
-        return order.isEmpty() ? 0 : order.last();
-    case host::GW_HWNDNEXT:
-        return order.value(at + 1, 0);
-    case host::GW_HWNDPREV:
-        return at > 0 ? order[at - 1] : 0;
-    case host::GW_OWNER: {
+    if (relation == host::GW_OWNER) {
         QWidget* parent = w->parentWidget();
         return parent ? table_->handle(parent->window()) : 0;
     }
-    default:
-        return 0;
-    }
+    return table_->order().related(window, relation);
 }
 
 QString IdeHost::GetWindowText(host::WindowHandle window, int size) {
@@ -349,11 +281,23 @@ bool IdeHost::ModifyMenu(host::MenuHandle menu, unsigned position, unsigned flag
     if (position >= unsigned(actions.size()))
         return false;
     QAction* action = actions[qsizetype(position)];
+    // An add-in's entry changes in the binding's tree too, which the add-in reads back.
+    host::HostMenuEntry* entry = menus_ ? menus_->entryFor(action) : nullptr;
+    auto* line = dynamic_cast<host::MenuLine*>(entry);
+    auto* sub = dynamic_cast<host::SubMenu*>(entry);
     if (flags & host::MF_SEPARATOR) {
         action->setText(QString());
         action->setSeparator(true); // a separator cannot be chosen
+        if (line)
+            line->setSeparator();
+        if (sub)
+            sub->setSeparator();
     } else {
         action->setText(text);
+        if (line)
+            line->setCaption(text);
+        if (sub)
+            sub->setCaption(text);
     }
     return true;
 }
@@ -397,14 +341,7 @@ void IdeHost::ProgressFinish() {
 void IdeHost::ProgressRelease() {}
 
 void IdeHost::InsertCode(const QString& code, host::HostComponent* component) {
-    if (!component)
-        fail(vb::errObjectNotSet, QStringLiteral("No component given to InsertCode"));
-    auto* target = dynamic_cast<vbproject::Component*>(component);
-    vbproject::Project* project = main_->project();
-    if (!target || !project || target->project() != project || target->isRemoved())
-        fail(vb::errInvalidCall, QStringLiteral("The component is not in the open project"));
-    project->enter("InsertCode");
-    target->insertCode(code);
+    vbproject::insertCode(main_->project(), component, code);
 }
 
 void IdeHost::ShowCode(const QString& component, const QString& procedureHeader) {
@@ -442,9 +379,7 @@ void IdeHost::FormFinish(QWidget* window) {
     // Over the middle of the host's screen, as the add-in's windows were shown there.
     if (!window || window->testAttribute(Qt::WA_Moved))
         return;
-    const QRect area = WorkArea();
-    const QSize size = window->size();
-    window->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+    window->move(host::finishedFormPosition(WorkArea(), window->size()));
 }
 
 void IdeHost::PreviewAbout(const QString& title, const QString& copyright, const QString& comment, int options,

@@ -5,6 +5,7 @@
 // can later be served across the add-in server's wire.
 #include "ide/windows/window_table.h"
 #include "shared/host/helpers.h"
+#include "shared/host/machinery.h"
 #include "shared/host/path_helper.h"
 #include "shared/host/host.h"
 #include "shared/host/windows.h"
@@ -34,6 +35,7 @@ public:
     IdeHost& operator=(const IdeHost&) = delete;
 
     IdeMenus& menus() { return *menus_; }
+    host::HostMachinery& machinery() { return machinery_; }
     WindowTable& windows() { return *table_; }
 
     // HostInstance
@@ -100,13 +102,12 @@ public:
     host::MenuHandle menuHandle(QObject* menu);
 
 private:
-    class FileEvents;
     QObject* menuObject(host::MenuHandle handle) const;
 
     IdeMainWindow* main_;
+    host::HostMachinery machinery_;
     std::unique_ptr<WindowTable> table_;
     std::unique_ptr<IdeMenus> menus_;
-    std::unique_ptr<FileEvents> fileEvents_;
     QHash<host::MenuHandle, QPointer<QObject>> menuObjects_;
     host::MenuHandle nextMenu_ = 0x20000;
     host::TempFileNames tempFiles_;

@@ -46,12 +46,6 @@ const QString kComponentFilter =
                    "*.pag;*.dob|All Files (*.*)|*.*");
 const QString kProjectFilter = QStringLiteral("Project Files (*.vbp)|*.vbp|All Files (*.*)|*.*");
 
-QString errorText(const std::exception& error) {
-    if (const auto* vbError = dynamic_cast<const vb::VbError*>(&error))
-        return vbError->description();
-    return QString::fromLocal8Bit(error.what());
-}
-
 // A file dialog through the port; "" when the user cancels.
 QString askFile(vb::FileDialogRequest::Kind kind, const QString& title, const QString& filter,
                 const QString& fileName = {}) {
@@ -315,7 +309,7 @@ bool IdeMainWindow::openProject(const QString& path) {
         project = vbproject::Project::open(path, host_.get());
     } catch (const std::exception& error) {
         message(QStringLiteral("Could not open the project %1:\r\n%2").arg(QDir::toNativeSeparators(path),
-                                                                              errorText(error)));
+                                                                              vb::errorText(error)));
         return false;
     }
     setProject(std::move(project));
@@ -374,7 +368,7 @@ bool IdeMainWindow::saveProject() {
     } catch (const vbproject::ChangedOnDiskError& refusal) {
         return resolveChangedOnDisk(refusal);
     } catch (const std::exception& error) {
-        message(QStringLiteral("Could not save the project:\r\n%1").arg(errorText(error)));
+        message(QStringLiteral("Could not save the project:\r\n%1").arg(vb::errorText(error)));
         return false;
     }
     files.prepend(QFileInfo(project_->filePath()).fileName());
@@ -396,7 +390,7 @@ bool IdeMainWindow::saveProjectAs() {
     } catch (const vbproject::ChangedOnDiskError& refusal) {
         return resolveChangedOnDisk(refusal);
     } catch (const std::exception& error) {
-        message(QStringLiteral("Could not save the project:\r\n%1").arg(errorText(error)));
+        message(QStringLiteral("Could not save the project:\r\n%1").arg(vb::errorText(error)));
         return false;
     }
     rememberRecent(QFileInfo(path).absoluteFilePath());
@@ -428,7 +422,7 @@ bool IdeMainWindow::addFile(const QString& path) {
     try {
         added = project_->addFile(path);
     } catch (const std::exception& error) {
-        message(QStringLiteral("Could not add %1:\r\n%2").arg(QDir::toNativeSeparators(path), errorText(error)));
+        message(QStringLiteral("Could not add %1:\r\n%2").arg(QDir::toNativeSeparators(path), vb::errorText(error)));
         return false;
     }
     refreshProjectWindow();
@@ -452,7 +446,7 @@ void IdeMainWindow::addComponent(const QString& kind) {
             added = project_->addComponent(kind, name);
         }
     } catch (const std::exception& error) {
-        message(errorText(error));
+        message(vb::errorText(error));
         return;
     }
     refreshProjectWindow();
@@ -661,11 +655,10 @@ void IdeMainWindow::runAddInCode(const QString& addIn, const std::function<void(
     } catch (const host::wire::WireError&) {
         // The wire itself failed: the program crashed, hangs or ended. The hosting says so once
         // it has taken the add-in away.
-    } catch (const std::exception& error) {
-        message(QStringLiteral("The add-in %1 reported an error: %2").arg(addIn, errorText(error)),
-                vb::vbOKOnly | vb::vbCritical);
     } catch (...) {
-        message(QStringLiteral("The add-in %1 failed.").arg(addIn), vb::vbOKOnly | vb::vbCritical);
+        message(QStringLiteral("The add-in \"%1\" reported an error: %2")
+                    .arg(addInDescription(addIn), vb::errorText(std::current_exception())),
+                vb::vbOKOnly | vb::vbCritical);
     }
     refreshProjectWindow();
 }

@@ -3,6 +3,7 @@
 // menus, the toolbar and the status bar; the toolbox, the project window and the properties window
 // are top-level windows of their own that it owns, as are the code and form windows.
 #include "ide/core/addins.h"
+#include "shared/host/machinery.h"
 #include "shared/vbproject/project.h"
 
 #include <QList>
@@ -27,11 +28,12 @@ class ProjectWindow;
 class PropertiesWindow;
 class ToolboxWindow;
 
-inline constexpr const char* kMainWindowClass = "VbsMainWindow";
-inline constexpr const char* kToolboxClass = "VbsToolbox";
-inline constexpr const char* kProjectClass = "VbsProject";
-inline constexpr const char* kPropertiesClass = "VbsProperties";
-inline constexpr const char* kFormWindowClass = "VbsFormDesigner";
+// The class names of the host's windows are the binding's (shared/host/machinery.h).
+using host::kFormWindowClass;
+using host::kMainWindowClass;
+using host::kPropertiesClass;
+using host::kProjectClass;
+using host::kToolboxClass;
 inline constexpr const char* kTitleTail = " - Microsoft Visual Basic [design]";
 inline constexpr const char* kHostTitle = "Microsoft Visual Basic";
 

@@ -15,7 +15,7 @@ WindowHandle WindowTable::add(QWidget* window, const QString& className) {
     const WindowHandle h = next_++;
     windows_.insert(h, {window, className});
     handles_.insert(window, h);
-    zOrder_.prepend(h);
+    zOrder_.putOnTop(h);
     window->installEventFilter(this);
     connect(window, &QObject::destroyed, this, &WindowTable::forget);
     return h;
@@ -26,9 +26,9 @@ void WindowTable::forget(QObject* object) {
     if (!h)
         return;
     windows_.remove(h);
-    zOrder_.removeAll(h);
+    zOrder_.remove(h);
     if (active_ == h) {
-        active_ = zOrder_.value(0, 0);
+        active_ = zOrder_.list().value(0, 0);
         emit activeWindowChanged(active_);
     }
 }
@@ -55,8 +55,7 @@ void WindowTable::setClassName(WindowHandle handle, const QString& className) {
 void WindowTable::raise(WindowHandle handle) {
     if (!windows_.contains(handle))
         return;
-    zOrder_.removeAll(handle);
-    zOrder_.prepend(handle);
+    zOrder_.putOnTop(handle);
 }
 
 WindowHandle WindowTable::activeWindow() const {

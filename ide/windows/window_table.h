@@ -4,6 +4,7 @@
 // the table keeps one: a window goes to the top when it is created, shown, activated or brought
 // to the top. The table's active window is where keystrokes of the binding go; it follows the
 // desktop's activation and the binding's own calls, whichever came last.
+#include "shared/host/machinery.h"
 #include "shared/host/windows.h"
 
 #include <QHash>
@@ -29,7 +30,8 @@ public:
     QWidget* widget(WindowHandle handle) const;       // null when unknown or destroyed
     QString className(WindowHandle handle) const;
     void setClassName(WindowHandle handle, const QString& className);
-    QList<WindowHandle> zOrder() const { return zOrder_; } // top first
+    QList<WindowHandle> zOrder() const { return zOrder_.list(); } // top first
+    const host::ZOrder& order() const { return zOrder_; }
     void raise(WindowHandle handle);
 
     WindowHandle activeWindow() const;
@@ -50,7 +52,7 @@ private:
     };
     QHash<WindowHandle, Entry> windows_;
     QHash<const QObject*, WindowHandle> handles_;
-    QList<WindowHandle> zOrder_;
+    host::ZOrder zOrder_;
     WindowHandle next_ = 0x10000;
     WindowHandle active_ = 0;
 };

@@ -14,7 +14,7 @@
 #include "platform/core/userfile.h"
 #include "platform/core/vberror.h"
 #include "shared/dbengine/dbengine.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/vbproject/headless_host.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -143,7 +143,7 @@ void requireWritable(const QString& projectArg, const QFileInfo& project) {
 
 // Refuses a project the model could not read whole: saving it would keep what was read, but a
 // tool that runs unattended must not change a project whose damage nobody has seen.
-void requireWhole(const QString& projectArg, const host::SimulatedProject& project) {
+void requireWhole(const QString& projectArg, const vbproject::Project& project) {
     const QList<vbproject::Message>& messages = project.messages();
     if (messages.isEmpty())
         return;
@@ -156,7 +156,7 @@ void requireWhole(const QString& projectArg, const host::SimulatedProject& proje
 
 // Saves the project with its new form: one set write, so a failed save leaves the folder as it
 // was (no form file without its line in the project file).
-void saveWithForm(const QString& projectArg, host::SimulatedProject& project) {
+void saveWithForm(const QString& projectArg, vbproject::Project& project) {
     try {
         project.save();
     } catch (const vb::VbError& e) {
@@ -179,8 +179,8 @@ int run(const QStringList& args) {
     const QFileInfo projectFile(r.project);
     requireWritable(r.project, projectFile);
 
-    host::SimulatedHost h;
-    host::SimulatedProject* project = nullptr;
+    vbproject::HeadlessHost h;
+    vbproject::Project* project = nullptr;
     try {
         project = h.loadProject(projectFile.absoluteFilePath());
     } catch (const vb::VbError& e) {

@@ -1,7 +1,7 @@
 #include "pendrel10/aboutgen/aboutgen.h"
 #include "pendrel10/core/strings.h"
 #include "pendrel10/tests/test_support.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 
 #include <QDate>
 #include <QFileInfo>

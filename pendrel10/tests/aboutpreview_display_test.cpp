@@ -10,7 +10,7 @@
 #include "platform/testing/qt_test_app.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/scripted_ports.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 #include "shared/vbproject/project.h"
 #include "shared/vbproject/windows/form_canvas.h"
 

@@ -5,7 +5,7 @@
 #include "platform/core/helpfile.h"
 #include "platform/core/profile.h"
 #include "platform/testing/scripted_ports.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 
 #include <QFile>
 #include <sqlite3.h>

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <new>
 
 namespace vb {
 
@@ -44,7 +45,10 @@ QString errorDescription(int number) {
     case 93: return QStringLiteral("Invalid pattern string");
     case 94: return QStringLiteral("Invalid use of Null");
     case 380: return QStringLiteral("Invalid property value");
+    case 383: return QStringLiteral("Property is read-only");
+    case 422: return QStringLiteral("Property not found");
     case 424: return QStringLiteral("Object required");
+    case 429: return QStringLiteral("OLE Automation server can't create object");
     case 438: return QStringLiteral("Object doesn't support this property or method");
     case 440: return QStringLiteral("OLE Automation error");
     case 520: return QStringLiteral("Can't empty Clipboard");
@@ -58,6 +62,25 @@ VbError::VbError(int number, const QString& description)
     : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
 
 VbError::VbError(int number) : VbError(number, errorDescription(number)) {}
+
+QString errorText(const std::exception& error) {
+    if (const auto* vbError = dynamic_cast<const VbError*>(&error))
+        return QStringLiteral("Error %1: %2").arg(vbError->number()).arg(vbError->description());
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("Error %1: %2").arg(int(errOutOfMemory)).arg(errorDescription(errOutOfMemory));
+    return QString::fromLocal8Bit(error.what());
+}
+
+QString errorText(std::exception_ptr error) {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorText(e);
+    } catch (...) {
+    }
+    return QStringLiteral("an unknown error");
+}
 
 void raise(int number) { throw VbError(number); }
 void raise(int number, const QString& description) { throw VbError(number, description); }

@@ -1,6 +1,7 @@
 #pragma once
 // VB run-time errors: one exception type carrying the error number and its description.
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 namespace vb {
@@ -30,7 +31,10 @@ enum VbErrorNumber : int {
     errPathNotFound = 76,
     errObjectNotSet = 91,
     errInvalidPropertyValue = 380,
+    errPropertyReadOnly = 383,
+    errPropertyNotFound = 422,
     errObjectRequired = 424,
+    errCantCreateObject = 429,
     errNoSuchMember = 438,
     errAutomation = 440,
     errClipboardEmpty = 520,
@@ -53,6 +57,11 @@ private:
     int number_;
     QString description_;
 };
+
+// The text a user sees for any failure: "Error <number>: <description>" for a run-time error (an
+// exhausted memory is error 7), what() of any other exception, "an unknown error" for anything else.
+QString errorText(const std::exception& error);
+QString errorText(std::exception_ptr error);
 
 [[noreturn]] void raise(int number);
 [[noreturn]] void raise(int number, const QString& description);

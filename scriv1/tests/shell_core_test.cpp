@@ -9,7 +9,7 @@
 #include "scriv1/shell/placement.h"
 #include "scriv1/shell/report.h"
 #include "scriv1/shell/startup.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 #include "test_util.h"
 
 using namespace scriv1;

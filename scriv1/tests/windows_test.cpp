@@ -5,7 +5,7 @@
 #include "platform/testing/scripted_ports.h"
 #include "scriv1/library/settings.h"
 #include "scriv1/shell/windows/forms.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 #include "test_util.h"
 
 #include <QApplication>

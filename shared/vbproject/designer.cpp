@@ -221,7 +221,7 @@ QVariant Control::designProperty(const QString& name) const {
     }
     const QVariant fallback = props::defaultValue(className_, name);
     if (!fallback.isValid())
-        fail(422, QStringLiteral("Property not found: %1.%2").arg(ClassName(), name));
+        fail(vb::errPropertyNotFound, QStringLiteral("Property not found: %1.%2").arg(ClassName(), name));
     return fallback;
 }
 
@@ -470,7 +470,7 @@ void Designer::SetProperty(const QString& name, const QVariant& value) {
         fail(vb::errInvalidCall, QStringLiteral("The form %1 is no longer in a project").arg(name_));
     const QString lower = name.toLower();
     if (lower == QLatin1String("scalewidth") || lower == QLatin1String("scaleheight"))
-        fail(383, QStringLiteral("Property is read-only: %1").arg(name));
+        fail(vb::errPropertyReadOnly, QStringLiteral("Property is read-only: %1").arg(name));
     root_->setDesignProperty(name, value);
 }
 

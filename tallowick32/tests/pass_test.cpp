@@ -1,6 +1,6 @@
 // Finding the host's code window and pasting into it, against the simulated host.
 #include "platform/testing/scripted_ports.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 #include "tallowick32/core/passing.h"
 
 #include "tallowick32/tests/qstring_printer.h"

@@ -2,7 +2,7 @@
 #include "platform/core/settings.h"
 #include "platform/testing/qt_test_app.h"
 #include "platform/testing/scripted_ports.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 #include "tallowick32/addin/connector.h"
 #include "tallowick32/windows/frm_selection.h"
 

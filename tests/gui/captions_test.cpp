@@ -22,7 +22,7 @@
 #include "platform/testing/scripted_ports.h"
 #include "scriv1/library/settings.h"
 #include "scriv1/shell/windows/forms.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 #include "sorrelbin/core/programfolder.h"
 #include "sorrelbin/windows/form1.h"
 #include "sorrelbin/windows/form2.h"

@@ -7,7 +7,7 @@
 #include "platform/testing/scripted_modal.h"
 #include "platform/testing/scripted_ports.h"
 #include "shared/dbengine/accessschema.h"
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

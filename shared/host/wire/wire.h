@@ -24,7 +24,7 @@ inline constexpr const char* kVbErrorName = "org.vbsuite.VbError";
 // something that is not a valid reply: "Automation error", as for a failed remote call.
 inline constexpr int kWireErrorNumber = vb::errAutomation;
 // The VB number raised when the add-in cannot reach the host: "ActiveX component can't create object".
-inline constexpr int kConnectErrorNumber = 429;
+inline constexpr int kConnectErrorNumber = vb::errCantCreateObject;
 
 // A failure of the wire itself (no answer in time, the other side gone, a malformed message),
 // as opposed to a VB error that the other side raised and sent back.

@@ -1,7 +1,7 @@
 // The host's side of the conformance suite over the wire: a SimulatedHost served by the host's end
 // of the wire. Prints the address to connect to, connects the add-in that says it serves, and does
 // what the suite's user does (open a project, click a line ...) when asked on /control.
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 #include "shared/host/wire/host_end.h"
 #include "shared/host/wire/wire.h"
 

@@ -1,4 +1,4 @@
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 
 #include <QFile>
 #include <QFileInfo>

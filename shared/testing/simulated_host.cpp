@@ -1,4 +1,4 @@
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 
 #include "platform/core/codec.h"
 #include "platform/core/textfile.h"
@@ -28,30 +28,15 @@ const QString kHostTitleTail = QStringLiteral(" - Microsoft Visual Basic [design
 
 } // namespace
 
-// ---- File events ---------------------------------------------------------------------------------
-
-class SimulatedHost::FileEvents final : public HostFileEvents {
+// Gives each sub-menu a menu handle as it is made, as the platform's menus have.
+class SimulatedHost::Mirror final : public MenuMirror {
 public:
-    explicit FileEvents(SimulatedHost* host) : host_(host) {}
-    long ConnectEvents(EventHandler* handler) override {
-        host_->checkFailure("ConnectEvents");
-        if (!handler)
-            fail(vb::errObjectNotSet, QStringLiteral("No handler given to ConnectEvents"));
-        const long id = host_->newConnectionId();
-        handlers_.append({id, handler});
-        return id;
+    explicit Mirror(SimulatedHost* host) : host_(host) {}
+    void entryAdded(HostMenuEntry* entry) override {
+        if (auto* menu = dynamic_cast<SimulatedSubMenu*>(entry))
+            host_->addMenuHandle(menu);
     }
-    void DisconnectEvents(long connectionId) override {
-        host_->checkFailure("DisconnectEvents");
-        for (qsizetype i = 0; i < handlers_.size(); ++i) {
-            if (handlers_[i].first == connectionId) {
-                handlers_.removeAt(i);
-                return;
-            }
-        }
-        fail(vb::errInvalidCall, QStringLiteral("No connection with the id %1").arg(connectionId));
-    }
-    QList<QPair<long, EventHandler*>> handlers_;
+    void entryRemoved(HostMenuEntry*) override {}
 
 private:
     SimulatedHost* host_;
@@ -80,171 +65,46 @@ private:
     SimulatedHost* host_;
 };
 
-// ---- Menus ---------------------------------------------------------------------------------------
-
-SimulatedMenuLine::SimulatedMenuLine(SimulatedHost* host, SimulatedMenuItems* parent, const QString& caption)
-    : host_(host), parent_(parent), caption_(caption) {}
-
-void SimulatedMenuLine::checkAlive() const {
-    if (removed_)
-        fail(vb::errInvalidCall, QStringLiteral("The menu line \"%1\" was removed").arg(caption_));
-}
-
-QString SimulatedMenuLine::Caption() const {
-    return caption_;
-}
-HostMenuItems* SimulatedMenuLine::Parent() {
-    return parent_;
-}
-
-long SimulatedMenuLine::ConnectEvents(EventHandler* handler) {
-    host_->checkFailure("ConnectEvents");
-    checkAlive();
-    if (!handler)
-        fail(vb::errObjectNotSet, QStringLiteral("No handler given to ConnectEvents"));
-    const long id = host_->newConnectionId();
-    handlers_.append({id, handler});
-    return id;
-}
-
-void SimulatedMenuLine::DisconnectEvents(long connectionId) {
-    host_->checkFailure("DisconnectEvents");
-    // Allowed after Remove too: add-ins disconnect and remove in either order.
-    for (qsizetype i = 0; i < handlers_.size(); ++i) {
-        if (handlers_[i].first == connectionId) {
-            handlers_.removeAt(i);
-            return;
-        }
-    }
-    fail(vb::errInvalidCall,
-         QStringLiteral("No connection with the id %1 on \"%2\"").arg(connectionId).arg(caption_));
-}
-
-QString SimulatedMenuLine::HelpFilePath() const {
-    return helpFilePath_;
-}
-
-void SimulatedMenuLine::SetHelpFilePath(const QString& path) {
-    checkAlive();
-    helpFilePath_ = path;
-}
-
-long SimulatedMenuLine::HelpContextNumber() const {
-    return helpContext_;
-}
-
-void SimulatedMenuLine::SetHelpContextNumber(long topic) {
-    checkAlive();
-    helpContext_ = topic;
-}
-
-QList<EventHandler*> SimulatedMenuLine::handlers() const {
-    QList<EventHandler*> list;
-    for (const auto& entry : handlers_)
-        list.append(entry.second);
-    return list;
-}
-
-QList<long> SimulatedMenuLine::connectionIds() const {
-    QList<long> list;
-    for (const auto& entry : handlers_)
-        list.append(entry.first);
-    return list;
-}
-
-SimulatedSubMenu::SimulatedSubMenu(SimulatedHost* host, SimulatedMenuItems* parent, const QString& caption)
-    : host_(host), parent_(parent), caption_(caption), items_(new SimulatedMenuItems(host, this)),
-      handle_(host->newMenuHandle()) {
-    host->menusByHandle_.insert(handle_, this);
-}
-
-QString SimulatedSubMenu::Caption() const {
-    return caption_;
-}
-HostMenuItems* SimulatedSubMenu::Parent() {
-    return parent_;
-}
-HostMenuItems* SimulatedSubMenu::MenuItems() {
-    host_->checkFailure("MenuItems");
-    return items_.get();
-}
-
-HostMenuLine* SimulatedMenuItems::Add(const QString& caption) {
-    host_->checkFailure("Add");
-    if (owner_ && owner_->isRemoved())
-        fail(vb::errInvalidCall, QStringLiteral("The menu \"%1\" was removed").arg(owner_->Caption()));
-    auto* line = new SimulatedMenuLine(host_, this, caption);
-    host_->menuObjects_.emplace_back(line);
-    entries_.append(line);
-    return line;
-}
-
-HostSubMenu* SimulatedMenuItems::AddSubMenu(const QString& caption) {
-    host_->checkFailure("AddSubMenu");
-    if (owner_ && owner_->isRemoved())
-        fail(vb::errInvalidCall, QStringLiteral("The menu \"%1\" was removed").arg(owner_->Caption()));
-    auto* menu = new SimulatedSubMenu(host_, this, caption);
-    host_->menuObjects_.emplace_back(menu);
-    entries_.append(menu);
-    return menu;
-}
-
-void SimulatedMenuItems::Remove(HostMenuEntry* item) {
-    host_->checkFailure("Remove");
-    const qsizetype at = entries_.indexOf(item);
-    if (!item || at < 0)
-        fail(vb::errInvalidCall, QStringLiteral("The entry is not in this menu"));
-    entries_.removeAt(at);
-    // A removed sub-menu takes its entries with it.
-    QList<HostMenuEntry*> pending{item};
-    while (!pending.isEmpty()) {
-        HostMenuEntry* entry = pending.takeLast();
-        if (auto* line = dynamic_cast<SimulatedMenuLine*>(entry)) {
-            line->removed_ = true;
-        } else if (auto* menu = dynamic_cast<SimulatedSubMenu*>(entry)) {
-            menu->removed_ = true;
-            pending.append(menu->items_->entries_);
-        }
-    }
-}
-
-long SimulatedMenuItems::Count() const {
-    host_->checkFailure("Count");
-    return long(entries_.size());
-}
-
-HostMenuEntry* SimulatedMenuItems::Item(long index) {
-    host_->checkFailure("Item");
-    if (index < 0 || index >= entries_.size())
-        failNotFound(QStringLiteral("menu entry %1").arg(index));
-    return entries_[index];
-}
-
 // ---- The host ------------------------------------------------------------------------------------
 
 SimulatedHost::SimulatedHost()
-    : hooks_(new Hooks(this)), fileEvents_(new FileEvents(this)), codeWindowClass_(codeWindowClass()) {
+    : mirror_(new Mirror(this)), hooks_(new Hooks(this)), codeWindowClass_(codeWindowClass()) {
+    machinery_.setMirror(mirror_.get());
+    machinery_.setMemberHook([this](const char* member) { checkFailure(member); });
     menuBar_ = newMenuHandle();
     for (const char* caption : kTopMenus) {
-        auto* menu = new SimulatedSubMenu(this, nullptr, QString::fromLatin1(caption));
-        menuObjects_.emplace_back(menu);
+        SimulatedSubMenu* menu = machinery_.addMenu(QString::fromLatin1(caption));
+        addMenuHandle(menu);
         topMenus_.append(menu);
     }
     addInMenu_ = topMenus_[kAddInsPosition];
 
-    mainWindow_ = addWindow(QStringLiteral("VbsMainWindow"), QString(), 0, QRect(0, 0, 1024, 110), false);
-    leftWindow_ = addWindow(QStringLiteral("VbsToolbox"), QStringLiteral("General"), mainWindow_,
+    mainWindow_ = addWindow(QString::fromLatin1(kMainWindowClass), QString(), 0, QRect(0, 0, 1024, 110), false);
+    leftWindow_ = addWindow(QString::fromLatin1(kToolboxClass), QStringLiteral("General"), mainWindow_,
                             QRect(0, 111, 60, 380), false);
-    upperRightWindow_ = addWindow(QStringLiteral("VbsProject"), QStringLiteral("Project"), mainWindow_,
+    upperRightWindow_ = addWindow(QString::fromLatin1(kProjectClass), QStringLiteral("Project"), mainWindow_,
                                   QRect(768, 111, 256, 222), false);
-    lowerRightWindow_ = addWindow(QStringLiteral("VbsProperties"), QStringLiteral("Properties"), mainWindow_,
-                                  QRect(768, 334, 256, 406), false);
+    lowerRightWindow_ = addWindow(QString::fromLatin1(kPropertiesClass), QStringLiteral("Properties"),
+                                  mainWindow_, QRect(768, 334, 256, 406), false);
     win(mainWindow_)->menu = menuBar_;
     win(mainWindow_)->title = defaultMainTitle();
     activeWindow_ = mainWindow_;
 }
 
-SimulatedHost::~SimulatedHost() = default;
+SimulatedHost::~SimulatedHost() {
+    machinery_.setMirror(nullptr);
+}
+
+void SimulatedHost::addMenuHandle(SimulatedSubMenu* menu) {
+    const MenuHandle handle = newMenuHandle();
+    menusByHandle_.insert(handle, menu);
+    menuHandles_.insert(menu, handle);
+}
+
+SimulatedSubMenu* SimulatedHost::menuOf(MenuHandle handle) const {
+    SimulatedSubMenu* menu = menusByHandle_.value(handle);
+    return menu && !menu->isRemoved() ? menu : nullptr;
+}
 
 HostSubMenu* SimulatedHost::AddInMenu() {
     checkFailure("AddInMenu");
@@ -260,7 +120,7 @@ HostProject* SimulatedHost::ActiveProject() {
 
 HostFileEvents* SimulatedHost::FileEventSource() {
     checkFailure("FileEventSource");
-    return fileEvents_.get();
+    return machinery_.fileEvents();
 }
 
 // -- windows
@@ -280,41 +140,23 @@ const SimulatedWindow* SimulatedHost::win(WindowHandle handle) const {
 }
 
 void SimulatedHost::raise(WindowHandle handle) {
-    zOrder_.removeAll(handle);
-    zOrder_.prepend(handle);
+    zOrder_.putOnTop(handle);
 }
 
 WindowHandle SimulatedHost::FindWindow(const QString& className, const QString& title) {
-    for (WindowHandle handle : zOrder_) {
+    return zOrder_.find([&](WindowHandle handle) {
         const SimulatedWindow* w = win(handle);
-        if (!className.isEmpty() && w->className.compare(className, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!title.isEmpty() && w->title.compare(title, Qt::CaseInsensitive) != 0)
-            continue;
-        return handle;
-    }
-    return 0;
+        return w && windowMatches(w->className, w->title, className, title);
+    });
 }
 
 WindowHandle SimulatedHost::GetWindow(WindowHandle window, unsigned relation) {
     const SimulatedWindow* w = win(window);
     if (!w)
         return 0;
-    const qsizetype at = zOrder_.indexOf(window);
-    switch (relation) {
-    case GW_HWNDFIRST:
-        return zOrder_.value(0, 0);
-    case GW_HWNDLAST:
-        return zOrder_.isEmpty() ? 0 : zOrder_.last();
-    case GW_HWNDNEXT:
-        return zOrder_.value(at + 1, 0);
-    case GW_HWNDPREV:
-        return at > 0 ? zOrder_[at - 1] : 0;
-    case GW_OWNER:
+    if (relation == GW_OWNER)
         return win(w->owner) ? w->owner : 0;
-    default:
-        return 0;
-    }
+    return zOrder_.related(window, relation);
 }
 
 QString SimulatedHost::GetWindowText(WindowHandle window, int size) {
@@ -398,15 +240,12 @@ bool SimulatedHost::SetWindowPos(WindowHandle window, WindowHandle insertAfter, 
     if (!(flags & SWP_NOSIZE))
         w->rect.setSize(QSize(qMax(0, cx), qMax(0, cy)));
     if (!(flags & SWP_NOZORDER)) {
-        if (insertAfter == 0) { // HWND_TOP
+        if (insertAfter == 0) // HWND_TOP
             raise(window);
-        } else if (insertAfter == 1) { // HWND_BOTTOM
-            zOrder_.removeAll(window);
-            zOrder_.append(window);
-        } else if (insertAfter != window && win(insertAfter)) {
-            zOrder_.removeAll(window);
-            zOrder_.insert(zOrder_.indexOf(insertAfter) + 1, window);
-        }
+        else if (insertAfter == 1) // HWND_BOTTOM
+            zOrder_.putAtBottom(window);
+        else if (win(insertAfter))
+            zOrder_.putAfter(window, insertAfter);
     }
     if (!(flags & SWP_NOACTIVATE))
         activeWindow_ = window;
@@ -446,15 +285,15 @@ MenuHandle SimulatedHost::GetSubMenu(MenuHandle menu, int position) {
     if (menu == 0)
         return 0;
     if (menu == menuBar_)
-        return position >= 0 && position < topMenus_.size() ? topMenus_[position]->handle() : 0;
-    SimulatedSubMenu* sub = menusByHandle_.value(menu);
-    if (!sub || sub->isRemoved())
+        return position >= 0 && position < topMenus_.size() ? menuHandles_.value(topMenus_[position]) : 0;
+    SimulatedSubMenu* sub = menuOf(menu);
+    if (!sub)
         return 0;
     const QList<HostMenuEntry*>& entries = sub->items()->entries();
     if (position < 0 || position >= entries.size())
         return 0;
     auto* child = dynamic_cast<SimulatedSubMenu*>(entries[position]);
-    return child && !child->isSeparator() ? child->handle() : 0;
+    return child && !child->isSeparator() ? menuHandles_.value(child) : 0;
 }
 
 int SimulatedHost::GetMenuItemCount(MenuHandle menu) {
@@ -462,8 +301,8 @@ int SimulatedHost::GetMenuItemCount(MenuHandle menu) {
         return -1;
     if (menu == menuBar_)
         return int(topMenus_.size());
-    SimulatedSubMenu* sub = menusByHandle_.value(menu);
-    if (!sub || sub->isRemoved())
+    SimulatedSubMenu* sub = menuOf(menu);
+    if (!sub)
         return -1;
     return int(sub->items()->entries().size());
 }
@@ -473,8 +312,8 @@ bool SimulatedHost::ModifyMenu(MenuHandle menu, unsigned position, unsigned flag
     (void)newId;
     if (!(flags & MF_BYPOSITION) || menu == 0 || menu == menuBar_)
         return false;
-    SimulatedSubMenu* sub = menusByHandle_.value(menu);
-    if (!sub || sub->isRemoved())
+    SimulatedSubMenu* sub = menuOf(menu);
+    if (!sub)
         return false;
     const QList<HostMenuEntry*>& entries = sub->items()->entries();
     if (position >= unsigned(entries.size()))
@@ -483,14 +322,14 @@ bool SimulatedHost::ModifyMenu(MenuHandle menu, unsigned position, unsigned flag
     const bool separator = flags & MF_SEPARATOR;
     if (auto* line = dynamic_cast<SimulatedMenuLine*>(entry)) {
         if (separator)
-            line->separator_ = true;
+            line->setSeparator();
         else
-            line->caption_ = text;
+            line->setCaption(text);
     } else if (auto* child = dynamic_cast<SimulatedSubMenu*>(entry)) {
         if (separator)
-            child->separator_ = true;
+            child->setSeparator();
         else
-            child->caption_ = text;
+            child->setCaption(text);
     }
     return true;
 }
@@ -580,53 +419,16 @@ QString SimulatedHost::TempFilePath() {
 
 // -- menus, inspection
 
-namespace {
-HostMenuEntry* findEntry(SimulatedMenuItems* items, const QString& caption, bool wantSubMenu) {
-    for (HostMenuEntry* entry : items->entries()) {
-        if (entry->Caption() != caption)
-            continue;
-        if (wantSubMenu ? dynamic_cast<SimulatedSubMenu*>(entry) != nullptr
-                        : dynamic_cast<SimulatedMenuLine*>(entry) != nullptr)
-            return entry;
-    }
-    return nullptr;
-}
-} // namespace
-
 SimulatedSubMenu* SimulatedHost::findSubMenu(const QStringList& captionPath) {
-    SimulatedSubMenu* menu = addInMenu_;
-    for (const QString& caption : captionPath) {
-        menu = static_cast<SimulatedSubMenu*>(findEntry(menu->items(), caption, true));
-        if (!menu)
-            return nullptr;
-    }
-    return menu;
+    return machinery_.findSubMenu(addInMenu_, captionPath);
 }
 
 SimulatedMenuLine* SimulatedHost::findLine(const QStringList& captionPath) {
-    if (captionPath.isEmpty())
-        return nullptr;
-    SimulatedSubMenu* menu = findSubMenu(captionPath.mid(0, captionPath.size() - 1));
-    if (!menu)
-        return nullptr;
-    return static_cast<SimulatedMenuLine*>(findEntry(menu->items(), captionPath.last(), false));
+    return machinery_.findLine(addInMenu_, captionPath);
 }
 
 bool SimulatedHost::click(HostMenuLine* line) {
-    auto* simulated = dynamic_cast<SimulatedMenuLine*>(line);
-    if (!simulated || simulated->isRemoved() || simulated->isSeparator())
-        return false;
-    // A handler may disconnect itself or others while it runs: call only those still connected.
-    const QList<long> ids = simulated->connectionIds();
-    for (long id : ids) {
-        for (const auto& entry : simulated->handlers_) {
-            if (entry.first == id) {
-                entry.second->AfterClick();
-                break;
-            }
-        }
-    }
-    return true;
+    return machinery_.click(line);
 }
 
 bool SimulatedHost::click(const QStringList& captionPath) {
@@ -634,44 +436,17 @@ bool SimulatedHost::click(const QStringList& captionPath) {
 }
 
 QString SimulatedHost::menuDump() const {
-    QString text;
-    struct Walker {
-        QString* text;
-        void walk(const SimulatedMenuItems* items, int depth) {
-            for (HostMenuEntry* entry : items->entries()) {
-                const QString indent(depth * 2, QLatin1Char(' '));
-                auto* menu = dynamic_cast<SimulatedSubMenu*>(entry);
-                auto* line = dynamic_cast<SimulatedMenuLine*>(entry);
-                if ((menu && menu->isSeparator()) || (line && line->isSeparator()))
-                    *text += indent + QStringLiteral("----\n");
-                else if (menu)
-                    *text += indent + menu->Caption() + QStringLiteral(" >\n");
-                else
-                    *text += indent + entry->Caption() + QLatin1Char('\n');
-                if (menu && !menu->isSeparator())
-                    walk(menu->items(), depth + 1);
-            }
-        }
-    } walker{&text};
-    walker.walk(addInMenu_->items(), 0);
-    return text;
+    return HostMachinery::dump(addInMenu_);
 }
 
 // -- file events
 
 void SimulatedHost::addFile(const QString& fileName) {
-    const auto handlers = fileEvents_->handlers_;
-    for (const auto& entry : handlers) {
-        const bool stillConnected =
-            std::any_of(fileEvents_->handlers_.cbegin(), fileEvents_->handlers_.cend(),
-                        [&](const auto& e) { return e.first == entry.first; });
-        if (stillConnected)
-            entry.second->AfterAddFile(fileName);
-    }
+    machinery_.fileEvents()->fileAdded(fileName);
 }
 
 int SimulatedHost::fileEventConnectionCount() const {
-    return int(fileEvents_->handlers_.size());
+    return machinery_.fileEvents()->connectionCount();
 }
 
 // -- projects
@@ -805,9 +580,9 @@ WindowHandle SimulatedHost::addWindow(const QString& className, const QString& t
     w.rect = rect;
     windows_.append(w);
     if (atTop)
-        zOrder_.prepend(w.handle);
+        zOrder_.putOnTop(w.handle);
     else
-        zOrder_.append(w.handle);
+        zOrder_.putAtBottom(w.handle);
     return w.handle;
 }
 
@@ -818,7 +593,7 @@ void SimulatedHost::removeWindow(WindowHandle window) {
             break;
         }
     }
-    zOrder_.removeAll(window);
+    zOrder_.remove(window);
     for (auto it = codeWindows_.begin(); it != codeWindows_.end();) {
         if (it.value() == window)
             it = codeWindows_.erase(it);
@@ -826,7 +601,7 @@ void SimulatedHost::removeWindow(WindowHandle window) {
             ++it;
     }
     if (activeWindow_ == window)
-        activeWindow_ = win(mainWindow_) ? mainWindow_ : zOrder_.value(0, 0);
+        activeWindow_ = win(mainWindow_) ? mainWindow_ : zOrder_.list().value(0, 0);
 }
 
 WindowHandle SimulatedHost::openCodeWindow(const QString& componentName) {
@@ -883,10 +658,10 @@ void SimulatedHost::setZOrder(const QList<WindowHandle>& topFirst) {
     for (WindowHandle handle : topFirst)
         if (win(handle) && !order.contains(handle))
             order.append(handle);
-    for (WindowHandle handle : zOrder_)
+    for (WindowHandle handle : zOrder_.list())
         if (!order.contains(handle))
             order.append(handle);
-    zOrder_ = order;
+    zOrder_.setList(order);
 }
 
 const SimulatedWindow* SimulatedHost::window(WindowHandle handle) const {

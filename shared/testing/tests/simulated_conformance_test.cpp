@@ -1,5 +1,5 @@
 // The binding conformance suite on the test host.
-#include "shared/host/simulated/simulated_host.h"
+#include "shared/testing/simulated_host.h"
 #include "shared/host/tests/conformance/binding_conformance.h"
 
 namespace {

@@ -47,10 +47,12 @@
 // MF_SEPARATOR it replaces the entry's caption by `text`. ModifyMenu without MF_BYPOSITION fails.
 #include "shared/host/helpers.h"
 #include "shared/host/host.h"
+#include "shared/host/machinery.h"
 #include "shared/host/path_helper.h"
 #include "shared/host/windows.h"
 #include "shared/vbproject/project.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QRect>
@@ -64,88 +66,13 @@
 namespace host {
 
 class SimulatedHost;
-class SimulatedMenuItems;
 class SimulatedFormTemplate;
 
 // ---- Menus ---------------------------------------------------------------------------------------
-class SimulatedMenuLine final : public HostMenuLine {
-public:
-    // HostMenuLine
-    QString Caption() const override;
-    HostMenuItems* Parent() override;
-    long ConnectEvents(EventHandler* handler) override;
-    void DisconnectEvents(long connectionId) override;
-    QString HelpFilePath() const override;
-    void SetHelpFilePath(const QString& path) override;
-    long HelpContextNumber() const override;
-    void SetHelpContextNumber(long topic) override;
-
-    // Inspection
-    bool isSeparator() const { return separator_; }
-    bool isRemoved() const { return removed_; }
-    int connectionCount() const { return int(handlers_.size()); }
-    QList<EventHandler*> handlers() const;
-    QList<long> connectionIds() const;
-
-private:
-    friend class SimulatedHost;
-    friend class SimulatedMenuItems;
-    SimulatedMenuLine(SimulatedHost* host, SimulatedMenuItems* parent, const QString& caption);
-    void checkAlive() const;
-    SimulatedHost* host_;
-    SimulatedMenuItems* parent_;
-    QString caption_;
-    QString helpFilePath_;
-    long helpContext_ = 0;
-    bool separator_ = false;
-    bool removed_ = false;
-    QList<QPair<long, EventHandler*>> handlers_;
-};
-
-class SimulatedSubMenu final : public HostSubMenu {
-public:
-    QString Caption() const override;
-    HostMenuItems* Parent() override;
-    HostMenuItems* MenuItems() override;
-
-    // Inspection
-    SimulatedMenuItems* items() { return items_.get(); }
-    bool isSeparator() const { return separator_; }
-    bool isRemoved() const { return removed_; }
-    MenuHandle handle() const { return handle_; }
-
-private:
-    friend class SimulatedHost;
-    friend class SimulatedMenuItems;
-    SimulatedSubMenu(SimulatedHost* host, SimulatedMenuItems* parent, const QString& caption);
-    SimulatedHost* host_;
-    SimulatedMenuItems* parent_;
-    QString caption_;
-    std::unique_ptr<SimulatedMenuItems> items_;
-    MenuHandle handle_ = 0;
-    bool separator_ = false;
-    bool removed_ = false;
-};
-
-class SimulatedMenuItems final : public HostMenuItems {
-public:
-    HostMenuLine* Add(const QString& caption) override;
-    HostSubMenu* AddSubMenu(const QString& caption) override;
-    void Remove(HostMenuEntry* item) override;
-    long Count() const override;
-    HostMenuEntry* Item(long index) override; // 0-based
-
-    // Inspection
-    const QList<HostMenuEntry*>& entries() const { return entries_; }
-
-private:
-    friend class SimulatedHost;
-    friend class SimulatedSubMenu;
-    SimulatedMenuItems(SimulatedHost* host, SimulatedSubMenu* owner) : host_(host), owner_(owner) {}
-    SimulatedHost* host_;
-    SimulatedSubMenu* owner_;
-    QList<HostMenuEntry*> entries_;
-};
+// The host machinery's menu tree (shared/host/machinery.h), recorded and nothing more.
+using SimulatedMenuLine = MenuLine;
+using SimulatedSubMenu = SubMenu;
+using SimulatedMenuItems = MenuItems;
 
 // ---- Projects and components ---------------------------------------------------------------------
 // The project model of shared/vbproject serves every project member; these classes add only what a
@@ -367,7 +294,7 @@ public:
     void setWindowState(WindowHandle window, bool visible, bool minimized, bool maximized = false);
     void setWindowRect(WindowHandle window, const QRect& screenRect);
     void setZOrder(const QList<WindowHandle>& topFirst); // windows not listed keep their order below
-    QList<WindowHandle> zOrder() const { return zOrder_; }
+    QList<WindowHandle> zOrder() const { return zOrder_.list(); }
     const SimulatedWindow* window(WindowHandle handle) const; // null when unknown
     QRect windowRect(WindowHandle handle) const;              // screen pixels; null rect when unknown
     void setWorkArea(const QRect& area);
@@ -396,39 +323,37 @@ public:
     void clearFailures();
 
 private:
-    friend class SimulatedMenuLine;
-    friend class SimulatedSubMenu;
-    friend class SimulatedMenuItems;
-    class FileEvents;
     class Hooks;
+    class Mirror;
 
     SimulatedWindow* win(WindowHandle handle);
     const SimulatedWindow* win(WindowHandle handle) const;
     void raise(WindowHandle handle);
     MenuHandle newMenuHandle() { return nextMenu_++; }
-    long newConnectionId() { return nextConnection_++; }
+    SimulatedSubMenu* menuOf(MenuHandle handle) const; // null when unknown or removed
+    void addMenuHandle(SimulatedSubMenu* menu);
     void componentRenamed(SimulatedComponent* component, const QString& oldName);
     QString defaultMainTitle() const;
     void checkFailure(const char* member);
 
-    std::vector<std::unique_ptr<HostMenuEntry>> menuObjects_; // every entry ever made
+    HostMachinery machinery_;
+    std::unique_ptr<Mirror> mirror_;
     std::unique_ptr<Hooks> hooks_;
     std::vector<std::unique_ptr<SimulatedProject>> projects_; // every project ever opened
-    std::unique_ptr<FileEvents> fileEvents_;
     TempFileNames tempFiles_;
     SimulatedSubMenu* addInMenu_ = nullptr;
     QList<SimulatedSubMenu*> topMenus_; // the eight menus of the main window's bar
     MenuHandle menuBar_ = 0;
     QMap<MenuHandle, SimulatedSubMenu*> menusByHandle_;
+    QHash<const SimulatedSubMenu*, MenuHandle> menuHandles_;
     SimulatedProject* project_ = nullptr;
 
     QList<SimulatedWindow> windows_;
-    QList<WindowHandle> zOrder_;
+    ZOrder zOrder_;
     QMap<QString, WindowHandle> codeWindows_; // lower-cased component name -> window
     QMap<QString, int> caretLines_;           // lower-cased component name -> ShowCode's line
     WindowHandle nextWindow_ = 0x10000;
     MenuHandle nextMenu_ = 0x20000;
-    long nextConnection_ = 1;
     WindowHandle mainWindow_ = 0, leftWindow_ = 0, upperRightWindow_ = 0, lowerRightWindow_ = 0;
     WindowHandle activeWindow_ = 0;
     QRect workArea_{0, 0, 1024, 740};
