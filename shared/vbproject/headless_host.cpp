@@ -20,6 +20,10 @@ host::HostProject* HeadlessHost::ActiveProject() {
     return project_.get();
 }
 
+void HeadlessHost::ShowCode(const QString& component, const QString& procedureHeader) {
+    locateCode(project_.get(), component, procedureHeader);
+}
+
 void HeadlessHost::InsertCode(const QString& code, host::HostComponent* component) {
     insertCode(project_.get(), component, code);
 }

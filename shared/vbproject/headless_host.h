@@ -41,6 +41,9 @@ public:
     void ProgressFinish() override {}
     void ProgressRelease() override {}
     void InsertCode(const QString& code, host::HostComponent* component) override;
+    // No window to show: the code is looked up all the same, so a file or header that is not in
+    // the project raises the error a host with windows would.
+    void ShowCode(const QString& component, const QString& procedureHeader) override;
     host::WindowHandle HostMainWindowHandle() override { return 0; }
     host::WindowHandle LeftToolWindowHandle() override { return 0; }
     host::WindowHandle UpperRightWindowHandle() override { return 0; }
