@@ -1,5 +1,6 @@
 #include "ide/windows/properties_window.h"
 
+#include "shared/vbproject/controlclass.h"
 #include "shared/vbproject/project.h"
 
 #include <QComboBox>
@@ -10,15 +11,12 @@
 namespace ide {
 
 namespace {
-QString shortClass(const QString& className) {
-    return className.startsWith(QLatin1String("VB."), Qt::CaseInsensitive) ? className.mid(3) : className;
-}
 
 QString objectCaption(const vbproject::Control* control) {
     QString name = control->name();
     if (control->index() >= 0)
         name += QStringLiteral("(%1)").arg(control->index());
-    return name + QLatin1Char(' ') + shortClass(control->className());
+    return name + QLatin1Char(' ') + vbproject::shortClassName(control->className());
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "ide/windows/toolbox_window.h"
 
+#include "shared/vbproject/controlclass.h"
+
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -101,13 +103,10 @@ QIcon toolIcon(const QString& cls) {
 } // namespace
 
 QStringList ToolboxWindow::controlClasses() {
-    return {QStringLiteral("Pointer"),      QStringLiteral("PictureBox"),   QStringLiteral("Label"),
-            QStringLiteral("TextBox"),      QStringLiteral("Frame"),        QStringLiteral("CommandButton"),
-            QStringLiteral("CheckBox"),     QStringLiteral("OptionButton"), QStringLiteral("ComboBox"),
-            QStringLiteral("ListBox"),      QStringLiteral("HScrollBar"),   QStringLiteral("VScrollBar"),
-            QStringLiteral("Timer"),        QStringLiteral("DriveListBox"), QStringLiteral("DirListBox"),
-            QStringLiteral("FileListBox"),  QStringLiteral("Shape"),        QStringLiteral("Line"),
-            QStringLiteral("Image"),        QStringLiteral("Data"),         QStringLiteral("OLE")};
+    QStringList names{QStringLiteral("Pointer")};
+    for (const vbproject::ControlClass* c : vbproject::toolboxClasses())
+        names.append(c->name);
+    return names;
 }
 
 ToolboxWindow::ToolboxWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
