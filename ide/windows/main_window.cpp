@@ -125,6 +125,18 @@ IdeMainWindow::IdeMainWindow(QWidget* parent)
         propertiesWindow_->showDesigner(dynamic_cast<vbproject::Designer*>(c));
         updateCurrentComponent();
     });
+    connect(toolbox_, &ToolboxWindow::toolChosen, this, [this](const QString& cls, bool keep) {
+        for (const QPointer<FormWindow>& w : formWindows_)
+            if (w)
+                w->setTool(cls, keep);
+    });
+    connect(toolbox_, &ToolboxWindow::toolDoubleClicked, this, [this](const QString& cls) {
+        for (const QPointer<FormWindow>& w : formWindows_)
+            if (w)
+                w->setTool(QString());
+        if (FormWindow* w = activeFormWindow())
+            w->addInMiddle(cls);
+    });
     connect(&host_->windows(), &WindowTable::activeWindowChanged, this, [this] {
         updateCurrentComponent();
         updateEditCommands();
@@ -187,17 +199,20 @@ void IdeMainWindow::buildMenus() {
         CodeWindow* w = activeCodeWindow();
         return w ? w->editor() : nullptr;
     };
-    const auto onEditor = [editor](void (CodeEditor::*call)()) {
-        return [editor, call] {
-            if (CodeEditor* e = editor())
+    // The edit commands go to the form window when it is in front of the code windows.
+    const auto onEditor = [this, editor](void (CodeEditor::*call)(), void (FormWindow::*formCall)()) {
+        return [this, editor, call, formCall] {
+            if (FormWindow* form = activeFormWindow())
+                (form->*formCall)();
+            else if (CodeEditor* e = editor())
                 (e->*call)();
         };
     };
-    c.setHandler("mnuEditUndo", onEditor(&CodeEditor::undo));
-    c.setHandler("mnuEditRedo", onEditor(&CodeEditor::redo));
-    c.setHandler("mnuEditCut", onEditor(&CodeEditor::cut));
-    c.setHandler("mnuEditCopy", onEditor(&CodeEditor::copy));
-    c.setHandler("mnuEditPaste", onEditor(&CodeEditor::pasteClipboard));
+    c.setHandler("mnuEditUndo", onEditor(&CodeEditor::undo, &FormWindow::undo));
+    c.setHandler("mnuEditRedo", onEditor(&CodeEditor::redo, &FormWindow::redo));
+    c.setHandler("mnuEditCut", onEditor(&CodeEditor::cut, &FormWindow::cut));
+    c.setHandler("mnuEditCopy", onEditor(&CodeEditor::copy, &FormWindow::copy));
+    c.setHandler("mnuEditPaste", onEditor(&CodeEditor::pasteClipboard, &FormWindow::paste));
     c.setHandler("mnuEditFind", [this] { findInCode(); });
     c.setHandler("mnuEditReplace", [this] { replaceInCode(); });
     c.setHandler("mnuViewCode", [this] { viewCode(); });
@@ -640,6 +655,14 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
         w->move(area.left() + 120 + int(formWindows_.size() % 8) * 24, area.top() + geometry().bottom() + 60);
         connect(w, &FormWindow::controlSelected, this, [this, designer](vbproject::Control* control) {
             propertiesWindow_->showDesigner(designer, control);
+            updateEditCommands();
+        });
+        connect(w, &FormWindow::designEdited, this, [this] { updateEditCommands(); });
+        connect(w, &FormWindow::toolDone, toolbox_, &ToolboxWindow::resetToPointer);
+        connect(w, &FormWindow::toolDone, this, [this] {
+            for (const QPointer<FormWindow>& other : formWindows_)
+                if (other)
+                    other->setTool(QString());
         });
         host_->windows().add(w, QString::fromLatin1(kFormWindowClass));
         actions_->attachTo(w);
@@ -653,7 +676,23 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
     return w;
 }
 
+FormWindow* IdeMainWindow::activeFormWindow() const {
+    for (host::WindowHandle h : host_->windows().zOrder()) {
+        QWidget* w = host_->windows().widget(h);
+        if (auto* form = qobject_cast<FormWindow*>(w))
+            return form;
+        if (qobject_cast<CodeWindow*>(w))
+            return nullptr;
+    }
+    return nullptr;
+}
+
 void IdeMainWindow::updateEditCommands() {
+    if (FormWindow* form = activeFormWindow()) {
+        (*actions_)["mnuEditUndo"]->setEnabled(form->designer()->design().canUndo());
+        (*actions_)["mnuEditRedo"]->setEnabled(form->designer()->design().canRedo());
+        return;
+    }
     CodeWindow* w = activeCodeWindow();
     QTextDocument* document = w ? w->editor()->document() : nullptr;
     (*actions_)["mnuEditUndo"]->setEnabled(document && document->isUndoAvailable());

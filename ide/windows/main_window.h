@@ -123,6 +123,8 @@ private:
     void viewCode();
     void viewForm();
     CodeWindow* activeCodeWindow() const;
+    // The form window in front of every code window, or null.
+    FormWindow* activeFormWindow() const;
     // Undo and Redo are enabled when the code window worked in has something to undo or redo.
     void updateEditCommands();
 

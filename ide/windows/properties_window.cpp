@@ -1,9 +1,14 @@
 #include "ide/windows/properties_window.h"
 
+#include "platform/core/ports.h"
 #include "shared/vbproject/controlclass.h"
+#include "shared/vbproject/designer.h"
 #include "shared/vbproject/project.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -37,6 +42,18 @@ PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     layout->setSpacing(2);
     layout->addWidget(cboObject_);
     layout->addWidget(table_, 1);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    table_->installEventFilter(this);
+    connect(table_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        // Applied once the view is done with the item: the change fills the table anew.
+        if (column == 1)
+            QTimer::singleShot(0, this, [this, name = item->text(0), text = item->text(1)] { apply(name, text); });
+    });
+    connect(table_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        if (!(item->flags() & Qt::ItemIsEditable))
+            QTimer::singleShot(0, this, [this, name = item->text(0), text = item->text(1)] { stepValue(name, text); });
+    });
     connect(cboObject_, &QComboBox::activated, this, [this](int index) {
         auto* control = static_cast<vbproject::Control*>(cboObject_->itemData(index).value<void*>());
         showControl(control);
@@ -69,6 +86,29 @@ void PropertiesWindow::componentRenamed(vbproject::Component& component, const Q
         showDesigner(designer_, shownControl());
 }
 
+bool PropertiesWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Delete clears a picture.
+    if (watched == table_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && table_->currentItem()) {
+        vbproject::Control* control = shownControl();
+        const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
+        const vbproject::PropertySpec* spec = cls ? cls->property(table_->currentItem()->text(0)) : nullptr;
+        if (spec && spec->type == vbproject::PropertyType::Picture) {
+            apply(spec->name, QString());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PropertiesWindow::controlRemoved(vbproject::Control& control) {
+    if (control.designer() != designer_)
+        return;
+    vbproject::Control* shown = shownControl();
+    const bool gone = shown == &control || control.descendants().contains(shown);
+    showDesigner(designer_, gone ? nullptr : shown);
+}
+
 void PropertiesWindow::controlAdded(vbproject::Control& control) {
     if (control.designer() == designer_)
         showDesigner(designer_, shownControl());
@@ -98,6 +138,7 @@ void PropertiesWindow::showDesigner(vbproject::Designer* designer, vbproject::Co
 }
 
 void PropertiesWindow::showControl(vbproject::Control* control) {
+    const QSignalBlocker quiet(table_);
     table_->clear();
     if (!control)
         return;
@@ -105,18 +146,89 @@ void PropertiesWindow::showControl(vbproject::Control* control) {
     const int at = cboObject_->findData(QVariant::fromValue<void*>(control));
     if (at >= 0)
         cboObject_->setCurrentIndex(at);
-    QList<QPair<QString, QString>> rows{{QStringLiteral("(Name)"), control->name()}};
-    for (const vbproject::PropertyLine& p : control->properties()) {
-        if (p.kind == vbproject::PropertyLine::Value)
-            rows.append({p.name, p.value});
-        else if (p.kind == vbproject::PropertyLine::Block)
-            rows.append({p.name, QStringLiteral("(") + p.name + QLatin1Char(')')});
+    QList<QPair<QString, QString>> rows;
+    if (const vbproject::ControlClass* cls = vbproject::controlClass(control->className())) {
+        // Every property of the class, as the user sees it.
+        for (const vbproject::PropertySpec& spec : cls->properties) {
+            if (spec.name.startsWith(QLatin1String("Client")) ||
+                (spec.name == QLatin1String("Index") && control->index() < 0))
+                continue;
+            rows.append({spec.name, shownValue(control, spec)});
+        }
+    } else {
+        for (const vbproject::PropertyLine& p : control->properties()) {
+            if (p.kind == vbproject::PropertyLine::Value)
+                rows.append({p.name, p.value});
+            else if (p.kind == vbproject::PropertyLine::Block)
+                rows.append({p.name, QStringLiteral("(") + p.name + QLatin1Char(')')});
+        }
     }
-    std::sort(rows.begin() + 1, rows.end(),
+    std::sort(rows.begin(), rows.end(),
               [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    rows.prepend({QStringLiteral("(Name)"), control->name()});
+    const vbproject::ControlClass* cls = vbproject::controlClass(control->className());
     for (const auto& [name, value] : rows) {
         auto* item = new QTreeWidgetItem(table_, QStringList{name, value});
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        const vbproject::PropertySpec* spec = cls ? cls->property(name) : nullptr;
+        // Texts and numbers are typed in place; lists step on a double-click.
+        const bool typed = name == QLatin1String("(Name)") ||
+                           (spec && (spec->type == vbproject::PropertyType::Text || spec->type == vbproject::PropertyType::Whole ||
+                                     spec->type == vbproject::PropertyType::Twips || spec->type == vbproject::PropertyType::Colour));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (typed ? Qt::ItemIsEditable : Qt::NoItemFlags));
+    }
+}
+
+QString PropertiesWindow::shownValue(const vbproject::Control* control, const vbproject::PropertySpec& spec) {
+    QVariant value;
+    try {
+        value = spec.type == vbproject::PropertyType::Font ? control->designProperty(QStringLiteral("Font.Name"))
+                                                            : control->designProperty(spec.name);
+    } catch (const std::exception&) {
+        return {};
+    }
+    switch (spec.type) {
+    case vbproject::PropertyType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case vbproject::PropertyType::Enumeration:
+        return spec.enumText(value.toInt());
+    case vbproject::PropertyType::Colour:
+        return QStringLiteral("&H%1&").arg(quint32(value.toInt()), 8, 16, QLatin1Char('0')).toUpper();
+    case vbproject::PropertyType::Font:
+        return value.toString();
+    case vbproject::PropertyType::Picture:
+        return control->hasProperty(spec.name) ? QStringLiteral("(Bitmap)") : QStringLiteral("(None)");
+    default:
+        return value.toString();
+    }
+}
+
+void PropertiesWindow::apply(const QString& name, const QString& text) {
+    vbproject::Control* control = shownControl();
+    if (!control || !designer_)
+        return;
+    try {
+        designer_->design().setProperty(control, name, text);
+    } catch (const vb::VbError& error) {
+        vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Microsoft Visual Basic"));
+        showControl(control); // the old value stays
+    }
+}
+
+// A double-click on a list's value steps to its next value; on a text it edits in place.
+void PropertiesWindow::stepValue(const QString& name, const QString& shown) {
+    vbproject::Control* control = shownControl();
+    const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
+    const vbproject::PropertySpec* spec = cls ? cls->property(name) : nullptr;
+    if (!spec)
+        return;
+    if (spec->type == vbproject::PropertyType::Boolean) {
+        apply(spec->name, shown == QLatin1String("True") ? QStringLiteral("False") : QStringLiteral("True"));
+    } else if (spec->type == vbproject::PropertyType::Enumeration && !spec->values.isEmpty()) {
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < spec->values.size(); ++i)
+            if (spec->enumText(spec->values[i].first) == shown)
+                at = (i + 1) % spec->values.size();
+        apply(spec->name, QString::number(spec->values[at].first));
     }
 }
 

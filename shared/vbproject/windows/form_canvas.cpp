@@ -88,7 +88,8 @@ QFont controlFont(const vbproject::Control* c) {
 }
 
 bool isContainer(const QString& cls) {
-    return cls == QLatin1String("Frame") || cls == QLatin1String("PictureBox");
+    const vbproject::ControlClass* c = vbproject::controlClass(cls);
+    return c && c->container && !c->root;
 }
 
 int alignmentFlags(int alignment) {
