@@ -179,6 +179,8 @@ void PropertiesWindow::showControl(vbproject::Control* control) {
 }
 
 QString PropertiesWindow::shownValue(const vbproject::Control* control, const vbproject::PropertySpec& spec) {
+    if (spec.type == vbproject::PropertyType::Picture)
+        return control->hasProperty(spec.name) ? QStringLiteral("(Bitmap)") : QStringLiteral("(None)");
     QVariant value;
     try {
         value = spec.type == vbproject::PropertyType::Font ? control->designProperty(QStringLiteral("Font.Name"))
@@ -195,8 +197,6 @@ QString PropertiesWindow::shownValue(const vbproject::Control* control, const vb
         return QStringLiteral("&H%1&").arg(quint32(value.toInt()), 8, 16, QLatin1Char('0')).toUpper();
     case vbproject::PropertyType::Font:
         return value.toString();
-    case vbproject::PropertyType::Picture:
-        return control->hasProperty(spec.name) ? QStringLiteral("(Bitmap)") : QStringLiteral("(None)");
     default:
         return value.toString();
     }
