@@ -130,3 +130,42 @@ TEST_F(IdeWindowTest, TheFormWindowSelectsAndDragsControls) {
     EXPECT_EQ(form->design().geometry(note), noteBefore);
     EXPECT_FALSE(form->design().canUndo());
 }
+
+// A double-click steps True/False and the enumerations to their next value; F2 opens the list.
+TEST_F(IdeWindowTest, ThePropertiesWindowStepsAndListsValues) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    w->select({go});
+    PropertiesWindow* properties = main->propertiesWindow();
+    QTreeWidget* table = properties->table();
+    auto doubleClick = [&](const char* name) {
+        QTreeWidgetItem* item = row(properties, QLatin1String(name));
+        ASSERT_TRUE(item);
+        table->scrollToItem(item);
+        const QRect cell = table->visualItemRect(item);
+        const QPoint value(table->columnViewportPosition(1) + 5, cell.center().y());
+        // The view takes a double-click on the row it was pressed on, as a real one comes.
+        QTest::mousePress(table->viewport(), Qt::LeftButton, {}, value);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, value);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, value);
+    };
+    doubleClick("Cancel");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return go->Property(QStringLiteral("Cancel")).toBool(); }, 5000));
+    doubleClick("Style");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return go->Property(QStringLiteral("Style")).toInt() == 1; }, 5000));
+    EXPECT_EQ(row(properties, QStringLiteral("Style"))->text(1), QStringLiteral("1 - Graphical"));
+    // F2 on a list opens its values.
+    table->setCurrentItem(row(properties, QStringLiteral("Appearance")), 1);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* box = table->findChild<QComboBox*>(QStringLiteral("cboValue"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText(), QStringLiteral("1 - 3D"));
+    // Each step is one undo step.
+    form->design().undo();
+    EXPECT_EQ(go->Property(QStringLiteral("Style")).toInt(), 0);
+    EXPECT_TRUE(go->Property(QStringLiteral("Cancel")).toBool());
+}

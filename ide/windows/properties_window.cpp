@@ -6,6 +6,8 @@
 #include "shared/vbproject/project.h"
 
 #include <QComboBox>
+#include <QStyledItemDelegate>
+#include <functional>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -23,6 +25,58 @@ QString objectCaption(const vbproject::Control* control) {
         name += QStringLiteral("(%1)").arg(control->index());
     return name + QLatin1Char(' ') + vbproject::shortClassName(control->className());
 }
+// The value cell's editor: a line for texts and numbers, a drop-down of the values for True/False
+// and the enumerations, an editable drop-down of the system colours for a colour.
+class ValueDelegate final : public QStyledItemDelegate {
+public:
+    using Lookup = std::function<const vbproject::PropertySpec*(const QString& name)>;
+    ValueDelegate(Lookup lookup, QObject* parent) : QStyledItemDelegate(parent), lookup_(std::move(lookup)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const vbproject::PropertySpec* spec = lookup_(index.siblingAtColumn(0).data().toString());
+        if (!spec || (spec->type != vbproject::PropertyType::Boolean &&
+                      spec->type != vbproject::PropertyType::Enumeration && spec->type != vbproject::PropertyType::Colour))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("cboValue"));
+        if (spec->type == vbproject::PropertyType::Boolean) {
+            box->addItems({QStringLiteral("False"), QStringLiteral("True")});
+        } else if (spec->type == vbproject::PropertyType::Enumeration) {
+            for (const auto& entry : spec->values)
+                box->addItem(spec->enumText(entry.first));
+        } else {
+            box->setEditable(true);
+            static const char* const system[] = {"&H80000005&", "&H80000008&", "&H8000000F&", "&H80000012&",
+                                                 "&H8000000D&", "&H8000000E&", "&H80000010&", "&H00FFFFFF&",
+                                                 "&H00000000&", "&H000000FF&", "&H0000FF00&", "&H00FF0000&"};
+            for (const char* colour : system)
+                box->addItem(QString::fromLatin1(colour));
+        }
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentText(index.data().toString());
+            box->setCurrentIndex(box->findText(index.data().toString()));
+            if (box->isEditable())
+                box->setEditText(index.data().toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    Lookup lookup_;
+};
+
 } // namespace
 
 PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
@@ -42,17 +96,34 @@ PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     layout->setSpacing(2);
     layout->addWidget(cboObject_);
     layout->addWidget(table_, 1);
-    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
+    // A double-click edits a text in place but steps a list to its next value, as VB does.
+    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     table_->installEventFilter(this);
+    table_->setItemDelegateForColumn(1, new ValueDelegate(
+                                            [this](const QString& name) -> const vbproject::PropertySpec* {
+                                                vbproject::Control* control = shownControl();
+                                                const vbproject::ControlClass* cls =
+                                                    control ? vbproject::controlClass(control->className()) : nullptr;
+                                                return cls ? cls->property(name) : nullptr;
+                                            },
+                                            this));
     connect(table_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         // Applied once the view is done with the item: the change fills the table anew.
         if (column == 1)
             QTimer::singleShot(0, this, [this, name = item->text(0), text = item->text(1)] { apply(name, text); });
     });
     connect(table_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
-        if (!(item->flags() & Qt::ItemIsEditable))
-            QTimer::singleShot(0, this, [this, name = item->text(0), text = item->text(1)] { stepValue(name, text); });
+        vbproject::Control* control = shownControl();
+        const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
+        const vbproject::PropertySpec* spec = cls ? cls->property(item->text(0)) : nullptr;
+        const bool list = spec && (spec->type == vbproject::PropertyType::Boolean ||
+                                   spec->type == vbproject::PropertyType::Enumeration);
+        if (!list) {
+            if (item->flags() & Qt::ItemIsEditable)
+                table_->editItem(item, 1);
+            return;
+        }
+        QTimer::singleShot(0, this, [this, name = item->text(0), text = item->text(1)] { stepValue(name, text); });
     });
     connect(cboObject_, &QComboBox::activated, this, [this](int index) {
         auto* control = static_cast<vbproject::Control*>(cboObject_->itemData(index).value<void*>());
@@ -170,10 +241,11 @@ void PropertiesWindow::showControl(vbproject::Control* control) {
     for (const auto& [name, value] : rows) {
         auto* item = new QTreeWidgetItem(table_, QStringList{name, value});
         const vbproject::PropertySpec* spec = cls ? cls->property(name) : nullptr;
-        // Texts and numbers are typed in place; lists step on a double-click.
+        // Texts and numbers are typed in place, lists chosen from a drop-down (F2 or a key) and
+        // stepped by a double-click; fonts and pictures are not typed.
         const bool typed = name == QLatin1String("(Name)") ||
-                           (spec && (spec->type == vbproject::PropertyType::Text || spec->type == vbproject::PropertyType::Whole ||
-                                     spec->type == vbproject::PropertyType::Twips || spec->type == vbproject::PropertyType::Colour));
+                           (spec && spec->type != vbproject::PropertyType::Font &&
+                            spec->type != vbproject::PropertyType::Picture);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (typed ? Qt::ItemIsEditable : Qt::NoItemFlags));
     }
 }
