@@ -385,3 +385,39 @@ TEST(FormDesign, EditsAndTheirUndoAreToldToListeners) {
     EXPECT_FALSE(design.canRedo()); // a new edit forgets what was undone
     f.project->removeListener(&recorder);
 }
+
+// Whatever the clipboard holds, a paste either puts controls or says the text holds none: it never
+// breaks the form or the file.
+TEST(FormDesign, PastingDamagedTextIsRefusedAndLosesNothing) {
+    QString deep;
+    for (int i = 0; i < 150; ++i)
+        deep += QStringLiteral("Begin VB.Frame f%1\r\n").arg(i);
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("just some words\r\n"),
+        QStringLiteral("End\r\nEnd\r\nBegin\r\n"),
+        deep,
+        QStringLiteral("Caption = \"\u4e2d\"\r\n"),
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        DesignFixture f;
+        QString message;
+        EXPECT_EQ(errorNumber([&] { f.form->design().paste(text, nullptr, {}); }, &message), 380);
+        EXPECT_EQ(message, QStringLiteral("Invalid property value: the clipboard holds no controls"));
+        EXPECT_FALSE(f.form->design().canUndo());
+        EXPECT_EQ(f.form->controls().size(), 11);
+    }
+    // A control without its End is still put, closed.
+    DesignFixture f;
+    const QList<Control*> pasted =
+        f.form->design().paste(QStringLiteral("Begin VB.Label lblLoose\r\n   Caption = \"x\"\r\n"), nullptr, {});
+    ASSERT_EQ(pasted.size(), 1);
+    EXPECT_EQ(pasted[0]->name(), QStringLiteral("lblLoose"));
+    auto again = [&] {
+        f.saved();
+        return Project::open(f.temp.filePath(QStringLiteral("Design.vbp")));
+    }();
+    EXPECT_TRUE(again->messages().isEmpty());
+    EXPECT_EQ(dynamic_cast<Designer*>(again->component(QStringLiteral("frmDesign")))->controls().size(), 12);
+}
