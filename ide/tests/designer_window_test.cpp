@@ -95,7 +95,10 @@ TEST_F(IdeWindowTest, ADrawnButtonIsMovedSizedEditedUndoneAndSaved) {
     // Delete takes the selection away; the Properties window forgets it.
     QTest::keyClick(w, Qt::Key_Delete);
     EXPECT_FALSE(form->control(QStringLiteral("Command1")));
-    EXPECT_EQ(main->propertiesWindow()->objectBox()->findText(QStringLiteral("Command1 CommandButton")), -1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return main->propertiesWindow()->objectBox()->findText(QStringLiteral("Command1 CommandButton")) == -1; },
+        5000));
+    EXPECT_TRUE(w->selection().isEmpty());
 }
 
 // Click, Ctrl+click and a rubber band choose the selection; a drag moves all of it as one step.
@@ -168,4 +171,21 @@ TEST_F(IdeWindowTest, ThePropertiesWindowStepsAndListsValues) {
     form->design().undo();
     EXPECT_EQ(go->Property(QStringLiteral("Style")).toInt(), 0);
     EXPECT_TRUE(go->Property(QStringLiteral("Cancel")).toBool());
+}
+
+// Bring to Front and Send to Back re-order the selection among its container's controls.
+TEST_F(IdeWindowTest, TheEditMenuReordersTheSelection) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* note = form->control(QStringLiteral("lblNote"));
+    w->select({note});
+    w->activateWindow();
+    w->sendToBack();
+    EXPECT_EQ(form->root()->children().front().get(), note);
+    w->bringToFront();
+    EXPECT_EQ(form->root()->children().back().get(), note);
+    form->design().undo();
+    EXPECT_EQ(form->root()->children().front().get(), note);
+    EXPECT_TRUE((*main->actions())["mnuEditBringToFront"]);
 }

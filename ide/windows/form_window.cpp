@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ide {
@@ -104,14 +105,18 @@ void FormWindow::controlAdded(vbproject::Control& control) {
 void FormWindow::controlRemoved(vbproject::Control& control) {
     if (control.designer() != designer_)
         return;
-    // The control and what it held leave the selection.
-    const QList<vbproject::Control*> gone = QList<vbproject::Control*>{&control} + control.descendants();
-    const qsizetype before = selection_.size();
-    selection_.removeIf([&](vbproject::Control* c) { return gone.contains(c); });
-    before_.removeIf([&](auto it) { return gone.contains(it.key()); });
     refresh();
-    if (selection_.size() != before)
-        tell();
+    // A control taken out only to be put back (a re-order, a move into a frame) stays selected:
+    // what is still out of the form once the edit is over leaves the selection.
+    QTimer::singleShot(0, this, [this] {
+        const QList<vbproject::Control*> all = designer_->controls();
+        const qsizetype before = selection_.size();
+        selection_.removeIf([&](vbproject::Control* c) { return !all.contains(c); });
+        before_.removeIf([&](auto it) { return !all.contains(it.key()); });
+        refresh();
+        if (selection_.size() != before)
+            tell();
+    });
 }
 
 void FormWindow::propertyChanged(vbproject::Control& control, const QString& name) {
@@ -418,6 +423,19 @@ void FormWindow::deleteSelection() {
     if (selection_.isEmpty())
         return;
     designer_->design().remove(selection_);
+}
+
+void FormWindow::bringToFront() {
+    const vbproject::FormDesign::Gesture gesture(designer_->design(), QStringLiteral("Bring to Front"));
+    for (vbproject::Control* c : selection_)
+        designer_->design().bringToFront(c);
+}
+
+void FormWindow::sendToBack() {
+    const vbproject::FormDesign::Gesture gesture(designer_->design(), QStringLiteral("Send to Back"));
+    // Sent one by one to the back, the last first, so they keep their order among themselves.
+    for (auto it = selection_.crbegin(); it != selection_.crend(); ++it)
+        designer_->design().sendToBack(*it);
 }
 
 void FormWindow::copy() {

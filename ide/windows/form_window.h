@@ -44,6 +44,9 @@ public:
     void copy();
     void paste();
     void deleteSelection();
+    // The selection in front of (behind) the other controls of its container, as one step.
+    void bringToFront();
+    void sendToBack();
 
 signals:
     void controlSelected(vbproject::Control* control); // null: the form

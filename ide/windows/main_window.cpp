@@ -213,6 +213,14 @@ void IdeMainWindow::buildMenus() {
     c.setHandler("mnuEditCut", onEditor(&CodeEditor::cut, &FormWindow::cut));
     c.setHandler("mnuEditCopy", onEditor(&CodeEditor::copy, &FormWindow::copy));
     c.setHandler("mnuEditPaste", onEditor(&CodeEditor::pasteClipboard, &FormWindow::paste));
+    c.setHandler("mnuEditBringToFront", [this] {
+        if (FormWindow* form = activeFormWindow())
+            form->bringToFront();
+    });
+    c.setHandler("mnuEditSendToBack", [this] {
+        if (FormWindow* form = activeFormWindow())
+            form->sendToBack();
+    });
     c.setHandler("mnuEditFind", [this] { findInCode(); });
     c.setHandler("mnuEditReplace", [this] { replaceInCode(); });
     c.setHandler("mnuViewCode", [this] { viewCode(); });
@@ -250,8 +258,8 @@ void IdeMainWindow::buildMenus() {
     fileMenu_->addAction(c["mnuFileExit"]);
     rebuildRecentMenu();
     menu("&Edit", "mnuEdit",
-         {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "", "mnuEditFind",
-          "mnuEditReplace"});
+         {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "", "mnuEditBringToFront",
+          "mnuEditSendToBack", "", "mnuEditFind", "mnuEditReplace"});
     menu("&View", "mnuView",
          {"mnuViewCode", "mnuViewForm", "", "mnuViewProject", "mnuViewProperties", "mnuViewToolbox"});
     menu("&Insert", "mnuInsert", {"mnuInsertForm", "mnuInsertModule", "mnuInsertClass"});

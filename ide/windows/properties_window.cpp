@@ -175,9 +175,14 @@ bool PropertiesWindow::eventFilter(QObject* watched, QEvent* event) {
 void PropertiesWindow::controlRemoved(vbproject::Control& control) {
     if (control.designer() != designer_)
         return;
-    vbproject::Control* shown = shownControl();
-    const bool gone = shown == &control || control.descendants().contains(shown);
-    showDesigner(designer_, gone ? nullptr : shown);
+    // Looked at once the edit is over: a control taken out to be put back elsewhere stays shown.
+    QTimer::singleShot(0, this, [this, designer = designer_] {
+        if (designer != designer_ || !designer_)
+            return;
+        vbproject::Control* shown = shownControl();
+        const bool gone = shown && shown != designer_->root() && !designer_->controls().contains(shown);
+        showDesigner(designer_, gone ? nullptr : shown);
+    });
 }
 
 void PropertiesWindow::controlAdded(vbproject::Control& control) {
