@@ -667,7 +667,7 @@ TEST_F(IdeWindowTest, ChangesThroughTheBindingShowInTheOpenWindows) {
     const QList<QTreeWidgetItem*> caption =
         main->propertiesWindow()->table()->findItems(QStringLiteral("Caption"), Qt::MatchExactly);
     ASSERT_EQ(caption.size(), 1);
-    EXPECT_EQ(caption[0]->text(1), QStringLiteral("\"Built\""));
+    EXPECT_EQ(caption[0]->text(1), QStringLiteral("Built")); // as the user sees it, without quotes
     form->ControlTemplates()->Add(QStringLiteral("CommandButton"));
     EXPECT_EQ(main->propertiesWindow()->objectBox()->count(), controls + 1);
     form->rename(QStringLiteral("frmBuilt"));

@@ -34,6 +34,8 @@ const Command kCommands[] = {
     {"mnuEditCut", "Cu&t", "Ctrl+X", "", kNoIcon, true, false},
     {"mnuEditCopy", "&Copy", "Ctrl+C", "", kNoIcon, true, false},
     {"mnuEditPaste", "&Paste", "Ctrl+V", "", kNoIcon, true, false},
+    {"mnuEditBringToFront", "Bring to Fro&nt", "Ctrl+J", "", kNoIcon, true, false},
+    {"mnuEditSendToBack", "Send to Bac&k", "Ctrl+K", "", kNoIcon, true, false},
     {"mnuEditFind", "&Find...", "Ctrl+F", "", kNoIcon, true, true},
     {"mnuEditFindNext", "Find &Next", "F3", "", kNoIcon, true, true},
     {"mnuEditFindPrevious", "Find Pre&vious", "Shift+F3", "", kNoIcon, true, true},

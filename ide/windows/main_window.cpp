@@ -121,6 +121,18 @@ IdeMainWindow::IdeMainWindow(QWidget* parent)
         propertiesWindow_->showDesigner(dynamic_cast<vbproject::Designer*>(c));
         updateCurrentComponent();
     });
+    connect(toolbox_, &ToolboxWindow::toolChosen, this, [this](const QString& cls, bool keep) {
+        for (const QPointer<FormWindow>& w : formWindows_)
+            if (w)
+                w->setTool(cls, keep);
+    });
+    connect(toolbox_, &ToolboxWindow::toolDoubleClicked, this, [this](const QString& cls) {
+        for (const QPointer<FormWindow>& w : formWindows_)
+            if (w)
+                w->setTool(QString());
+        if (FormWindow* w = activeFormWindow())
+            w->addInMiddle(cls);
+    });
     connect(&host_->windows(), &WindowTable::activeWindowChanged, this, [this] {
         updateCurrentComponent();
         updateEditCommands();
@@ -183,17 +195,28 @@ void IdeMainWindow::buildMenus() {
         CodeWindow* w = activeCodeWindow();
         return w ? w->editor() : nullptr;
     };
-    const auto onEditor = [editor](void (CodeEditor::*call)()) {
-        return [editor, call] {
-            if (CodeEditor* e = editor())
+    // The edit commands go to the form window when it is in front of the code windows.
+    const auto onEditor = [this, editor](void (CodeEditor::*call)(), void (FormWindow::*formCall)()) {
+        return [this, editor, call, formCall] {
+            if (FormWindow* form = activeFormWindow())
+                (form->*formCall)();
+            else if (CodeEditor* e = editor())
                 (e->*call)();
         };
     };
-    c.setHandler("mnuEditUndo", onEditor(&CodeEditor::undo));
-    c.setHandler("mnuEditRedo", onEditor(&CodeEditor::redo));
-    c.setHandler("mnuEditCut", onEditor(&CodeEditor::cut));
-    c.setHandler("mnuEditCopy", onEditor(&CodeEditor::copy));
-    c.setHandler("mnuEditPaste", onEditor(&CodeEditor::pasteClipboard));
+    c.setHandler("mnuEditUndo", onEditor(&CodeEditor::undo, &FormWindow::undo));
+    c.setHandler("mnuEditRedo", onEditor(&CodeEditor::redo, &FormWindow::redo));
+    c.setHandler("mnuEditCut", onEditor(&CodeEditor::cut, &FormWindow::cut));
+    c.setHandler("mnuEditCopy", onEditor(&CodeEditor::copy, &FormWindow::copy));
+    c.setHandler("mnuEditPaste", onEditor(&CodeEditor::pasteClipboard, &FormWindow::paste));
+    c.setHandler("mnuEditBringToFront", [this] {
+        if (FormWindow* form = activeFormWindow())
+            form->bringToFront();
+    });
+    c.setHandler("mnuEditSendToBack", [this] {
+        if (FormWindow* form = activeFormWindow())
+            form->sendToBack();
+    });
     new FindCommands(this); // Find, Replace, Find Next and Find Previous
     c.setHandler("mnuViewCode", [this] { viewCode(); });
     c.setHandler("mnuViewForm", [this] { viewForm(); });
@@ -226,8 +249,8 @@ void IdeMainWindow::buildMenus() {
     fileMenu_->addAction(c["mnuFileExit"]);
     rebuildRecentMenu();
     menu("&Edit", "mnuEdit",
-         {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "", "mnuEditFind",
-          "mnuEditFindNext", "mnuEditFindPrevious", "mnuEditReplace"});
+         {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "", "mnuEditBringToFront",
+          "mnuEditSendToBack", "", "mnuEditFind", "mnuEditFindNext", "mnuEditFindPrevious", "mnuEditReplace"});
     menu("&View", "mnuView",
          {"mnuViewCode", "mnuViewForm", "", "mnuViewProject", "mnuViewProperties", "mnuViewToolbox"});
     menu("&Insert", "mnuInsert", {"mnuInsertForm", "mnuInsertModule", "mnuInsertClass"});
@@ -586,6 +609,14 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
         placeNewWindow(*this, w, int(formWindows_.size()));
         connect(w, &FormWindow::controlSelected, this, [this, designer](vbproject::Control* control) {
             propertiesWindow_->showDesigner(designer, control);
+            updateEditCommands();
+        });
+        connect(w, &FormWindow::designEdited, this, [this] { updateEditCommands(); });
+        connect(w, &FormWindow::toolDone, toolbox_, &ToolboxWindow::resetToPointer);
+        connect(w, &FormWindow::toolDone, this, [this] {
+            for (const QPointer<FormWindow>& other : formWindows_)
+                if (other)
+                    other->setTool(QString());
         });
         connect(w, &FormWindow::codeRequested, this, [this, designer](const QString& object) {
             if (CodeWindow* code = openCodeWindow(designer))
@@ -603,7 +634,23 @@ FormWindow* IdeMainWindow::openFormWindow(vbproject::Designer* designer) {
     return w;
 }
 
+FormWindow* IdeMainWindow::activeFormWindow() const {
+    for (host::WindowHandle h : host_->windows().zOrder()) {
+        QWidget* w = host_->windows().widget(h);
+        if (auto* form = qobject_cast<FormWindow*>(w))
+            return form;
+        if (qobject_cast<CodeWindow*>(w))
+            return nullptr;
+    }
+    return nullptr;
+}
+
 void IdeMainWindow::updateEditCommands() {
+    if (FormWindow* form = activeFormWindow()) {
+        (*actions_)["mnuEditUndo"]->setEnabled(form->designer()->design().canUndo());
+        (*actions_)["mnuEditRedo"]->setEnabled(form->designer()->design().canRedo());
+        return;
+    }
     CodeWindow* w = activeCodeWindow();
     QTextDocument* document = w ? w->editor()->document() : nullptr;
     (*actions_)["mnuEditUndo"]->setEnabled(document && document->isUndoAvailable());

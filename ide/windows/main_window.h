@@ -124,6 +124,8 @@ private:
     void removeSelected();
     void viewCode();
     void viewForm();
+    // The form window in front of every code window, or null.
+    FormWindow* activeFormWindow() const;
     // Undo and Redo are enabled when the code window worked in has something to undo or redo.
     void updateEditCommands();
 

@@ -1,8 +1,16 @@
 #include "ide/windows/properties_window.h"
 
+#include "platform/core/ports.h"
+#include "shared/vbproject/controlclass.h"
+#include "shared/vbproject/designer.h"
 #include "shared/vbproject/project.h"
 
 #include <QComboBox>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -10,16 +18,65 @@
 namespace ide {
 
 namespace {
-QString shortClass(const QString& className) {
-    return className.startsWith(QLatin1String("VB."), Qt::CaseInsensitive) ? className.mid(3) : className;
-}
 
 QString objectCaption(const vbproject::Control* control) {
     QString name = control->name();
     if (control->index() >= 0)
         name += QStringLiteral("(%1)").arg(control->index());
-    return name + QLatin1Char(' ') + shortClass(control->className());
+    return name + QLatin1Char(' ') + vbproject::shortClassName(control->className());
 }
+// The value cell's editor: a line for texts and numbers, a drop-down of the values for True/False
+// and the enumerations, an editable drop-down of the system colours for a colour.
+class ValueDelegate final : public QStyledItemDelegate {
+public:
+    using Lookup = std::function<const vbproject::PropertySpec*(const QString& name)>;
+    ValueDelegate(Lookup lookup, QObject* parent) : QStyledItemDelegate(parent), lookup_(std::move(lookup)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const vbproject::PropertySpec* spec = lookup_(index.siblingAtColumn(0).data().toString());
+        if (!spec || (spec->type != vbproject::PropertyType::Boolean &&
+                      spec->type != vbproject::PropertyType::Enumeration && spec->type != vbproject::PropertyType::Colour))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("cboValue"));
+        if (spec->type == vbproject::PropertyType::Boolean) {
+            box->addItems({QStringLiteral("False"), QStringLiteral("True")});
+        } else if (spec->type == vbproject::PropertyType::Enumeration) {
+            for (const auto& entry : spec->values)
+                box->addItem(spec->enumText(entry.first));
+        } else {
+            box->setEditable(true);
+            static const char* const system[] = {"&H80000005&", "&H80000008&", "&H8000000F&", "&H80000012&",
+                                                 "&H8000000D&", "&H8000000E&", "&H80000010&", "&H00FFFFFF&",
+                                                 "&H00000000&", "&H000000FF&", "&H0000FF00&", "&H00FF0000&"};
+            for (const char* colour : system)
+                box->addItem(QString::fromLatin1(colour));
+        }
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentText(index.data().toString());
+            box->setCurrentIndex(box->findText(index.data().toString()));
+            if (box->isEditable())
+                box->setEditText(index.data().toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    Lookup lookup_;
+};
+
 } // namespace
 
 PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
@@ -39,6 +96,35 @@ PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     layout->setSpacing(2);
     layout->addWidget(cboObject_);
     layout->addWidget(table_, 1);
+    // A double-click edits a text in place but steps a list to its next value, as VB does.
+    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    table_->installEventFilter(this);
+    table_->setItemDelegateForColumn(1, new ValueDelegate(
+                                            [this](const QString& name) -> const vbproject::PropertySpec* {
+                                                vbproject::Control* control = shownControl();
+                                                const vbproject::ControlClass* cls =
+                                                    control ? vbproject::controlClass(control->className()) : nullptr;
+                                                return cls ? cls->property(name) : nullptr;
+                                            },
+                                            this));
+    connect(table_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        // Applied once the view is done with the item: the change fills the table anew.
+        if (column == 1)
+            QTimer::singleShot(0, this, [this, name = item->text(0), text = item->text(1)] { apply(name, text); });
+    });
+    connect(table_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        vbproject::Control* control = shownControl();
+        const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
+        const vbproject::PropertySpec* spec = cls ? cls->property(item->text(0)) : nullptr;
+        const bool list = spec && (spec->type == vbproject::PropertyType::Boolean ||
+                                   spec->type == vbproject::PropertyType::Enumeration);
+        if (!list) {
+            if (item->flags() & Qt::ItemIsEditable)
+                table_->editItem(item, 1);
+            return;
+        }
+        QTimer::singleShot(0, this, [this, name = item->text(0), text = item->text(1)] { stepValue(name, text); });
+    });
     connect(cboObject_, &QComboBox::activated, this, [this](int index) {
         auto* control = static_cast<vbproject::Control*>(cboObject_->itemData(index).value<void*>());
         showControl(control);
@@ -71,6 +157,34 @@ void PropertiesWindow::componentRenamed(vbproject::Component& component, const Q
         showDesigner(designer_, shownControl());
 }
 
+bool PropertiesWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Delete clears a picture.
+    if (watched == table_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && table_->currentItem()) {
+        vbproject::Control* control = shownControl();
+        const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
+        const vbproject::PropertySpec* spec = cls ? cls->property(table_->currentItem()->text(0)) : nullptr;
+        if (spec && spec->type == vbproject::PropertyType::Picture) {
+            apply(spec->name, QString());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PropertiesWindow::controlRemoved(vbproject::Control& control) {
+    if (control.designer() != designer_)
+        return;
+    // Looked at once the edit is over: a control taken out to be put back elsewhere stays shown.
+    QTimer::singleShot(0, this, [this, designer = designer_] {
+        if (designer != designer_ || !designer_)
+            return;
+        vbproject::Control* shown = shownControl();
+        const bool gone = shown && shown != designer_->root() && !designer_->controls().contains(shown);
+        showDesigner(designer_, gone ? nullptr : shown);
+    });
+}
+
 void PropertiesWindow::controlAdded(vbproject::Control& control) {
     if (control.designer() == designer_)
         showDesigner(designer_, shownControl());
@@ -100,6 +214,7 @@ void PropertiesWindow::showDesigner(vbproject::Designer* designer, vbproject::Co
 }
 
 void PropertiesWindow::showControl(vbproject::Control* control) {
+    const QSignalBlocker quiet(table_);
     table_->clear();
     if (!control)
         return;
@@ -107,18 +222,90 @@ void PropertiesWindow::showControl(vbproject::Control* control) {
     const int at = cboObject_->findData(QVariant::fromValue<void*>(control));
     if (at >= 0)
         cboObject_->setCurrentIndex(at);
-    QList<QPair<QString, QString>> rows{{QStringLiteral("(Name)"), control->name()}};
-    for (const vbproject::PropertyLine& p : control->properties()) {
-        if (p.kind == vbproject::PropertyLine::Value)
-            rows.append({p.name, p.value});
-        else if (p.kind == vbproject::PropertyLine::Block)
-            rows.append({p.name, QStringLiteral("(") + p.name + QLatin1Char(')')});
+    QList<QPair<QString, QString>> rows;
+    if (const vbproject::ControlClass* cls = vbproject::controlClass(control->className())) {
+        // Every property of the class, as the user sees it.
+        for (const vbproject::PropertySpec& spec : cls->properties) {
+            if (spec.name.startsWith(QLatin1String("Client")) ||
+                (spec.name == QLatin1String("Index") && control->index() < 0))
+                continue;
+            rows.append({spec.name, shownValue(control, spec)});
+        }
+    } else {
+        for (const vbproject::PropertyLine& p : control->properties()) {
+            if (p.kind == vbproject::PropertyLine::Value)
+                rows.append({p.name, p.value});
+            else if (p.kind == vbproject::PropertyLine::Block)
+                rows.append({p.name, QStringLiteral("(") + p.name + QLatin1Char(')')});
+        }
     }
-    std::sort(rows.begin() + 1, rows.end(),
+    std::sort(rows.begin(), rows.end(),
               [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    rows.prepend({QStringLiteral("(Name)"), control->name()});
+    const vbproject::ControlClass* cls = vbproject::controlClass(control->className());
     for (const auto& [name, value] : rows) {
         auto* item = new QTreeWidgetItem(table_, QStringList{name, value});
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        const vbproject::PropertySpec* spec = cls ? cls->property(name) : nullptr;
+        // Texts and numbers are typed in place, lists chosen from a drop-down (F2 or a key) and
+        // stepped by a double-click; fonts and pictures are not typed.
+        const bool typed = name == QLatin1String("(Name)") ||
+                           (spec && spec->type != vbproject::PropertyType::Font &&
+                            spec->type != vbproject::PropertyType::Picture);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (typed ? Qt::ItemIsEditable : Qt::NoItemFlags));
+    }
+}
+
+QString PropertiesWindow::shownValue(const vbproject::Control* control, const vbproject::PropertySpec& spec) {
+    if (spec.type == vbproject::PropertyType::Picture)
+        return control->hasProperty(spec.name) ? QStringLiteral("(Bitmap)") : QStringLiteral("(None)");
+    QVariant value;
+    try {
+        value = spec.type == vbproject::PropertyType::Font ? control->designProperty(QStringLiteral("Font.Name"))
+                                                            : control->designProperty(spec.name);
+    } catch (const std::exception&) {
+        return {};
+    }
+    switch (spec.type) {
+    case vbproject::PropertyType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case vbproject::PropertyType::Enumeration:
+        return spec.enumText(value.toInt());
+    case vbproject::PropertyType::Colour:
+        return QStringLiteral("&H%1&").arg(quint32(value.toInt()), 8, 16, QLatin1Char('0')).toUpper();
+    case vbproject::PropertyType::Font:
+        return value.toString();
+    default:
+        return value.toString();
+    }
+}
+
+void PropertiesWindow::apply(const QString& name, const QString& text) {
+    vbproject::Control* control = shownControl();
+    if (!control || !designer_)
+        return;
+    try {
+        designer_->design().setProperty(control, name, text);
+    } catch (const vb::VbError& error) {
+        vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Microsoft Visual Basic"));
+        showControl(control); // the old value stays
+    }
+}
+
+// A double-click on a list's value steps to its next value; on a text it edits in place.
+void PropertiesWindow::stepValue(const QString& name, const QString& shown) {
+    vbproject::Control* control = shownControl();
+    const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
+    const vbproject::PropertySpec* spec = cls ? cls->property(name) : nullptr;
+    if (!spec)
+        return;
+    if (spec->type == vbproject::PropertyType::Boolean) {
+        apply(spec->name, shown == QLatin1String("True") ? QStringLiteral("False") : QStringLiteral("True"));
+    } else if (spec->type == vbproject::PropertyType::Enumeration && !spec->values.isEmpty()) {
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < spec->values.size(); ++i)
+            if (spec->enumText(spec->values[i].first) == shown)
+                at = (i + 1) % spec->values.size();
+        apply(spec->name, QString::number(spec->values[at].first));
     }
 }
 

@@ -1,13 +1,19 @@
 #pragma once
-// The properties window: the design properties of the selected form or control, as the file
-// gives them, sorted by name. Read-only in this host. It follows the project's notices, so a
-// property set by an add-in shows at once.
+// The properties window: the properties of the selected form or control, (Name) first, then by
+// name. Texts and numbers are typed in place (Return applies, Esc restores), True/False and lists
+// step to their next value on a double-click, Delete clears a picture; every change goes through
+// the form's design edits, and a refused value is told and the old one stays. It follows the
+// project's notices, so a property set by an add-in shows at once.
 #include "shared/vbproject/project.h"
 
 #include <QWidget>
 
 class QComboBox;
 class QTreeWidget;
+
+namespace vbproject {
+struct PropertySpec;
+}
 
 namespace ide {
 
@@ -25,13 +31,20 @@ public:
 signals:
     void controlSelected(vbproject::Control* control);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    static QString shownValue(const vbproject::Control* control, const vbproject::PropertySpec& spec);
+    void apply(const QString& name, const QString& text);
+    void stepValue(const QString& name, const QString& shown);
     void follow(vbproject::Project* project);
     vbproject::Control* shownControl() const;
     // ProjectListener
     void componentRemoved(vbproject::Component& component) override;
     void componentRenamed(vbproject::Component& component, const QString& oldName) override;
     void controlAdded(vbproject::Control& control) override;
+    void controlRemoved(vbproject::Control& control) override;
     void propertyChanged(vbproject::Control& control, const QString& name) override;
 
     vbproject::Project* project_ = nullptr; // the project followed

@@ -1,6 +1,10 @@
 #include "ide/windows/toolbox_window.h"
 
+#include "shared/vbproject/controlclass.h"
+
 #include <QButtonGroup>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QPainter>
@@ -101,13 +105,10 @@ QIcon toolIcon(const QString& cls) {
 } // namespace
 
 QStringList ToolboxWindow::controlClasses() {
-    return {QStringLiteral("Pointer"),      QStringLiteral("PictureBox"),   QStringLiteral("Label"),
-            QStringLiteral("TextBox"),      QStringLiteral("Frame"),        QStringLiteral("CommandButton"),
-            QStringLiteral("CheckBox"),     QStringLiteral("OptionButton"), QStringLiteral("ComboBox"),
-            QStringLiteral("ListBox"),      QStringLiteral("HScrollBar"),   QStringLiteral("VScrollBar"),
-            QStringLiteral("Timer"),        QStringLiteral("DriveListBox"), QStringLiteral("DirListBox"),
-            QStringLiteral("FileListBox"),  QStringLiteral("Shape"),        QStringLiteral("Line"),
-            QStringLiteral("Image"),        QStringLiteral("Data"),         QStringLiteral("OLE")};
+    QStringList names{QStringLiteral("Pointer")};
+    for (const vbproject::ControlClass* c : vbproject::toolboxClasses())
+        names.append(c->name);
+    return names;
 }
 
 ToolboxWindow::ToolboxWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
@@ -117,6 +118,7 @@ ToolboxWindow::ToolboxWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(1);
     auto* group = new QButtonGroup(this);
+    group_ = group;
     const QStringList classes = controlClasses();
     for (int i = 0; i < classes.size(); ++i) {
         auto* button = new QToolButton(this);
@@ -128,6 +130,11 @@ ToolboxWindow::ToolboxWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
         button->setAutoRaise(false);
         button->setChecked(i == 0);
         group->addButton(button);
+        button->installEventFilter(this);
+        const QString cls = i == 0 ? QString() : classes[i];
+        connect(button, &QToolButton::clicked, this, [this, cls] {
+            emit toolChosen(cls, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
+        });
         grid->addWidget(button, i / 2, i % 2);
     }
     grid->setRowStretch(int(classes.size() + 1) / 2, 1);
@@ -136,6 +143,27 @@ ToolboxWindow::ToolboxWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     QFont title = font();
     title.setBold(true);
     setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) * 5 / 4 + kTitleButtonsRoom);
+}
+
+} // namespace ide
+
+namespace ide {
+
+void ToolboxWindow::resetToPointer() {
+    if (QAbstractButton* pointer = group_->buttons().value(0))
+        pointer->setChecked(true);
+}
+
+bool ToolboxWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const QString name = watched->objectName().mid(4); // "toolLabel"
+        if (name != QLatin1String("Pointer")) {
+            emit toolDoubleClicked(name);
+            resetToPointer();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace ide

@@ -317,6 +317,54 @@ QString ComponentIo::text(const Component& c) {
     return out;
 }
 
+QString ComponentIo::fragment(const Control& control) {
+    QString out;
+    TreeWriter::write(out, control, 0);
+    return out;
+}
+
+namespace {
+
+void forgetRaw(QList<PropertyLine>& lines) {
+    for (PropertyLine& p : lines) {
+        p.raw.clear();
+        p.endRaw.clear();
+        forgetRaw(p.members);
+    }
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<Control>> ComponentIo::readFragment(Designer& designer, const QString& text) {
+    QByteArray bytes;
+    try {
+        bytes = vb::toAnsiStrict(QStringLiteral("VERSION 4.00\r\nBegin VB.Form Clipboard\r\n") + text +
+                                 QStringLiteral("\r\nEnd\r\n"));
+    } catch (const vb::VbError&) {
+        return {};
+    }
+    std::unique_ptr<Component> scratch =
+        designer.project_->hooks()->createComponent(designer.project_, QStringLiteral("Form"));
+    auto* holder = dynamic_cast<Designer*>(scratch.get());
+    QList<Message> messages;
+    if (!holder || !read(*holder, bytes, QStringLiteral("Clipboard"), messages) || !holder->root_)
+        return {};
+    std::vector<std::unique_ptr<Control>> controls = std::move(holder->root_->children_);
+    holder->root_->children_.clear();
+    for (auto& top : controls) {
+        QList<Control*> tree{top.get()};
+        tree.append(top->descendants());
+        for (Control* c : tree) {
+            c->designer_ = &designer;
+            c->beginRaw_.clear();
+            c->endRaw_.clear();
+            forgetRaw(c->properties_);
+        }
+        top->parent_ = nullptr;
+    }
+    return controls;
+}
+
 void ComponentIo::initialise(Designer& d, const QString& rootClass) {
     d.header_ = {QStringLiteral("VERSION 4.00")};
     d.attributes_ = {QStringLiteral("Attribute VB_Name = \"%1\"").arg(d.name_),

@@ -32,6 +32,11 @@ struct ComponentIo {
     static bool read(Component& c, const QByteArray& bytes, const QString& fileName, QList<Message>& messages);
     // The text of a changed component, every line ended by CR LF.
     static QString text(const Component& c);
+    // A control and what it holds as a form file writes them (the clipboard's text of a copy).
+    static QString fragment(const Control& control);
+    // The controls such a text holds, made for `designer` and with every line new (written again
+    // at the depth where they are put); none when the text holds no control or cannot be read.
+    static std::vector<std::unique_ptr<Control>> readFragment(Designer& designer, const QString& text);
     // A new designer's tree and header, as a new form file has them.
     static void initialise(Designer& d, const QString& rootClass);
 };

@@ -1,4 +1,7 @@
 // Design trees and the binding's form and control members over them.
+#include "shared/vbproject/componentio.h"
+#include "shared/vbproject/controlclass.h"
+#include "shared/vbproject/designer.h"
 #include "shared/vbproject/designprops.h"
 #include "shared/vbproject/project.h"
 
@@ -67,12 +70,20 @@ int wrappedLineCount(const QString& line, int perLine) {
     return lines;
 }
 
-// Where a new property line goes: before the first one whose name sorts after it, as the files
-// list them by name.
-qsizetype sortedPosition(const QList<PropertyLine>& list, const QString& name) {
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].kind != PropertyLine::Other && list[i].name.compare(name, Qt::CaseInsensitive) > 0)
+// Where a new property line goes: before the first one that comes after it in VB's order for the
+// class (by name where the class or a line is not in the table).
+qsizetype sortedPosition(const QList<PropertyLine>& list, const QString& name, const QString& className) {
+    const ControlClass* cls = controlClass(className);
+    const int order = cls ? cls->order(name) : -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].kind == PropertyLine::Other)
+            continue;
+        const int other = cls ? cls->order(list[i].name) : -1;
+        const bool after = order >= 0 && other >= 0 ? other > order
+                                                    : list[i].name.compare(name, Qt::CaseInsensitive) > 0;
+        if (after)
             return i;
+    }
     return list.size();
 }
 
@@ -90,6 +101,17 @@ QString blockMember(const QString& key) {
 QString legacyFontLine(const QString& key) {
     return key.compare(QLatin1String("Strikethrough"), Qt::CaseInsensitive) == 0 ? QStringLiteral("FontStrikethru")
                                                                                   : QStringLiteral("Font") + key;
+}
+
+// The prefix and the first number no control of the form has taken ("Command3").
+QString firstFreeName(const Designer& designer, const QString& prefix) {
+    const QList<Control*> all = designer.controls();
+    for (int n = 1;; ++n) {
+        const QString name = prefix + QString::number(n);
+        if (std::none_of(all.begin(), all.end(),
+                         [&](const Control* c) { return c->name().compare(name, Qt::CaseInsensitive) == 0; }))
+            return name;
+    }
 }
 
 bool isGeometry(const QString& lower) {
@@ -237,7 +259,7 @@ void Control::storeText(const QString& name, const QString& text) {
     PropertyLine p;
     p.name = name;
     p.value = text;
-    properties_.insert(sortedPosition(properties_, name), p);
+    properties_.insert(sortedPosition(properties_, name, className_), p);
 }
 
 void Control::store(const QString& name, const QVariant& value) {
@@ -253,7 +275,7 @@ void Control::store(const QString& name, const QVariant& value) {
          lower == QLatin1String("top")) &&
         !find(name))
         return; // a VB 5/6 form keeps these in its client area lines (kept in step below)
-    storeText(name, props::valueText(name, value));
+    storeText(name, props::valueText(name, value, className_));
 }
 
 void Control::setFontMember(const QString& key, const QVariant& value) {
@@ -285,7 +307,7 @@ void Control::setFontMember(const QString& key, const QVariant& value) {
                    props::valueText(QStringLiteral("Font.Bold"),
                                     fontMember(QString::fromLatin1(flag).left(1).toUpper() +
                                                QString::fromLatin1(flag).mid(1))));
-        properties_.insert(sortedPosition(properties_, b.name), b);
+        properties_.insert(sortedPosition(properties_, b.name, className_), b);
         block = findIn(properties_, QStringLiteral("Font"), PropertyLine::Block);
     }
     const QString memberName = blockMember(key);
@@ -326,7 +348,7 @@ void Control::syncClientArea() {
     }
 }
 
-void Control::setDesignProperty(const QString& name, const QVariant& value) {
+void Control::applyProperty(const QString& name, const QVariant& value, bool logged) {
     props::requirePropertyName(name);
     const QString lower = name.toLower();
     if (lower == QLatin1String("name")) {
@@ -358,10 +380,15 @@ void Control::setDesignProperty(const QString& name, const QVariant& value) {
         if (isRoot() && isGeometry(lower))
             syncClientArea();
     }
-    setLog_.append({name, value});
+    if (logged)
+        setLog_.append({name, value});
     autoSize();
     designer_->touch();
     designer_->project()->notify(&ProjectListener::propertyChanged, *this, name);
+}
+
+void Control::setDesignProperty(const QString& name, const QVariant& value) {
+    applyProperty(name, value, true);
 }
 
 QVariant Control::Property(const QString& name) const {
@@ -423,6 +450,12 @@ host::HostControlTemplate* ControlTemplateList::Item(long index) {
 
 Designer::Designer(Project* project, const QString& kind) : Component(project, kind) {}
 Designer::~Designer() = default;
+
+FormDesign& Designer::design() {
+    if (!design_)
+        design_ = std::make_unique<FormDesign>(this);
+    return *design_;
+}
 
 bool Designer::modernFormat() const {
     for (const QString& line : header_) {
@@ -495,40 +528,654 @@ void Designer::InsertFile(const QString& path) {
     insertions_.append({CodeInsertion::InsertFile, text, path});
 }
 
+void Designer::placeNew(Control& control, const QRect& twips) {
+    const ControlClass* cls = controlClass(control.className_);
+    auto has = [&](const char* name) { return !cls || cls->has(QString::fromLatin1(name)); };
+    if (cls && cls->has(QStringLiteral("Caption")))
+        control.storeText(QStringLiteral("Caption"), props::quote(control.name_));
+    else if (cls && cls->has(QStringLiteral("Text")) && cls->property(QStringLiteral("Text"))->alwaysWritten)
+        control.storeText(QStringLiteral("Text"), props::quote(control.name_));
+    if (has("X1")) {
+        control.storeText(QStringLiteral("X1"), QString::number(twips.left()));
+        control.storeText(QStringLiteral("X2"), QString::number(twips.left() + twips.width()));
+        control.storeText(QStringLiteral("Y1"), QString::number(twips.top()));
+        control.storeText(QStringLiteral("Y2"), QString::number(twips.top()));
+    }
+    if (has("Height"))
+        control.storeText(QStringLiteral("Height"), QString::number(twips.height()));
+    if (has("Left"))
+        control.storeText(QStringLiteral("Left"), QString::number(twips.left()));
+    if (has("TabIndex")) {
+        const QList<Control*> all = controls();
+        const auto tabbed = std::count_if(all.begin(), all.end(), [&](const Control* c) {
+            return c != &control && c->hasProperty(QStringLiteral("TabIndex"));
+        });
+        control.storeText(QStringLiteral("TabIndex"), QString::number(tabbed));
+    }
+    if (has("Top"))
+        control.storeText(QStringLiteral("Top"), QString::number(twips.top()));
+    if (has("Width"))
+        control.storeText(QStringLiteral("Width"), QString::number(twips.width()));
+}
+
 Control* Designer::addControl(const QString& className) {
     if (removed_)
         fail(vb::errInvalidCall, QStringLiteral("The form %1 is no longer in a project").arg(name_));
     const QString known = props::knownClass(className);
     if (known.isEmpty())
         fail(vb::errInvalidCall, QStringLiteral("Unknown control class \"%1\"").arg(className));
-    const QString prefix = props::namePrefix(known);
-    const QList<Control*> all = controls();
-    QString name;
-    for (int n = 1;; ++n) {
-        name = prefix + QString::number(n);
-        if (std::none_of(all.begin(), all.end(),
-                         [&](const Control* c) { return c->name().compare(name, Qt::CaseInsensitive) == 0; }))
-            break;
-    }
+    const QString name = firstFreeName(*this, props::namePrefix(known));
     std::unique_ptr<Control> control = project_->hooks()->createControl(this, QStringLiteral("VB.") + known);
     control->parent_ = root_.get();
     control->name_ = name;
-    const QString lower = known.toLower();
-    if (lower == QLatin1String("label") || lower == QLatin1String("commandbutton") ||
-        lower == QLatin1String("checkbox") || lower == QLatin1String("optionbutton") || lower == QLatin1String("frame"))
-        control->storeText(QStringLiteral("Caption"), props::quote(name));
-    else if (lower == QLatin1String("textbox"))
-        control->storeText(QStringLiteral("Text"), props::quote(name));
-    const QSize size = props::newControlSize(known);
-    control->storeText(QStringLiteral("Height"), QString::number(size.height()));
-    control->storeText(QStringLiteral("Left"), QStringLiteral("0"));
-    control->storeText(QStringLiteral("TabIndex"), QString::number(all.size()));
-    control->storeText(QStringLiteral("Top"), QStringLiteral("0"));
-    control->storeText(QStringLiteral("Width"), QString::number(size.width()));
+    placeNew(*control, QRect(QPoint(0, 0), props::newControlSize(known)));
     root_->children_.push_back(std::move(control));
     touch();
     project_->notify(&ProjectListener::controlAdded, *root_->children_.back());
     return root_->children_.back().get();
+}
+
+} // namespace vbproject
+
+// ---- The user's design edits ----------------------------------------------------------------------
+
+namespace vbproject {
+
+namespace {
+
+[[noreturn]] void refuse(const QString& text) {
+    throw vb::VbError(vb::errInvalidPropertyValue, QStringLiteral("Invalid property value: ") + text);
+}
+
+// A whole number typed by the user: digits with an optional sign, nothing else.
+bool wholeNumber(const QString& text, qint64* value) {
+    static const QRegularExpression pattern(QStringLiteral("\\A\\s*[-+]?\\d{1,10}\\s*\\z"));
+    if (!pattern.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    *value = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+// "&H8000000F&", "&HFF&" or a decimal number, as a colour's 32 bits.
+bool colourValue(const QString& text, quint32* value) {
+    static const QRegularExpression hex(QStringLiteral("\\A\\s*&H([0-9A-Fa-f]{1,8})&?\\s*\\z"));
+    if (const auto m = hex.match(text); m.hasMatch()) {
+        *value = m.captured(1).toUInt(nullptr, 16);
+        return true;
+    }
+    qint64 n = 0;
+    if (wholeNumber(text, &n) && n >= 0 && n <= 0xFFFFFFFFLL) {
+        *value = quint32(n);
+        return true;
+    }
+    return false;
+}
+
+// The value of a typed text for a property of the table, or a refusal naming what is allowed.
+QVariant checkedValue(const PropertySpec& spec, const QString& text) {
+    const QString t = text.trimmed();
+    switch (spec.type) {
+    case PropertyType::Text:
+        return text;
+    case PropertyType::Whole:
+    case PropertyType::Twips: {
+        qint64 n = 0;
+        const bool positive = spec.name.compare(QLatin1String("Width"), Qt::CaseInsensitive) == 0 ||
+                              spec.name.compare(QLatin1String("Height"), Qt::CaseInsensitive) == 0 ||
+                              spec.name.compare(QLatin1String("TabIndex"), Qt::CaseInsensitive) == 0 ||
+                              spec.name.compare(QLatin1String("Index"), Qt::CaseInsensitive) == 0;
+        const qint64 low = positive ? 0 : -2147483648LL;
+        const qint64 high = spec.name.compare(QLatin1String("Index"), Qt::CaseInsensitive) == 0 ? 32767
+                                                                                               : 2147483647LL;
+        if (spec.name.compare(QLatin1String("Index"), Qt::CaseInsensitive) == 0 && t.isEmpty())
+            return QVariant(); // no longer an array
+        if (!wholeNumber(t, &n) || n < low || n > high)
+            refuse(QStringLiteral("%1 must be a whole number from %2 to %3").arg(spec.name).arg(low).arg(high));
+        return int(n);
+    }
+    case PropertyType::Boolean:
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1"))
+            return true;
+        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+            return false;
+        refuse(QStringLiteral("%1 must be True or False").arg(spec.name));
+    case PropertyType::Enumeration: {
+        // "1", "1 - Fixed Single" or "Fixed Single".
+        static const QRegularExpression numbered(QStringLiteral("\\A(-?\\d+)(\\s*-\\s*.*)?\\z"));
+        const auto m = numbered.match(t);
+        for (const auto& [value, name] : spec.values) {
+            if (m.hasMatch() ? m.captured(1).toInt() == value : name.compare(t, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+        QStringList allowed;
+        for (const auto& entry : spec.values)
+            allowed.append(spec.enumText(entry.first));
+        refuse(QStringLiteral("%1 must be one of %2").arg(spec.name, allowed.join(QStringLiteral(", "))));
+    }
+    case PropertyType::Colour: {
+        quint32 colour = 0;
+        if (!colourValue(t, &colour) || ((colour & 0x80000000u) && (colour & 0x7FFFFF00u)) ||
+            (!(colour & 0x80000000u) && colour > 0xFFFFFF))
+            refuse(QStringLiteral("%1 must be a colour, &H00BBGGRR& or a system colour &H800000nn&").arg(spec.name));
+        return int(colour);
+    }
+    case PropertyType::Font:
+        refuse(QStringLiteral("%1 is chosen in the font dialog").arg(spec.name));
+    case PropertyType::Picture:
+        if (!t.isEmpty() && t.compare(QLatin1String("(None)"), Qt::CaseInsensitive) != 0)
+            refuse(QStringLiteral("%1 can only be cleared here").arg(spec.name));
+        return QVariant();
+    }
+    return text;
+}
+
+bool isTabIndex(const QString& name) {
+    return name.compare(QLatin1String("TabIndex"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString controlArrayQuestion(const QString& name) {
+    return QStringLiteral("You already have a control named '%1'. Do you want to create a control array?").arg(name);
+}
+
+// A control's own lines as they stood; its place in the tree is kept by the attach and detach
+// records.
+struct FormDesign::Saved {
+    QString name;
+    QString beginRaw;
+    QList<PropertyLine> properties;
+    QList<QPair<QString, QVariant>> typed;
+
+    static Saved of(const Control& c) { return {c.name_, c.beginRaw_, c.properties_, c.typed_}; }
+    // Puts a control's lines back; a form's own name is its component's.
+    static void restore(Designer* designer, Control* c, const Saved& lines) {
+        if (c->isRoot() && c->name_ != lines.name)
+            designer->rename(lines.name);
+        c->name_ = lines.name;
+        c->beginRaw_ = lines.beginRaw;
+        c->properties_ = lines.properties;
+        c->typed_ = lines.typed;
+    }
+    static bool same(const QList<PropertyLine>& a, const QList<PropertyLine>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].kind != b[i].kind || a[i].name != b[i].name || a[i].value != b[i].value || a[i].raw != b[i].raw ||
+                !same(a[i].members, b[i].members))
+                return false;
+        return true;
+    }
+    bool operator==(const Saved& o) const {
+        return name == o.name && beginRaw == o.beginRaw && typed == o.typed && same(properties, o.properties);
+    }
+};
+
+struct FormDesign::Step {
+    QString text;
+    struct Lines {
+        Control* control;
+        Saved before;
+        Saved after;
+    };
+    std::vector<Lines> lines;
+    struct Move {
+        bool attach; // else a detach
+        Control* control;
+        Control* container;
+        size_t position;
+    };
+    std::vector<Move> moves;
+    // The controls this step keeps out of the tree (removed, or added and undone).
+    std::vector<std::unique_ptr<Control>> limbo;
+
+    std::unique_ptr<Control> take(Control* control) {
+        const auto at = std::find_if(limbo.begin(), limbo.end(), [&](const auto& c) { return c.get() == control; });
+        std::unique_ptr<Control> held = std::move(*at);
+        limbo.erase(at);
+        return held;
+    }
+    // Takes a control out of its container into the limbo; false when it was not there.
+    void putAside(Control* control, Control* container) {
+        auto& siblings = container->children_;
+        const auto at =
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == control; });
+        limbo.push_back(std::move(*at));
+        siblings.erase(at);
+    }
+    static void putBack(std::unique_ptr<Control> control, Control* container, size_t position) {
+        control->parent_ = container;
+        auto& siblings = container->children_;
+        siblings.insert(siblings.begin() + qsizetype(std::min(position, siblings.size())), std::move(control));
+    }
+};
+
+FormDesign::FormDesign(Designer* designer) : designer_(designer) {}
+FormDesign::~FormDesign() = default;
+
+FormDesign::Gesture::Gesture(FormDesign& design, const QString& text) : design_(design) {
+    design_.begin(text);
+}
+
+FormDesign::Gesture::~Gesture() {
+    design_.end();
+}
+
+void FormDesign::begin(const QString& text) {
+    if (depth_++ == 0) {
+        open_ = std::make_unique<Step>();
+        open_->text = text;
+    }
+}
+
+void FormDesign::end() {
+    if (--depth_ > 0)
+        return;
+    std::unique_ptr<Step> step = std::move(open_);
+    // A control whose lines are what they were changed nothing.
+    std::erase_if(step->lines, [](Step::Lines& l) {
+        l.after = Saved::of(*l.control);
+        return l.after == l.before;
+    });
+    if (step->lines.empty() && step->moves.empty())
+        return;
+    done_.push_back(std::move(step));
+    undone_.clear();
+    designer_->touch();
+}
+
+void FormDesign::remember(Control* control) {
+    for (const Step::Lines& l : open_->lines)
+        if (l.control == control)
+            return;
+    open_->lines.push_back({control, Saved::of(*control), {}});
+}
+
+Control* FormDesign::containerOf(Control* container) const {
+    return container ? container : designer_->root();
+}
+
+void FormDesign::detach(Control* control) {
+    Control* parent = control->parent_;
+    auto& siblings = parent->children_;
+    const auto at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == control; });
+    open_->moves.push_back({false, control, parent, size_t(at - siblings.begin())});
+    open_->putAside(control, parent);
+    designer_->project()->notify(&ProjectListener::controlRemoved, *control);
+}
+
+void FormDesign::attach(std::unique_ptr<Control> control, Control* container, size_t position) {
+    Control* c = control.get();
+    position = std::min(position, container->children_.size());
+    Step::putBack(std::move(control), container, position);
+    open_->moves.push_back({true, c, container, position});
+    designer_->project()->notify(&ProjectListener::controlAdded, *c);
+}
+
+QString FormDesign::undoText() const {
+    return done_.empty() ? QString() : done_.back()->text;
+}
+
+QString FormDesign::redoText() const {
+    return undone_.empty() ? QString() : undone_.back()->text;
+}
+
+void FormDesign::undo() {
+    if (done_.empty() || depth_ > 0)
+        return;
+    std::unique_ptr<Step> step = std::move(done_.back());
+    done_.pop_back();
+    Project* project = designer_->project();
+    for (auto it = step->moves.rbegin(); it != step->moves.rend(); ++it) {
+        if (it->attach) {
+            step->putAside(it->control, it->container);
+            project->notify(&ProjectListener::controlRemoved, *it->control);
+        } else {
+            Step::putBack(step->take(it->control), it->container, it->position);
+            project->notify(&ProjectListener::controlAdded, *it->control);
+        }
+    }
+    for (const Step::Lines& l : step->lines) {
+        Saved::restore(designer_, l.control, l.before);
+        project->notify(&ProjectListener::propertyChanged, *l.control, QString());
+    }
+    undone_.push_back(std::move(step));
+    designer_->touch();
+}
+
+void FormDesign::redo() {
+    if (undone_.empty() || depth_ > 0)
+        return;
+    std::unique_ptr<Step> step = std::move(undone_.back());
+    undone_.pop_back();
+    Project* project = designer_->project();
+    for (const Step::Move& m : step->moves) {
+        if (m.attach) {
+            Step::putBack(step->take(m.control), m.container, m.position);
+            project->notify(&ProjectListener::controlAdded, *m.control);
+        } else {
+            step->putAside(m.control, m.container);
+            project->notify(&ProjectListener::controlRemoved, *m.control);
+        }
+    }
+    for (const Step::Lines& l : step->lines) {
+        Saved::restore(designer_, l.control, l.after);
+        project->notify(&ProjectListener::propertyChanged, *l.control, QString());
+    }
+    done_.push_back(std::move(step));
+    designer_->touch();
+}
+
+QString FormDesign::freeName(const QString& prefix) const {
+    return firstFreeName(*designer_, prefix);
+}
+
+QList<Control*> FormDesign::tabOrder() const {
+    QList<Control*> tabbed;
+    for (Control* c : designer_->controls())
+        if (c->hasProperty(QStringLiteral("TabIndex")))
+            tabbed.append(c);
+    std::stable_sort(tabbed.begin(), tabbed.end(), [](const Control* a, const Control* b) {
+        return a->designProperty(QStringLiteral("TabIndex")).toInt() <
+               b->designProperty(QStringLiteral("TabIndex")).toInt();
+    });
+    return tabbed;
+}
+
+// TabIndex runs 0, 1, 2 ... without gaps, in the order the controls had.
+void FormDesign::renumberTabs() {
+    const QList<Control*> order = tabOrder();
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (order[i]->designProperty(QStringLiteral("TabIndex")).toInt() != i)
+            applyValue(order[i], QStringLiteral("TabIndex"), int(i));
+}
+
+// Sets one normalised value as the user's edit: out of the binding's record, a value at the
+// class's default leaving no line.
+void FormDesign::applyValue(Control* control, const QString& name, const QVariant& value) {
+    remember(control);
+    const ControlClass* cls = controlClass(control->className());
+    const PropertySpec* spec = cls ? cls->property(name) : nullptr;
+    const QString lower = name.toLower();
+    auto dropLine = [&] {
+        control->typed_.removeIf([&](const auto& entry) { return entry.first == lower; });
+        control->properties_.removeIf([&](const PropertyLine& p) {
+            return p.kind == PropertyLine::Value && p.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        control->autoSize();
+        designer_->project()->notify(&ProjectListener::propertyChanged, *control, name);
+    };
+    if (!value.isValid()) { // an Index taken away, a picture cleared
+        dropLine();
+        return;
+    }
+    if (spec && !spec->alwaysWritten && spec->defaultValue.isValid() && spec->type != PropertyType::Text &&
+        props::normalise(name, value) == props::normalise(name, spec->defaultValue)) {
+        dropLine();
+        return;
+    }
+    if (spec && spec->type == PropertyType::Text && !spec->alwaysWritten && value.toString().isEmpty()) {
+        dropLine();
+        return;
+    }
+    control->applyProperty(name, value, false);
+}
+
+Control* FormDesign::add(const QString& className, Control* container, const QRect& twips) {
+    const ControlClass* cls = controlClass(className);
+    if (!cls || cls->root)
+        throw vb::VbError(vb::errInvalidCall, QStringLiteral("Unknown control class \"%1\"").arg(className));
+    Control* parent = containerOf(container);
+    const ControlClass* parentClass = controlClass(parent->className());
+    if (parent->designer() != designer_ || (parentClass && !parentClass->container))
+        throw vb::VbError(vb::errInvalidCall, QStringLiteral("%1 cannot hold controls").arg(parent->name()));
+    const Gesture gesture(*this, QStringLiteral("Add %1").arg(cls->name));
+    std::unique_ptr<Control> control =
+        designer_->project()->hooks()->createControl(designer_, QStringLiteral("VB.") + cls->name);
+    control->name_ = freeName(cls->namePrefix);
+    control->parent_ = parent;
+    designer_->placeNew(*control, twips.normalized());
+    Control* made = control.get();
+    attach(std::move(control), parent, parent->children_.size());
+    return made;
+}
+
+void FormDesign::remove(const QList<Control*>& controls) {
+    const Gesture gesture(*this, QStringLiteral("Delete"));
+    for (Control* c : controls) {
+        // A control inside another removed one goes with it.
+        bool inside = false;
+        for (Control* p = c->parent_; p; p = p->parent_)
+            inside = inside || controls.contains(p);
+        if (!inside && !c->isRoot() && c->parent_)
+            detach(c);
+    }
+    renumberTabs();
+}
+
+QRect FormDesign::geometry(const Control* control) const {
+    auto value = [&](const char* name) {
+        try {
+            return control->designProperty(QString::fromLatin1(name)).toInt();
+        } catch (const std::exception&) {
+            return 0;
+        }
+    };
+    if (control->hasProperty(QStringLiteral("X1")) || shortClassName(control->className()) == QLatin1String("Line")) {
+        const int x1 = value("X1"), x2 = value("X2"), y1 = value("Y1"), y2 = value("Y2");
+        return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+            .adjusted(0, 0, -1, -1) // QRect's right is one short of left + width
+            .normalized();
+    }
+    const ControlClass* cls = controlClass(control->className());
+    const bool sized = !cls || cls->has(QStringLiteral("Width"));
+    return QRect(value("Left"), value("Top"), sized ? value("Width") : 0, sized ? value("Height") : 0);
+}
+
+void FormDesign::setGeometry(Control* control, const QRect& twips) {
+    const Gesture gesture(*this, QStringLiteral("Move"));
+    const QRect now = geometry(control);
+    const QRect r = QRect(twips.left(), twips.top(), std::max(0, twips.width()), std::max(0, twips.height()));
+    if (shortClassName(control->className()) == QLatin1String("Line")) {
+        // The ends keep their direction inside the new rectangle.
+        const int x1 = control->designProperty(QStringLiteral("X1")).toInt();
+        const int x2 = control->designProperty(QStringLiteral("X2")).toInt();
+        const int y1 = control->designProperty(QStringLiteral("Y1")).toInt();
+        const int y2 = control->designProperty(QStringLiteral("Y2")).toInt();
+        const int right = r.left() + r.width(), bottom = r.top() + r.height();
+        applyValue(control, QStringLiteral("X1"), x1 <= x2 ? r.left() : right);
+        applyValue(control, QStringLiteral("X2"), x1 <= x2 ? right : r.left());
+        applyValue(control, QStringLiteral("Y1"), y1 <= y2 ? r.top() : bottom);
+        applyValue(control, QStringLiteral("Y2"), y1 <= y2 ? bottom : r.top());
+        return;
+    }
+    if (r.left() != now.left())
+        applyValue(control, QStringLiteral("Left"), r.left());
+    if (r.top() != now.top())
+        applyValue(control, QStringLiteral("Top"), r.top());
+    const ControlClass* cls = controlClass(control->className());
+    if (cls && !cls->has(QStringLiteral("Width")))
+        return;
+    if (r.width() != now.width())
+        applyValue(control, QStringLiteral("Width"), r.width());
+    if (r.height() != now.height())
+        applyValue(control, QStringLiteral("Height"), r.height());
+}
+
+void FormDesign::moveBy(const QList<Control*>& controls, const QPoint& delta) {
+    const Gesture gesture(*this, QStringLiteral("Move"));
+    for (Control* c : controls)
+        if (!c->isRoot())
+            setGeometry(c, geometry(c).translated(delta));
+}
+
+void FormDesign::resizeBy(const QList<Control*>& controls, const QSize& delta) {
+    const Gesture gesture(*this, QStringLiteral("Size"));
+    for (Control* c : controls) {
+        const QRect r = geometry(c);
+        setGeometry(c, QRect(r.topLeft(), QSize(std::max(0, r.width() + delta.width()),
+                                                std::max(0, r.height() + delta.height()))));
+    }
+}
+
+void FormDesign::reparent(Control* control, Control* container, const QPoint& topLeft) {
+    Control* target = containerOf(container);
+    for (Control* p = target; p; p = p->parent_)
+        if (p == control)
+            throw vb::VbError(vb::errInvalidCall, QStringLiteral("A control cannot hold itself"));
+    const ControlClass* cls = controlClass(target->className());
+    if (cls && !cls->container)
+        throw vb::VbError(vb::errInvalidCall, QStringLiteral("%1 cannot hold controls").arg(target->name()));
+    const Gesture gesture(*this, QStringLiteral("Move"));
+    if (control->parent_ != target) {
+        detach(control);
+        attach(open_->take(control), target, target->children_.size());
+    }
+    const QRect r = geometry(control);
+    setGeometry(control, QRect(topLeft, r.size()));
+}
+
+void FormDesign::bringToFront(Control* control) {
+    if (control->isRoot())
+        return;
+    const Gesture gesture(*this, QStringLiteral("Bring to Front"));
+    Control* parent = control->parent_;
+    if (parent->children_.back().get() == control)
+        return;
+    detach(control);
+    attach(open_->take(control), parent, parent->children_.size());
+}
+
+void FormDesign::sendToBack(Control* control) {
+    if (control->isRoot())
+        return;
+    const Gesture gesture(*this, QStringLiteral("Send to Back"));
+    Control* parent = control->parent_;
+    if (parent->children_.front().get() == control)
+        return;
+    detach(control);
+    attach(open_->take(control), parent, 0);
+}
+
+void FormDesign::setTabIndex(Control* control, int tabIndex) {
+    if (!control->hasProperty(QStringLiteral("TabIndex")))
+        refuse(QStringLiteral("%1 has no TabIndex").arg(control->name()));
+    QList<Control*> order = tabOrder();
+    if (tabIndex < 0)
+        refuse(QStringLiteral("TabIndex must be a whole number from 0 to 2147483647"));
+    const Gesture gesture(*this, QStringLiteral("TabIndex"));
+    order.removeOne(control);
+    order.insert(std::min<qsizetype>(tabIndex, order.size()), control);
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (order[i]->designProperty(QStringLiteral("TabIndex")).toInt() != i)
+            applyValue(order[i], QStringLiteral("TabIndex"), int(i));
+}
+
+void FormDesign::setProperty(Control* control, const QString& name, const QString& text) {
+    QString property = name == QLatin1String("(Name)") ? QStringLiteral("Name") : name;
+    if (property.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+        if (!props::validName(text.trimmed()))
+            refuse(QStringLiteral("(Name) must be a letter, then letters, digits or _ (at most 40)"));
+        const Gesture gesture(*this, QStringLiteral("Name"));
+        remember(control);
+        control->applyProperty(QStringLiteral("Name"), text.trimmed(), false);
+        return;
+    }
+    const ControlClass* cls = controlClass(control->className());
+    const PropertySpec* spec = cls ? cls->property(property) : nullptr;
+    if (cls && !spec)
+        refuse(QStringLiteral("%1 has no property %2").arg(cls->name, property));
+    const PropertySpec free{property, PropertyType::Text, {}, false, {}, {}};
+    const QVariant value = checkedValue(spec ? *spec : free, text);
+    if (isTabIndex(property)) {
+        setTabIndex(control, value.toInt());
+        return;
+    }
+    const Gesture gesture(*this, property);
+    if (spec && spec->type == PropertyType::Picture) {
+        remember(control);
+        control->properties_.removeIf([&](const PropertyLine& p) {
+            return p.kind == PropertyLine::Value && p.name.compare(property, Qt::CaseInsensitive) == 0;
+        });
+        designer_->project()->notify(&ProjectListener::propertyChanged, *control, property);
+        return;
+    }
+    applyValue(control, spec ? spec->name : property, value);
+}
+
+void FormDesign::setFont(Control* control, const QVariantMap& font) {
+    const Gesture gesture(*this, QStringLiteral("Font"));
+    remember(control);
+    control->applyProperty(QStringLiteral("Font"), font, false);
+}
+
+QString FormDesign::copy(const QList<Control*>& controls) const {
+    QString out;
+    for (Control* c : controls) {
+        bool inside = false;
+        for (Control* p = c->parent_; p; p = p->parent_)
+            inside = inside || controls.contains(p);
+        if (!inside && !c->isRoot())
+            out += ComponentIo::fragment(*c);
+    }
+    return out;
+}
+
+QList<Control*> FormDesign::paste(const QString& text, Control* container,
+                                  const std::function<bool(const QString& name)>& makeArray) {
+    std::vector<std::unique_ptr<Control>> pasted = ComponentIo::readFragment(*designer_, text);
+    if (pasted.empty())
+        refuse(QStringLiteral("the clipboard holds no controls"));
+    Control* target = containerOf(container);
+    const ControlClass* cls = controlClass(target->className());
+    if (cls && !cls->container)
+        target = designer_->root();
+    const Gesture gesture(*this, QStringLiteral("Paste"));
+    QList<Control*> made;
+    for (auto& top : pasted) {
+        Control* c = top.get();
+        QList<Control*> tree{c};
+        tree.append(c->descendants());
+        for (Control* each : tree) {
+            const QList<Control*> all = designer_->controls();
+            QList<Control*> same;
+            for (Control* other : all)
+                if (other->name().compare(each->name_, Qt::CaseInsensitive) == 0)
+                    same.append(other);
+            if (same.isEmpty())
+                continue;
+            int highest = -1;
+            for (Control* other : same)
+                highest = std::max(highest, other->index());
+            const bool array = highest >= 0;
+            const bool asArray = array || (each == c && makeArray && makeArray(same.first()->name()));
+            if (asArray) {
+                if (!array)
+                    applyValue(same.first(), QStringLiteral("Index"), 0);
+                each->name_ = same.first()->name();
+                each->storeText(QStringLiteral("Index"), QString::number(std::max(highest, 0) + 1));
+            } else {
+                const ControlClass* own = controlClass(each->className());
+                each->name_ = freeName(own ? own->namePrefix : shortClassName(each->className()));
+                each->properties_.removeIf([](const PropertyLine& p) {
+                    return p.kind == PropertyLine::Value && p.name.compare(QLatin1String("Index"), Qt::CaseInsensitive) == 0;
+                });
+            }
+        }
+        // New lines for the new place: Left and Top at the container's top left, the next TabIndex.
+        if (c->hasProperty(QStringLiteral("Left")))
+            c->storeText(QStringLiteral("Left"), QStringLiteral("0"));
+        if (c->hasProperty(QStringLiteral("Top")))
+            c->storeText(QStringLiteral("Top"), QStringLiteral("0"));
+        for (Control* each : tree)
+            if (each->hasProperty(QStringLiteral("TabIndex")))
+                each->storeText(QStringLiteral("TabIndex"), QString::number(1 << 30));
+        attach(std::move(top), target, target->children_.size());
+        made.append(c);
+    }
+    renumberTabs();
+    return made;
 }
 
 } // namespace vbproject

@@ -2,6 +2,7 @@
 
 #include "platform/core/vbconv.h"
 #include "shared/host/host.h"
+#include "shared/vbproject/controlclass.h"
 
 #include <QRegularExpression>
 #include <QSize>
@@ -29,35 +30,6 @@ bool toNumber(const QVariant& value, double* number) {
     bool ok = false;
     *number = value.toDouble(&ok);
     return ok && std::isfinite(*number);
-}
-
-struct ControlClass {
-    const char* className;
-    const char* prefix;
-    int width;
-    int height;
-};
-
-const ControlClass kControlClasses[] = {
-    {"Label", "Label", 1215, 255},         {"CommandButton", "Command", 1215, 495},
-    {"PictureBox", "Picture", 1215, 1215}, {"Image", "Image", 1215, 1215},
-    {"TextBox", "Text", 1215, 495},        {"Frame", "Frame", 1215, 495},
-    {"CheckBox", "Check", 1215, 495},      {"OptionButton", "Option", 1215, 495},
-    {"ComboBox", "Combo", 1215, 495},      {"ListBox", "List", 1215, 495},
-    {"Timer", "Timer", 1215, 495},         {"Line", "Line", 1215, 495},
-    {"Shape", "Shape", 1215, 495},         {"HScrollBar", "HScroll", 1215, 495},
-    {"VScrollBar", "VScroll", 1215, 495},  {"DriveListBox", "Drive", 1215, 495},
-    {"DirListBox", "Dir", 1215, 495},      {"FileListBox", "File", 1215, 495},
-    {"Data", "Data", 1215, 495},           {"OLE", "OLE", 1215, 495},
-};
-
-const ControlClass* findClass(QString className) {
-    if (className.startsWith(QLatin1String("VB."), Qt::CaseInsensitive))
-        className = className.mid(3);
-    for (const ControlClass& c : kControlClasses)
-        if (className.compare(QLatin1String(c.className), Qt::CaseInsensitive) == 0)
-            return &c;
-    return nullptr;
 }
 
 // Names of the values an enumerated property's text carries as a comment.
@@ -124,83 +96,39 @@ QVariant defaultValue(const QString& className, const QString& name) {
     if (lower == QLatin1String("font.bold") || lower == QLatin1String("font.italic") ||
         lower == QLatin1String("font.underline") || lower == QLatin1String("font.strikethrough"))
         return false;
-    QString cls = className.toLower();
-    if (cls.startsWith(QLatin1String("vb.")))
-        cls = cls.mid(3);
-    const bool form = cls == QLatin1String("form") || cls == QLatin1String("mdiform") ||
-                      cls == QLatin1String("usercontrol") || cls == QLatin1String("propertypage") ||
-                      cls == QLatin1String("userdocument");
+    if (const ControlClass* cls = controlClass(className)) {
+        const PropertySpec* spec = cls->property(name);
+        if (!spec)
+            return {};
+        if (!cls->root && (lower == QLatin1String("width") || lower == QLatin1String("height")))
+            return lower == QLatin1String("width") ? cls->size.width() : cls->size.height();
+        return spec->defaultValue;
+    }
+    // Another library's class: what every control has.
     if (lower == QLatin1String("left") || lower == QLatin1String("top") || lower == QLatin1String("tabindex"))
-        return form && lower == QLatin1String("tabindex") ? QVariant() : QVariant(0);
+        return 0;
     if (lower == QLatin1String("visible") || lower == QLatin1String("enabled"))
         return true;
     if (lower == QLatin1String("tag"))
         return QString();
-    if (form) {
-        if (lower == QLatin1String("width"))
-            return 4800;
-        if (lower == QLatin1String("height"))
-            return 3600;
-        if (lower == QLatin1String("borderstyle"))
-            return 2;
-        if (lower == QLatin1String("appearance"))
-            return 1;
-        if (lower == QLatin1String("controlbox") || lower == QLatin1String("maxbutton") ||
-            lower == QLatin1String("minbutton"))
-            return true;
-        if (lower == QLatin1String("scalemode"))
-            return 1;
-        if (lower == QLatin1String("windowstate"))
-            return 0;
-        if (lower == QLatin1String("keypreview"))
-            return false;
-        if (lower == QLatin1String("backcolor"))
-            return int(0x8000000F);
-        if (lower == QLatin1String("forecolor"))
-            return int(0x80000012);
-        return {};
-    }
-    if (lower == QLatin1String("width") || lower == QLatin1String("height")) {
-        const QSize size = newControlSize(className);
-        return lower == QLatin1String("width") ? size.width() : size.height();
-    }
-    if (cls == QLatin1String("label")) {
-        if (lower == QLatin1String("autosize") || lower == QLatin1String("wordwrap"))
-            return false;
-        if (lower == QLatin1String("alignment") || lower == QLatin1String("borderstyle"))
-            return 0;
-        if (lower == QLatin1String("backstyle"))
-            return 1;
-    } else if (cls == QLatin1String("commandbutton")) {
-        if (lower == QLatin1String("default") || lower == QLatin1String("cancel"))
-            return false;
-    } else if (cls == QLatin1String("image")) {
-        if (lower == QLatin1String("stretch"))
-            return false;
-        if (lower == QLatin1String("borderstyle"))
-            return 0;
-    } else if (cls == QLatin1String("picturebox")) {
-        if (lower == QLatin1String("autosize"))
-            return false;
-        if (lower == QLatin1String("borderstyle"))
-            return 1;
-    }
+    if (lower == QLatin1String("width") || lower == QLatin1String("height"))
+        return lower == QLatin1String("width") ? 1215 : 495;
     return {};
 }
 
 QSize newControlSize(const QString& className) {
-    const ControlClass* c = findClass(className);
-    return c ? QSize(c->width, c->height) : QSize(1215, 495);
+    const ControlClass* c = controlClass(className);
+    return c ? c->size : QSize(1215, 495);
 }
 
 QString knownClass(const QString& className) {
-    const ControlClass* c = findClass(className);
-    return c ? QString::fromLatin1(c->className) : QString();
+    const ControlClass* c = controlClass(className);
+    return c && !c->root ? c->name : QString();
 }
 
 QString namePrefix(const QString& shortClass) {
-    const ControlClass* c = findClass(shortClass);
-    return c ? QString::fromLatin1(c->prefix) : shortClass;
+    const ControlClass* c = controlClass(shortClass);
+    return c ? c->namePrefix : shortClass;
 }
 
 QVariant normalise(const QString& name, const QVariant& value) {
@@ -322,7 +250,7 @@ QString unquote(const QString& text) {
     return out;
 }
 
-QString valueText(const QString& name, const QVariant& value) {
+QString valueText(const QString& name, const QVariant& value, const QString& className) {
     const QString lower = name.toLower();
     switch (kindOf(name)) {
     case Kind::Boolean:
@@ -334,9 +262,18 @@ QString valueText(const QString& name, const QVariant& value) {
         if (lower == QLatin1String("backcolor") || lower == QLatin1String("forecolor") ||
             lower == QLatin1String("fillcolor") || lower == QLatin1String("bordercolor"))
             return QStringLiteral("&H%1&").arg(quint32(n), 8, 16, QLatin1Char('0')).toUpper();
-        const QString comment = valueComment(lower, n);
+        const ControlClass* cls = className.isEmpty() ? nullptr : controlClass(className);
+        const PropertySpec* spec = cls ? cls->property(name) : nullptr;
+        QString comment;
+        if (spec && spec->type == PropertyType::Enumeration) {
+            for (const auto& [v, valueName] : spec->values)
+                if (v == n)
+                    comment = valueName;
+        } else {
+            comment = valueComment(lower, n);
+        }
         const QString number = QString::number(n);
-        return comment.isEmpty() ? number : number.leftJustified(3) + QLatin1Char('\'') + comment;
+        return comment.isEmpty() ? number : number + QStringLiteral("  '") + comment;
     }
     case Kind::Text:
         break;

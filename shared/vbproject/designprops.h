@@ -22,8 +22,9 @@ QString namePrefix(const QString& shortClass);
 
 // Puts a value given through the binding into its kind; raises HostError 380 for a wrong kind.
 QVariant normalise(const QString& name, const QVariant& value);
-// The value text of a normalised value, as the file writes it ("-1  'True", "\"Counter\"").
-QString valueText(const QString& name, const QVariant& value);
+// The value text of a normalised value, as the file writes it ("-1  'True", "\"Counter\"");
+// an enumeration's comment names the value as the class names it ("3  'Dot" for a Shape's border).
+QString valueText(const QString& name, const QVariant& value, const QString& className = QString());
 // The value of a value text, in the property's kind.
 QVariant parseValue(const QString& name, const QString& text);
 // A quoted text's content ("" doubled quotes undone); the text itself when it is not quoted.

@@ -4,6 +4,7 @@
 #include "platform/core/textfile.h"
 #include "platform/core/userfile.h"
 #include "shared/vbproject/componentio.h"
+#include "shared/vbproject/controlclass.h"
 #include "shared/vbproject/designprops.h"
 #include "shared/vbproject/folderindex.h"
 
@@ -20,40 +21,31 @@ namespace {
     throw host::HostError(number, description);
 }
 
-const QStringList& componentKeys() {
-    static const QStringList keys{"Form",         "Module",       "Class",    "UserControl",
-                                  "PropertyPage", "UserDocument", "Designer"};
-    return keys;
-}
-
+// A kind not in the table (a .vbp key of a later version) is taken for a designer, its root class
+// VB's of that name, so its file is kept as read.
 bool isDesignerKind(const QString& kind) {
-    return kind != QLatin1String("Module") && kind != QLatin1String("Class");
+    const ComponentKind* k = componentKind(kind);
+    return !k || k->designer();
 }
 
 QString extensionFor(const QString& kind) {
-    static const QMap<QString, QString> map{{"Form", "frm"},          {"Module", "bas"},
-                                            {"Class", "cls"},         {"UserControl", "ctl"},
-                                            {"PropertyPage", "pag"},  {"UserDocument", "dob"},
-                                            {"Designer", "dsr"}};
-    return map.value(kind, QStringLiteral("txt"));
+    const ComponentKind* k = componentKind(kind);
+    return k ? k->extension : QStringLiteral("txt");
 }
 
 QString kindForExtension(const QString& suffix) {
-    static const QMap<QString, QString> map{{"frm", "Form"},          {"bas", "Module"},
-                                            {"cls", "Class"},         {"ctl", "UserControl"},
-                                            {"pag", "PropertyPage"},  {"dob", "UserDocument"},
-                                            {"dsr", "Designer"}};
-    return map.value(suffix.toLower());
+    const ComponentKind* k = componentKindForExtension(suffix);
+    return k ? k->key : QString();
 }
 
 QString companionExtension(const QString& suffix) {
-    static const QMap<QString, QString> map{{"frm", "frx"}, {"ctl", "ctx"}, {"pag", "pgx"},
-                                            {"dob", "dox"}, {"dsr", "dsx"}};
-    return map.value(suffix.toLower());
+    const ComponentKind* k = componentKindForExtension(suffix);
+    return k ? k->companion : QString();
 }
 
 QString rootClassFor(const QString& kind) {
-    return kind == QLatin1String("Form") ? QStringLiteral("VB.Form") : QStringLiteral("VB.") + kind;
+    const ComponentKind* k = componentKind(kind);
+    return k && k->designer() ? k->rootClass : QStringLiteral("VB.") + kind;
 }
 
 // A path written on Windows ("Forms\Main.frm") found on this disk whatever its letter case; ""
@@ -315,9 +307,8 @@ void Project::load(const QString& path) {
         line.raw = bytes.mid(raw[n].start, raw[n].end - raw[n].start);
         line.text = vb::fromAnsi(QByteArrayView(bytes.constData() + raw[n].start, raw[n].textEnd - raw[n].start));
         const QString key = keyOf(line.text);
-        const qsizetype keyAt = componentKeys().indexOf(key, 0);
-        if (keyAt >= 0) {
-            const QString kind = componentKeys()[keyAt];
+        if (const ComponentKind* listed = componentKind(key)) {
+            const QString kind = listed->key;
             QString value = valueOf(line.text);
             QString vbpName;
             if (kind == QLatin1String("Module") || kind == QLatin1String("Class")) {

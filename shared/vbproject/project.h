@@ -45,7 +45,10 @@
 // Frame, CheckBox, OptionButton, ComboBox, ListBox, Timer, Line, Shape, HScrollBar, VScrollBar,
 // DriveListBox, DirListBox, FileListBox, Data, OLE (class VB.<name> in the file). A new control is
 // named by its kind and the first free number on the form ("Label1", "Command1", "Picture1" ...),
-// at Left 0, Top 0, Width 1215, Height 495 (Label: 255; PictureBox, Image: 1215). Control names are
+// at Left 0, Top 0, Width 1215, Height 495 (Label: 255; PictureBox, Image: 1215; a Timer has a place
+// only, a Line its ends X1 0, Y1 0, X2 1215, Y2 0), with the next TabIndex only where the class has
+// one (an Image, Line, Shape or Timer has none). Each class has its own properties
+// (controlclass.h): reading one it lacks raises 422. Control names are
 // checked for form only, not for uniqueness: control arrays share a name and differ by "Index"
 // (which reads as an empty QVariant until set; it must be 0 or more).
 //
@@ -69,6 +72,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -84,6 +88,7 @@ class Project;
 class Component;
 class Designer;
 class Control;
+class FormDesign;
 
 // A save refused because the project file, or a component file it would overwrite, is no longer
 // what the model read or last wrote: another program (or window) changed it. Nothing was written.
@@ -152,6 +157,9 @@ public:
     // The code changed: every edit, typed or inserted.
     virtual void codeChanged(Component& component) { (void)component; }
     virtual void controlAdded(Control& control) { (void)control; }
+    // A control (and what it holds) was taken out of its form; it stays alive, as an undo can
+    // bring it back.
+    virtual void controlRemoved(Control& control) { (void)control; }
     // A design property was set (`name` as given).
     virtual void propertyChanged(Control& control, const QString& name) {
         (void)control;
@@ -199,7 +207,11 @@ protected:
     friend class ProjectHooks;
     friend struct ComponentIo;
     friend struct TreeWriter;
+    friend class FormDesign;
     bool isRoot() const { return parent_ == nullptr; }
+    // Sets a design property (checked and normalised), then tells the listeners; `logged` puts it
+    // in the binding's record of calls.
+    void applyProperty(const QString& name, const QVariant& value, bool logged);
     void autoSize();
     // Keeps a design property (normalised) as its line, without the log.
     void store(const QString& name, const QVariant& value);
@@ -309,6 +321,8 @@ public:
     // True for a VB 5/6 file (VERSION 5.00 and above), which keeps a form's size as its client area.
     bool modernFormat() const;
     const QList<QPair<QString, QVariant>>& setLog() const { return root_->setLog(); }
+    // The user's design edits and their undo steps (designer.h).
+    FormDesign& design();
 
     // HostFormTemplate
     QString Name() const override { return Component::Name(); }
@@ -325,8 +339,13 @@ protected:
     friend class Control;
     friend class ControlTemplateList;
     friend struct ComponentIo;
+    friend class FormDesign;
     Control* addControl(const QString& className);
+    // Gives a new control the lines VB writes for one: its caption or text, its place and size
+    // (a line's ends, a timer's place only) and the next TabIndex where the class has one.
+    void placeNew(Control& control, const QRect& twips);
     std::unique_ptr<Control> root_;
+    std::unique_ptr<FormDesign> design_;
     bool syntheticRoot_ = false; // the file had no design block: one is written only once used
     ControlTemplateList templates_{this};
 };

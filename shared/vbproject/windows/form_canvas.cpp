@@ -1,5 +1,6 @@
 #include "shared/vbproject/windows/form_canvas.h"
 
+#include "shared/vbproject/controlclass.h"
 #include "shared/vbproject/project.h"
 
 #include <QApplication>
@@ -43,8 +44,7 @@ bool boolProp(const vbproject::Control* c, const char* name, bool fallback) {
 }
 
 QString shortClass(const vbproject::Control* c) {
-    const QString cls = c->className();
-    return cls.startsWith(QLatin1String("VB."), Qt::CaseInsensitive) ? cls.mid(3) : cls;
+    return vbproject::shortClassName(c->className());
 }
 
 // A colour as the file writes it: &H80000000 + n is system colour n, else &H00BBGGRR.
@@ -88,7 +88,8 @@ QFont controlFont(const vbproject::Control* c) {
 }
 
 bool isContainer(const QString& cls) {
-    return cls == QLatin1String("Frame") || cls == QLatin1String("PictureBox");
+    const vbproject::ControlClass* c = vbproject::controlClass(cls);
+    return c && c->container && !c->root;
 }
 
 int alignmentFlags(int alignment) {

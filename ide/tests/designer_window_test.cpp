@@ -1,0 +1,191 @@
+// The form designer's windows under the offscreen platform: the toolbox draws a control on the
+// form window, the keyboard moves and sizes it, the Properties window edits it, and all of it
+// is undone and saved through the model.
+#include "ide/tests/ide_test_support.h"
+#include "ide/windows/form_window.h"
+#include "ide/windows/ide_actions.h"
+#include "ide/windows/properties_window.h"
+#include "ide/windows/toolbox_window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QComboBox>
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace ide;
+using namespace ide::testing;
+
+namespace {
+
+QTreeWidgetItem* row(PropertiesWindow* window, const QString& name) {
+    const QList<QTreeWidgetItem*> found = window->table()->findItems(name, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+TEST_F(IdeWindowTest, ADrawnButtonIsMovedSizedEditedUndoneAndSaved) {
+    const QString path = openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    ToolboxWindow* toolbox = main->toolbox();
+    ASSERT_TRUE(toolbox);
+    auto* tool = toolbox->findChild<QToolButton*>(QStringLiteral("toolCommandButton"));
+    ASSERT_TRUE(tool);
+    // Earlier tests' key clicks can leave Ctrl down in the application's state.
+    QTest::keyRelease(w, Qt::Key_Control);
+    tool->click();
+    EXPECT_EQ(w->tool(), QStringLiteral("CommandButton"));
+
+    // A rectangle drawn on the form's free corner, snapped to the grid.
+    QTest::mousePress(w->canvas(), Qt::LeftButton, {}, QPoint(190, 120));
+    QTest::mouseMove(w->canvas(), QPoint(240, 140));
+    QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, QPoint(270, 150));
+    vbproject::Control* button = form->control(QStringLiteral("Command1"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(form->design().geometry(button), QRect(2880, 1800, 1200, 480));
+    EXPECT_EQ(button->Property(QStringLiteral("TabIndex")).toInt(), 6);
+    EXPECT_TRUE(w->tool().isEmpty()); // back to the pointer after one control
+    EXPECT_TRUE(toolbox->findChild<QToolButton*>(QStringLiteral("toolPointer"))->isChecked());
+    EXPECT_EQ(w->selection(), QList<vbproject::Control*>{button});
+    EXPECT_EQ(main->propertiesWindow()->objectBox()->currentText(), QStringLiteral("Command1 CommandButton"));
+
+    // Ctrl+arrows move by the grid, Shift+arrows size; each key is one undo step.
+    QTest::keyClick(w, Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(form->design().geometry(button), QRect(2760, 1800, 1200, 600));
+    (*main->actions())["mnuEditUndo"]->trigger();
+    EXPECT_EQ(form->design().geometry(button), QRect(2760, 1800, 1200, 480));
+
+    // The Properties window edits in place; a refused value is told and the old one stays.
+    QTreeWidgetItem* caption = row(main->propertiesWindow(), QStringLiteral("Caption"));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(1), QStringLiteral("Command1"));
+    caption->setText(1, QStringLiteral("&Stop"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->Property(QStringLiteral("Caption")).toString() == "&Stop"; },
+                                5000));
+    row(main->propertiesWindow(), QStringLiteral("Width"))->setText(1, QStringLiteral("wide"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ports.messageBox.shown.isEmpty(); }, 5000));
+    EXPECT_EQ(ports.messageBox.shown.value(0).text,
+              QStringLiteral("Invalid property value: Width must be a whole number from 0 to 2147483647"));
+    EXPECT_EQ(button->Property(QStringLiteral("Width")).toInt(), 1200);
+    EXPECT_EQ(row(main->propertiesWindow(), QStringLiteral("Width"))->text(1), QStringLiteral("1200"));
+
+    main->saveProject();
+    const QString file = QString::fromLatin1(
+        [&] {
+            QFile f(QFileInfo(path).absolutePath() + QStringLiteral("/forms/frmNest.frm"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }());
+    EXPECT_TRUE(file.contains(QStringLiteral("   Begin VB.CommandButton Command1 \r\n"
+                                             "      Caption         =   \"&Stop\"\r\n"
+                                             "      Height          =   480\r\n"
+                                             "      Left            =   2760\r\n"
+                                             "      TabIndex        =   6\r\n"
+                                             "      Top             =   1800\r\n"
+                                             "      Width           =   1200\r\n"
+                                             "   End\r\n")))
+        << file.toStdString();
+    // The lines of the controls not touched keep their bytes.
+    EXPECT_TRUE(file.contains(QStringLiteral("      Caption         =   \"Caf\u00e9 note\"\r\n")));
+
+    // Delete takes the selection away; the Properties window forgets it.
+    QTest::keyClick(w, Qt::Key_Delete);
+    EXPECT_FALSE(form->control(QStringLiteral("Command1")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return main->propertiesWindow()->objectBox()->findText(QStringLiteral("Command1 CommandButton")) == -1; },
+        5000));
+    EXPECT_TRUE(w->selection().isEmpty());
+}
+
+// Click, Ctrl+click and a rubber band choose the selection; a drag moves all of it as one step.
+TEST_F(IdeWindowTest, TheFormWindowSelectsAndDragsControls) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* note = form->control(QStringLiteral("lblNote"));
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    const QPoint onNote = w->canvas()->controlRect(note).center();
+    const QPoint onGo = w->canvas()->controlRect(go).center();
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, onNote);
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, Qt::ControlModifier, onGo);
+    EXPECT_EQ(w->selection(), (QList<vbproject::Control*>{note, go}));
+    // A band over the free right side picks both again.
+    QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, QPoint(275, 5));
+    EXPECT_TRUE(w->selection().isEmpty());
+    QTest::mousePress(w->canvas(), Qt::LeftButton, {}, QPoint(275, 5));
+    QTest::mouseMove(w->canvas(), QPoint(180, 110));
+    QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, QPoint(180, 110));
+    EXPECT_EQ(w->selection().size(), 2);
+    // Dragged 16 pixels (240 twips) to the left: both move, one undo puts both back.
+    const QRect noteBefore = form->design().geometry(note);
+    QTest::mousePress(w->canvas(), Qt::LeftButton, {}, onGo);
+    QTest::mouseMove(w->canvas(), onGo - QPoint(8, 0));
+    QTest::mouseMove(w->canvas(), onGo - QPoint(16, 0));
+    QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, onGo - QPoint(16, 0));
+    EXPECT_EQ(form->design().geometry(go).left(), 2520);
+    EXPECT_EQ(form->design().geometry(note).left(), noteBefore.left() - 240);
+    form->design().undo();
+    EXPECT_EQ(form->design().geometry(go).left(), 2760);
+    EXPECT_EQ(form->design().geometry(note), noteBefore);
+    EXPECT_FALSE(form->design().canUndo());
+}
+
+// A double-click steps True/False and the enumerations to their next value; F2 opens the list.
+TEST_F(IdeWindowTest, ThePropertiesWindowStepsAndListsValues) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    w->select({go});
+    PropertiesWindow* properties = main->propertiesWindow();
+    QTreeWidget* table = properties->table();
+    auto doubleClick = [&](const char* name) {
+        QTreeWidgetItem* item = row(properties, QLatin1String(name));
+        ASSERT_TRUE(item);
+        table->scrollToItem(item);
+        const QRect cell = table->visualItemRect(item);
+        const QPoint value(table->columnViewportPosition(1) + 5, cell.center().y());
+        // The view takes a double-click on the row it was pressed on, as a real one comes.
+        QTest::mousePress(table->viewport(), Qt::LeftButton, {}, value);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, value);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, value);
+    };
+    doubleClick("Cancel");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return go->Property(QStringLiteral("Cancel")).toBool(); }, 5000));
+    doubleClick("Style");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return go->Property(QStringLiteral("Style")).toInt() == 1; }, 5000));
+    EXPECT_EQ(row(properties, QStringLiteral("Style"))->text(1), QStringLiteral("1 - Graphical"));
+    // F2 on a list opens its values.
+    table->setCurrentItem(row(properties, QStringLiteral("Appearance")), 1);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* box = table->findChild<QComboBox*>(QStringLiteral("cboValue"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText(), QStringLiteral("1 - 3D"));
+    // Each step is one undo step.
+    form->design().undo();
+    EXPECT_EQ(go->Property(QStringLiteral("Style")).toInt(), 0);
+    EXPECT_TRUE(go->Property(QStringLiteral("Cancel")).toBool());
+}
+
+// Bring to Front and Send to Back re-order the selection among its container's controls.
+TEST_F(IdeWindowTest, TheEditMenuReordersTheSelection) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* note = form->control(QStringLiteral("lblNote"));
+    w->select({note});
+    w->activateWindow();
+    w->sendToBack();
+    EXPECT_EQ(form->root()->children().front().get(), note);
+    w->bringToFront();
+    EXPECT_EQ(form->root()->children().back().get(), note);
+    form->design().undo();
+    EXPECT_EQ(form->root()->children().front().get(), note);
+    EXPECT_TRUE((*main->actions())["mnuEditBringToFront"]);
+}
