@@ -191,10 +191,10 @@ TEST_F(PendrelTest, ConnectsBuildsItsMenuGeneratesAnAboutFormAndDisconnects) {
 // platform's texts; and where its help names a menu of the host, the host has that menu.
 TEST_F(PendrelTest, ItsHelpSpeaksFrenchAndNamesTheHostsMenus) {
     ASSERT_TRUE(main->addIns()->connect(kPendrel));
-    auto* sub = static_cast<IdeSubMenu*>(host().AddInMenu()->MenuItems()->Item(0));
-    auto* contents = static_cast<IdeMenuLine*>(sub->MenuItems()->Item(5));
+    auto* sub = static_cast<host::HostSubMenu*>(host().AddInMenu()->MenuItems()->Item(0));
+    auto* contents = static_cast<host::HostMenuLine*>(sub->MenuItems()->Item(5));
     ASSERT_EQ(contents->Caption(), QStringLiteral("&Sommaire"));
-    contents->action()->trigger();
+    host().menus().action(contents)->trigger();
     ASSERT_EQ(ports.help.calls.size(), 1);
     EXPECT_TRUE(ports.help.calls[0].file.endsWith(QStringLiteral("pendrel10.hlp")));
     EXPECT_EQ(ports.help.calls[0].labels.value(vb::hvlContents), QStringLiteral("&Sommaire"));
