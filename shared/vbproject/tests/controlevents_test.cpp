@@ -44,7 +44,11 @@ TEST(ControlEvents, EveryClassOfTheSampleAndTheFixturesHasItsRow) {
     for (const QString& cls : classes) {
         const ControlClassEvents& row = controlClassEvents(cls);
         EXPECT_TRUE(row.known) << cls.toStdString();
-        EXPECT_NE(findControlEvent(row, row.defaultEvent), nullptr) << cls.toStdString();
+        // A class without events (Line, Shape) has no default event either.
+        if (row.events.isEmpty())
+            EXPECT_TRUE(row.defaultEvent.isEmpty()) << cls.toStdString();
+        else
+            EXPECT_NE(findControlEvent(row, row.defaultEvent), nullptr) << cls.toStdString();
     }
 }
 
