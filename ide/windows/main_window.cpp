@@ -16,15 +16,12 @@
 #include "ide/windows/toolbox_window.h"
 #include "ide/windows/window_places.h"
 #include "platform/core/ports.h"
-#include "platform/core/settings.h"
 #include "platform/qt/modal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,7 +29,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextDocument>
 #include <QToolBar>
 #include <optional>
 
