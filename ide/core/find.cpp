@@ -145,31 +145,41 @@ FindMatch wordAt(const QString& text, qsizetype position) {
     return {start, end - start};
 }
 
+namespace {
+// Where the line starting at `from` ends: its CR or LF, else the text's end.
+qsizetype endOfLine(const QChar* text, qsizetype size, qsizetype from) {
+    while (from < size && text[from] != QLatin1Char('\r') && text[from] != QLatin1Char('\n'))
+        ++from;
+    return from;
+}
+} // namespace
+
 QList<ProjectMatch> findInProject(const QList<SearchedCode>& components, const Finder& finder) {
     QList<ProjectMatch> found;
     for (const SearchedCode& c : components) {
         const QList<FindMatch> matches = finder.findAll(c.code);
         if (matches.isEmpty())
             continue;
-        // Lines counted once, as the matches go left to right.
+        // Lines walked once, as the matches go left to right.
+        const QChar* text = c.code.constData();
+        const qsizetype size = c.code.size();
         int line = 1;
         qsizetype lineStart = 0;
-        qsizetype scanned = 0;
+        qsizetype lineEnd = endOfLine(text, size, 0);
         QString lineText; // shared by the matches of one line
         qsizetype textStart = -1;
         for (const FindMatch& m : matches) {
-            for (; scanned < m.start; ++scanned) {
-                const QChar ch = c.code[scanned];
-                if (ch == QLatin1Char('\n') ||
-                    (ch == QLatin1Char('\r') && (scanned + 1 >= c.code.size() || c.code[scanned + 1] != QLatin1Char('\n')))) {
-                    ++line;
-                    lineStart = scanned + 1;
-                }
+            while (lineEnd < size) {
+                const bool crLf = text[lineEnd] == QLatin1Char('\r') && lineEnd + 1 < size &&
+                                  text[lineEnd + 1] == QLatin1Char('\n');
+                const qsizetype next = lineEnd + (crLf ? 2 : 1);
+                if (m.start < next)
+                    break;
+                ++line;
+                lineStart = next;
+                lineEnd = endOfLine(text, size, next);
             }
             if (textStart != lineStart) {
-                qsizetype lineEnd = lineStart;
-                while (lineEnd < c.code.size() && c.code[lineEnd] != QLatin1Char('\r') && c.code[lineEnd] != QLatin1Char('\n'))
-                    ++lineEnd;
                 lineText = c.code.mid(lineStart, lineEnd - lineStart);
                 textStart = lineStart;
             }

@@ -88,3 +88,8 @@ struct SearchedCode {
 QList<ProjectMatch> findInProject(const QList<SearchedCode>& components, const Finder& finder);
 
 } // namespace ide
+
+// A project's matches are many (a common word: one for every use); the list grows by moving its
+// memory rather than each match's strings.
+Q_DECLARE_TYPEINFO(ide::FindMatch, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(ide::ProjectMatch, Q_RELOCATABLE_TYPE);

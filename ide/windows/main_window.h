@@ -1,8 +1,14 @@
 #pragma once
 // The host's main window in the layout of its time: a strip across the top of the screen with the
 // menus, the toolbar and the status bar; the toolbox, the project window and the properties window
-// are top-level windows of their own that it owns, as are the code and form windows.
+// are top-level windows of their own that it owns. It is wiring: it builds the menus and the
+// toolbar from the command table and connects the windows; the project commands
+// (project_commands.h) and the code and form windows (window_set.h) are classes of their own, and
+// its project and window functions hand over to them.
 #include "ide/core/addins.h"
+#include "ide/windows/project_commands.h"
+#include "ide/windows/window_set.h"
+#include "platform/core/ports.h"
 #include "shared/host/machinery.h"
 #include "shared/vbproject/project.h"
 
@@ -37,7 +43,10 @@ using host::kToolboxClass;
 inline constexpr const char* kTitleTail = " - Microsoft Visual Basic [design]";
 inline constexpr const char* kHostTitle = "Microsoft Visual Basic";
 
-class IdeMainWindow final : public QMainWindow, private vbproject::ProjectListener {
+// A message box of the host, under its title.
+void hostMessage(const QString& text, int style = vb::vbOKOnly | vb::vbExclamation);
+
+class IdeMainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     explicit IdeMainWindow(QWidget* parent = nullptr);
@@ -46,37 +55,30 @@ public:
     // Shows the main window and its tool windows in their places.
     void showAll();
 
-    // ---- Projects ----
-    vbproject::Project* project() const { return project_.get(); }
-    // Opens a project file (the open project is closed first, after asking to save it). Messages
-    // of damaged components are shown; false when the project file cannot be read.
+    // ---- Projects (the project commands own the open project) ----
+    ProjectCommands* projectCommands() const { return projects_.get(); }
+    vbproject::Project* project() const;
     bool openProject(const QString& path);
     void newProject();
-    void closeProject(); // no project open afterwards (ActiveProject raises)
-    bool saveProject();  // asks for a name when never saved
+    void closeProject();
+    bool saveProject();
     bool saveProjectAs();
-    // Asks to save a project with unsaved changes: false when the user cancels.
     bool maybeSave();
-    // A save refused because another program changed the project on disk: the user saves it
-    // elsewhere (Yes), reloads it from disk (No) or keeps working (Cancel). True when saved.
     bool resolveChangedOnDisk(const vbproject::ChangedOnDiskError& refusal);
     bool isModified() const;
-    // Adds a component file to the project (AfterAddFile goes to the add-ins).
     bool addFile(const QString& path);
     QStringList recentProjects() const;
 
-    // ---- Windows ----
+    // ---- Windows (the window set keeps the code and form windows) ----
     ToolboxWindow* toolbox() const { return toolbox_; }
     ProjectWindow* projectWindow() const { return projectWindow_; }
     PropertiesWindow* propertiesWindow() const { return propertiesWindow_; }
+    WindowSet* windowSet() const { return windows_.get(); }
     CodeWindow* openCodeWindow(vbproject::Component* component);
-    CodeWindow* codeWindow(const vbproject::Component* component) const; // null when not open
+    CodeWindow* codeWindow(const vbproject::Component* component) const;
     FormWindow* openFormWindow(vbproject::Designer* designer);
     FormWindow* formWindow(const vbproject::Designer* designer) const;
-    // The code window worked in: the top-most one; null when none is open.
     CodeWindow* activeCodeWindow() const;
-    // The component whose code or form window is active, else the one selected in the project
-    // window; it becomes the project's current component.
     void updateCurrentComponent();
 
     // ---- The binding and the add-ins ----
@@ -105,44 +107,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // ProjectListener: the title's mark follows the project.
-    void componentAdded(vbproject::Component&) override { refreshTitle(); }
-    void componentRemoved(vbproject::Component&) override { refreshTitle(); }
-    void componentRenamed(vbproject::Component&, const QString&) override { refreshTitle(); }
-    void modifiedChanged() override;
-    // What a save will write, for the status bar: "Project1.vbp, modA.bas".
-    QStringList unsavedFiles(bool everything) const;
     void buildMenus();
     void buildToolbar();
     void placeWindows();
-    void setProject(std::unique_ptr<vbproject::Project> project);
-    void showMessages(const vbproject::Project& project);
-    void rememberRecent(const QString& path);
-    void rebuildRecentMenu();
-    void editAction(const char* slot);
-    void addComponent(const QString& kind);
-    void removeSelected();
-    void viewCode();
-    void viewForm();
-    // The form window in front of every code window, or null.
-    FormWindow* activeFormWindow() const;
-    // Undo and Redo are enabled when the code window worked in has something to undo or redo.
-    void updateEditCommands();
 
     std::unique_ptr<IdeHost> host_;
     IdeActions* actions_; // the host's commands, shared by the menus, the toolbar and its windows
     std::unique_ptr<AddInHosting> addIns_;
-    std::unique_ptr<vbproject::Project> project_;
-    std::vector<std::unique_ptr<vbproject::Project>> retired_; // closed, kept for stale references
+    std::unique_ptr<WindowSet> windows_;        // before the project commands, which use it
+    std::unique_ptr<ProjectCommands> projects_; // goes first: the project closes before the host
     ToolboxWindow* toolbox_ = nullptr;
     ProjectWindow* projectWindow_ = nullptr;
     PropertiesWindow* propertiesWindow_ = nullptr;
-    QList<QPointer<CodeWindow>> codeWindows_;
-    QList<QPointer<FormWindow>> formWindows_;
     QMenu* addInsMenu_ = nullptr;
-    QMenu* recentMenuAnchor_ = nullptr;
     QMenu* fileMenu_ = nullptr;
-    QList<QAction*> recentActions_;
     QAction* recentSeparator_ = nullptr;
     QLabel* progressLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;

@@ -1,6 +1,7 @@
 #include "shared/host/wire/addin_end.h"
 
 #include "shared/host/helpers.h"
+#include "shared/host/machinery.h"
 
 #include <QApplication>
 #include <QDBusObjectPath>
@@ -187,10 +188,8 @@ public:
     void FormFinish(QWidget* window) override {
         if (!window || window->testAttribute(Qt::WA_Moved))
             return;
-        const QRect area = windows_->WorkArea();
-        const QSize size = window->size();
-        window->move(area.left() + (area.width() - size.width()) / 2,
-                     area.top() + (area.height() - size.height()) / 2);
+        // The host's own rule, applied on this side: the window lives in the add-in's process.
+        window->move(finishedFormPosition(windows_->WorkArea(), window->size()));
     }
     void PreviewAbout(const QString&, const QString&, const QString&, int, QWidget*) override {
         throw HostError(vb::errNoSuchMember,
