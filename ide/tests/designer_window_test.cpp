@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QFile>
 #include <QTest>
@@ -188,4 +189,54 @@ TEST_F(IdeWindowTest, TheEditMenuReordersTheSelection) {
     form->design().undo();
     EXPECT_EQ(form->root()->children().front().get(), note);
     EXPECT_TRUE((*main->actions())["mnuEditBringToFront"]);
+}
+
+// The Format commands work on the active form window's selection, the control selected last
+// leading, one undo step each; their lines are a sub-menu of Edit, so Add-Ins stays the seventh menu.
+TEST_F(IdeWindowTest, TheFormatCommandsArrangeTheSelection) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* note = form->control(QStringLiteral("lblNote"));
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    vbproject::FormDesign& design = form->design();
+    const QRect noteWas = design.geometry(note);
+    const QRect goWas(2760, 1440, 1215, 375);
+    ASSERT_EQ(design.geometry(go), goWas);
+    const struct {
+        const char* command;
+        QRect note;
+        int goTop;
+    } cases[] = {
+        {"mnuEditAlignRights", {2640, 240, 1335, 375}, 1440},
+        {"mnuEditAlignBottoms", {2760, 1440, 1335, 375}, 1440},
+        {"mnuEditSameBoth", {2760, 240, 1215, 375}, 1440},
+        // Both as a group (240 to 1815) in the middle of the form's 2400.
+        {"mnuEditCenterVertically", {2760, 412, 1335, 375}, 1612},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        w->select({note, go});
+        w->activateWindow();
+        (*main->actions())[c.command]->trigger();
+        EXPECT_EQ(design.geometry(note), c.note);
+        EXPECT_EQ(design.geometry(go).top(), c.goTop);
+        (*main->actions())["mnuEditUndo"]->trigger();
+        EXPECT_EQ(design.geometry(note), noteWas);
+        EXPECT_EQ(design.geometry(go), goWas);
+        EXPECT_FALSE(design.canUndo());
+    }
+
+    QMenu* format = main->findChild<QMenu*>(QStringLiteral("mnuEditFormat"));
+    ASSERT_TRUE(format);
+    QStringList lines;
+    for (QAction* a : format->actions())
+        lines << a->text();
+    EXPECT_EQ(lines, (QStringList{"&Align", "&Make Same Size", "&Center in Form", "&Order"}));
+    QMenu* order = main->findChild<QMenu*>(QStringLiteral("mnuEditOrder"));
+    ASSERT_TRUE(order);
+    EXPECT_TRUE(order->actions().contains((*main->actions())["mnuEditBringToFront"]));
+    const QList<QAction*> bar = main->menuBar()->actions();
+    ASSERT_GT(bar.size(), 6);
+    EXPECT_EQ(bar[6]->text(), QStringLiteral("&Add-Ins"));
 }

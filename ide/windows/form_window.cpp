@@ -126,6 +126,12 @@ void FormWindow::propertyChanged(vbproject::Control& control, const QString& nam
         refresh();
 }
 
+// Undo and Redo follow once the step is recorded, not only at the notices made inside it.
+void FormWindow::designStepped(vbproject::Designer& designer) {
+    if (&designer == designer_)
+        emit designEdited();
+}
+
 void FormWindow::componentRenamed(vbproject::Component& component, const QString& oldName) {
     (void)oldName;
     if (&component == designer_)
@@ -449,6 +455,18 @@ void FormWindow::sendToBack() {
     // Sent one by one to the back, the last first, so they keep their order among themselves.
     for (auto it = selection_.crbegin(); it != selection_.crend(); ++it)
         designer_->design().sendToBack(*it);
+}
+
+void FormWindow::align(vbproject::FormDesign::Align edge) {
+    designer_->design().align(selection_, edge);
+}
+
+void FormWindow::makeSameSize(vbproject::FormDesign::SameSize which) {
+    designer_->design().makeSameSize(selection_, which);
+}
+
+void FormWindow::centerInForm(bool horizontally) {
+    designer_->design().centerInForm(selection_, horizontally);
 }
 
 void FormWindow::copy() {

@@ -48,6 +48,10 @@ public:
     // The selection in front of (behind) the other controls of its container, as one step.
     void bringToFront();
     void sendToBack();
+    // The Format commands on the selection, the control selected last leading; one step each.
+    void align(vbproject::FormDesign::Align edge);
+    void makeSameSize(vbproject::FormDesign::SameSize which);
+    void centerInForm(bool horizontally);
 
 signals:
     void controlSelected(vbproject::Control* control); // null: the form
@@ -72,6 +76,7 @@ private:
     void controlRemoved(vbproject::Control& control) override;
     void propertyChanged(vbproject::Control& control, const QString& name) override;
     void componentRenamed(vbproject::Component& component, const QString& oldName) override;
+    void designStepped(vbproject::Designer& designer) override;
 
     void press(QMouseEvent* event);
     void moveTo(const QPoint& point);

@@ -6,6 +6,7 @@
 #include "ide/windows/addin_wait.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/find_commands.h"
+#include "ide/windows/format_commands.h"
 #include "ide/windows/form_window.h"
 #include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_help.h"
@@ -209,14 +210,7 @@ void IdeMainWindow::buildMenus() {
     c.setHandler("mnuEditCut", onEditor(&CodeEditor::cut, &FormWindow::cut));
     c.setHandler("mnuEditCopy", onEditor(&CodeEditor::copy, &FormWindow::copy));
     c.setHandler("mnuEditPaste", onEditor(&CodeEditor::pasteClipboard, &FormWindow::paste));
-    c.setHandler("mnuEditBringToFront", [this] {
-        if (FormWindow* form = activeFormWindow())
-            form->bringToFront();
-    });
-    c.setHandler("mnuEditSendToBack", [this] {
-        if (FormWindow* form = activeFormWindow())
-            form->sendToBack();
-    });
+    auto* format = new FormatCommands(c, [this] { return activeFormWindow(); }, this); // align, size, order
     new FindCommands(this); // Find, Replace, Find Next and Find Previous
     c.setHandler("mnuViewCode", [this] { viewCode(); });
     c.setHandler("mnuViewForm", [this] { viewForm(); });
@@ -248,9 +242,12 @@ void IdeMainWindow::buildMenus() {
     fileMenu_->addSeparator();
     fileMenu_->addAction(c["mnuFileExit"]);
     rebuildRecentMenu();
-    menu("&Edit", "mnuEdit",
-         {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "", "mnuEditBringToFront",
-          "mnuEditSendToBack", "", "mnuEditFind", "mnuEditFindNext", "mnuEditFindPrevious", "mnuEditReplace"});
+    QMenu* edit = menu("&Edit", "mnuEdit",
+                       {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", ""});
+    format->addMenu(edit);
+    edit->addSeparator();
+    for (const char* line : {"mnuEditFind", "mnuEditFindNext", "mnuEditFindPrevious", "mnuEditReplace"})
+        edit->addAction(c[line]);
     menu("&View", "mnuView",
          {"mnuViewCode", "mnuViewForm", "", "mnuViewProject", "mnuViewProperties", "mnuViewToolbox"});
     menu("&Insert", "mnuInsert", {"mnuInsertForm", "mnuInsertModule", "mnuInsertClass"});

@@ -56,6 +56,16 @@ public:
     // Z order: the last child of a container is drawn in front.
     void bringToFront(Control* control);
     void sendToBack(Control* control);
+    // The Format commands, each one step. The last control of the list is the one the others
+    // follow (the last one selected, as VB's designer takes it); controls without a size (a
+    // timer) keep theirs.
+    enum class Align { Lefts, Centers, Rights, Tops, Middles, Bottoms };
+    void align(const QList<Control*>& controls, Align edge);
+    enum class SameSize { Width, Height, Both };
+    void makeSameSize(const QList<Control*>& controls, SameSize which);
+    // The controls of each container, as a group, in the middle of its inside (the form's scale
+    // area, a frame's or picture box's size); `horizontally` false centres them vertically.
+    void centerInForm(const QList<Control*>& controls, bool horizontally);
     // Gives a control this TabIndex and moves the others up or down, as VB does.
     void setTabIndex(Control* control, int tabIndex);
     // Sets a property from the text the user typed or chose ("0 - None", "True", "&H8000000F&"):
