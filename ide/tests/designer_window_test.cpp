@@ -6,6 +6,7 @@
 #include "ide/windows/ide_actions.h"
 #include "ide/windows/properties_window.h"
 #include "ide/windows/toolbox_window.h"
+#include "platform/core/settings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -239,4 +240,46 @@ TEST_F(IdeWindowTest, TheFormatCommandsArrangeTheSelection) {
     const QList<QAction*> bar = main->menuBar()->actions();
     ASSERT_GT(bar.size(), 6);
     EXPECT_EQ(bar[6]->text(), QStringLiteral("&Add-Ins"));
+}
+
+// The design grid is the host's setting, read by each form window opened: its step moves and
+// snaps the controls; a damaged value keeps the default.
+TEST_F(IdeWindowTest, TheDesignGridComesFromTheSettings) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    const struct {
+        const char* show;
+        const char* align;
+        const char* size;
+        bool shown;
+        int step; // twips a Ctrl+Right moves cmdGo
+    } cases[] = {
+        {"False", "True", "60", false, 60},
+        {"True", "False", "60", true, 15},  // no grid to align to: a pixel a key
+        {"maybe", "", "-5", true, 120},     // damaged: the defaults
+        {"True", "True", "999999", true, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        vb::SaveSetting(QStringLiteral("vbide"), QStringLiteral("Designer"), QStringLiteral("ShowGrid"),
+                        QString::fromLatin1(c.show));
+        vb::SaveSetting(QStringLiteral("vbide"), QStringLiteral("Designer"), QStringLiteral("AlignToGrid"),
+                        QString::fromLatin1(c.align));
+        vb::SaveSetting(QStringLiteral("vbide"), QStringLiteral("Designer"), QStringLiteral("GridSize"),
+                        QString::fromLatin1(c.size));
+        FormWindow w(form, nullptr);
+        EXPECT_EQ(w.grid().show, c.shown);
+        const int left = form->design().geometry(go).left();
+        w.select({go});
+        QTest::keyClick(&w, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(form->design().geometry(go).left(), left + c.step);
+    }
+    // What the window is given is what the next one takes.
+    FormWindow::Grid grid;
+    grid.size = 240;
+    grid.save();
+    EXPECT_EQ(FormWindow::Grid::load().size, 240);
+    EXPECT_TRUE(FormWindow::Grid::load().show);
+    vb::DeleteSetting(QStringLiteral("vbide"), QStringLiteral("Designer"));
 }

@@ -3,6 +3,7 @@
 #include "ide/core/event_procedures.h"
 #include "ide/windows/main_window.h"
 #include "platform/core/ports.h"
+#include "platform/core/settings.h"
 #include "shared/vbproject/controlclass.h"
 #include "shared/vbproject/designer.h"
 #include "shared/vbproject/project.h"
@@ -91,6 +92,7 @@ FormWindow::FormWindow(vbproject::Designer* designer, QWidget* owner)
     overlay_ = new Overlay(this);
     canvas_->installEventFilter(this);
     canvas_->setMouseTracking(true);
+    setGrid(Grid::load());
     refresh();
 }
 
@@ -172,9 +174,46 @@ void FormWindow::setTool(const QString& className, bool keep) {
 }
 
 int FormWindow::snap(int twips) const {
-    if (!snap_)
+    if (!grid_.align)
         return twips;
-    return int(std::lround(double(twips) / kGrid)) * kGrid;
+    return int(std::lround(double(twips) / grid_.size)) * grid_.size;
+}
+
+namespace {
+const QString kSettingsApp = QStringLiteral("vbide");
+const QString kGridSection = QStringLiteral("Designer");
+constexpr int kLargestGrid = 1200;
+} // namespace
+
+FormWindow::Grid FormWindow::Grid::load() {
+    Grid grid;
+    const auto flag = [](const char* key, bool fallback) {
+        const QString text = vb::GetSetting(kSettingsApp, kGridSection, QString::fromLatin1(key)).trimmed();
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+        return fallback;
+    };
+    grid.show = flag("ShowGrid", grid.show);
+    grid.align = flag("AlignToGrid", grid.align);
+    bool ok = false;
+    const int size = vb::GetSetting(kSettingsApp, kGridSection, QStringLiteral("GridSize")).trimmed().toInt(&ok);
+    if (ok && size >= kTwipsPerPixel && size <= kLargestGrid)
+        grid.size = size;
+    return grid;
+}
+
+void FormWindow::Grid::save() const {
+    const auto text = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
+    vb::SaveSetting(kSettingsApp, kGridSection, QStringLiteral("ShowGrid"), text(show));
+    vb::SaveSetting(kSettingsApp, kGridSection, QStringLiteral("AlignToGrid"), text(align));
+    vb::SaveSetting(kSettingsApp, kGridSection, QStringLiteral("GridSize"), QString::number(size));
+}
+
+void FormWindow::setGrid(const Grid& grid) {
+    grid_ = grid;
+    canvas_->setDesignGrid(grid_.show, grid_.size);
 }
 
 QPoint FormWindow::canvasOrigin(const vbproject::Control* container) const {
@@ -404,7 +443,7 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // One grid step a key (a twip's pixel when the grid is off), one undo step a key.
-    const int by = snap_ ? kGrid : kTwipsPerPixel;
+    const int by = grid_.align ? grid_.size : kTwipsPerPixel;
     try {
         if (shift)
             designer_->design().resizeBy(selection_, QSize(step.x() * by, step.y() * by));

@@ -19,8 +19,17 @@ namespace ide {
 class FormWindow final : public QWidget, private vbproject::ProjectListener {
     Q_OBJECT
 public:
-    // The design grid's step, in twips.
+    // The design grid's step by default, in twips.
     static constexpr int kGrid = 120;
+    // The design grid as the host's settings keep it (section "Designer": ShowGrid, AlignToGrid
+    // as "True"/"False", GridSize in twips); every form window opened takes it.
+    struct Grid {
+        bool show = true;
+        bool align = true;
+        int size = kGrid;
+        static Grid load(); // a damaged or missing value keeps its default
+        void save() const;
+    };
 
     FormWindow(vbproject::Designer* designer, QWidget* owner);
     ~FormWindow() override;
@@ -37,7 +46,9 @@ public:
     QString tool() const { return tool_; }
     // Adds a control of the class at its default size in the middle of the form.
     void addInMiddle(const QString& className);
-    void setSnapToGrid(bool snap) { snap_ = snap; }
+    void setSnapToGrid(bool snap) { grid_.align = snap; }
+    void setGrid(const Grid& grid);
+    const Grid& grid() const { return grid_; }
 
     void undo();
     void redo();
@@ -97,7 +108,7 @@ private:
     QList<vbproject::Control*> selection_;
     QString tool_;
     bool keepTool_ = false;
-    bool snap_ = true;
+    Grid grid_;
 
     Drag drag_ = Drag::None;
     QPoint pressAt_;
