@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -282,4 +284,63 @@ TEST_F(IdeWindowTest, TheDesignGridComesFromTheSettings) {
     EXPECT_EQ(FormWindow::Grid::load().size, 240);
     EXPECT_TRUE(FormWindow::Grid::load().show);
     vb::DeleteSetting(QStringLiteral("vbide"), QStringLiteral("Designer"));
+}
+
+// F2 (or a double-click) on Font opens the font dialog at the control's font; what it gives is
+// the control's Font group, one undo step; Cancel changes nothing.
+TEST_F(IdeWindowTest, TheFontDialogWritesTheFontGroup) {
+    const QString path = openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* note = form->control(QStringLiteral("lblNote"));
+    w->select({note});
+    PropertiesWindow* properties = main->propertiesWindow();
+    QTreeWidget* table = properties->table();
+    const auto pressF2OnFont = [&] {
+        table->setCurrentItem(row(properties, QStringLiteral("Font")), 1);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_F2);
+    };
+    QFont started;
+    QFont given; // what the dialog gives back (the platform's fonts may lack a style asked for)
+    modal.then([&](QDialog* dialog) {
+        auto* fonts = qobject_cast<QFontDialog*>(dialog);
+        if (!fonts)
+            return int(QDialog::Rejected);
+        started = fonts->currentFont();
+        QFont font = started;
+        font.setPointSize(14);
+        font.setItalic(true);
+        font.setBold(false);
+        fonts->setCurrentFont(font);
+        given = fonts->currentFont();
+        return int(QDialog::Accepted);
+    });
+    pressF2OnFont();
+    EXPECT_TRUE(started.bold()); // the dialog began at the label's bold 12 point
+    EXPECT_EQ(started.pointSize(), 12);
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Size")).toDouble(), 14.0);
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Name")).toString(), given.family());
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Italic")).toBool(), given.italic());
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Bold")).toBool(), given.bold());
+    ASSERT_TRUE(main->saveProject());
+    QFile file(QFileInfo(path).absolutePath() + QStringLiteral("/forms/frmNest.frm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("      BeginProperty Font \r\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("         size            =   14\r\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains(given.bold() ? "         weight          =   700\r\n"
+                                            : "         weight          =   400\r\n"))
+        << saved.constData();
+    EXPECT_TRUE(saved.contains(given.italic() ? "         italic          =   -1  'True\r\n"
+                                              : "         italic          =   0   'False\r\n"))
+        << saved.constData();
+    form->design().undo();
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Size")).toDouble(), 12.0);
+    EXPECT_TRUE(note->Property(QStringLiteral("Font.Bold")).toBool());
+    EXPECT_FALSE(form->design().canUndo());
+
+    modal.then([](QDialog*) { return int(QDialog::Rejected); });
+    pressF2OnFont();
+    EXPECT_FALSE(form->design().canUndo());
 }

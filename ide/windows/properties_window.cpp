@@ -1,11 +1,13 @@
 #include "ide/windows/properties_window.h"
 
 #include "platform/core/ports.h"
+#include "platform/qt/modal.h"
 #include "shared/vbproject/controlclass.h"
 #include "shared/vbproject/designer.h"
 #include "shared/vbproject/project.h"
 
 #include <QComboBox>
+#include <QFontDialog>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <QKeyEvent>
@@ -117,7 +119,8 @@ PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
         const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
         const vbproject::PropertySpec* spec = cls ? cls->property(item->text(0)) : nullptr;
         const bool list = spec && (spec->type == vbproject::PropertyType::Boolean ||
-                                   spec->type == vbproject::PropertyType::Enumeration);
+                                   spec->type == vbproject::PropertyType::Enumeration ||
+                                   spec->type == vbproject::PropertyType::Font);
         if (!list) {
             if (item->flags() & Qt::ItemIsEditable)
                 table_->editItem(item, 1);
@@ -158,6 +161,17 @@ void PropertiesWindow::componentRenamed(vbproject::Component& component, const Q
 }
 
 bool PropertiesWindow::eventFilter(QObject* watched, QEvent* event) {
+    // F2 on a font opens the font dialog.
+    if (watched == table_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && table_->currentItem()) {
+        vbproject::Control* control = shownControl();
+        const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
+        const vbproject::PropertySpec* spec = cls ? cls->property(table_->currentItem()->text(0)) : nullptr;
+        if (spec && spec->type == vbproject::PropertyType::Font) {
+            chooseFont(control);
+            return true;
+        }
+    }
     // Delete clears a picture.
     if (watched == table_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && table_->currentItem()) {
@@ -298,7 +312,9 @@ void PropertiesWindow::stepValue(const QString& name, const QString& shown) {
     const vbproject::PropertySpec* spec = cls ? cls->property(name) : nullptr;
     if (!spec)
         return;
-    if (spec->type == vbproject::PropertyType::Boolean) {
+    if (spec->type == vbproject::PropertyType::Font) {
+        chooseFont(control);
+    } else if (spec->type == vbproject::PropertyType::Boolean) {
         apply(spec->name, shown == QLatin1String("True") ? QStringLiteral("False") : QStringLiteral("True"));
     } else if (spec->type == vbproject::PropertyType::Enumeration && !spec->values.isEmpty()) {
         qsizetype at = 0;
@@ -306,6 +322,47 @@ void PropertiesWindow::stepValue(const QString& name, const QString& shown) {
             if (spec->enumText(spec->values[i].first) == shown)
                 at = (i + 1) % spec->values.size();
         apply(spec->name, QString::number(spec->values[at].first));
+    }
+}
+
+} // namespace ide
+
+namespace ide {
+
+// The font dialog starts at the control's font; what it gives is written as the control's Font
+// group in one step.
+void PropertiesWindow::chooseFont(vbproject::Control* control) {
+    if (!control || !designer_)
+        return;
+    QFont font;
+    try {
+        font.setFamily(control->designProperty(QStringLiteral("Font.Name")).toString());
+        const double size = control->designProperty(QStringLiteral("Font.Size")).toDouble();
+        if (size > 0)
+            font.setPointSizeF(size);
+        font.setBold(control->designProperty(QStringLiteral("Font.Bold")).toBool());
+        font.setItalic(control->designProperty(QStringLiteral("Font.Italic")).toBool());
+        font.setUnderline(control->designProperty(QStringLiteral("Font.Underline")).toBool());
+        font.setStrikeOut(control->designProperty(QStringLiteral("Font.Strikethrough")).toBool());
+    } catch (const std::exception&) {
+        // a damaged font line: the dialog starts at the default font
+    }
+    QFontDialog dialog(font, this);
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    if (vb::execModal(&dialog) != QDialog::Accepted)
+        return;
+    const QFont chosen = dialog.currentFont();
+    QVariantMap map;
+    map.insert(QStringLiteral("Name"), chosen.family());
+    map.insert(QStringLiteral("Size"), chosen.pointSizeF() > 0 ? chosen.pointSizeF() : 8.25);
+    map.insert(QStringLiteral("Bold"), chosen.bold());
+    map.insert(QStringLiteral("Italic"), chosen.italic());
+    map.insert(QStringLiteral("Underline"), chosen.underline());
+    map.insert(QStringLiteral("Strikethrough"), chosen.strikeOut());
+    try {
+        designer_->design().setFont(control, map);
+    } catch (const vb::VbError& error) {
+        vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Microsoft Visual Basic"));
     }
 }
 

@@ -38,6 +38,8 @@ private:
     static QString shownValue(const vbproject::Control* control, const vbproject::PropertySpec& spec);
     void apply(const QString& name, const QString& text);
     void stepValue(const QString& name, const QString& shown);
+    // Asks the font dialog (through the modal port) for the control's Font.
+    void chooseFont(vbproject::Control* control);
     void follow(vbproject::Project* project);
     vbproject::Control* shownControl() const;
     // ProjectListener
