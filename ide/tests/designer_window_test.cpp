@@ -7,6 +7,7 @@
 #include "ide/windows/properties_window.h"
 #include "ide/windows/toolbox_window.h"
 #include "platform/core/settings.h"
+#include "platform/testing/qt_test_app.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QFontDialog>
 #include <QTest>
 #include <QToolButton>
+#include <QTabBar>
 #include <QTreeWidget>
 
 using namespace ide;
@@ -343,4 +345,49 @@ TEST_F(IdeWindowTest, TheFontDialogWritesTheFontGroup) {
     modal.then([](QDialog*) { return int(QDialog::Rejected); });
     pressF2OnFont();
     EXPECT_FALSE(form->design().canUndo());
+}
+
+// The Categorized tab lists the properties under their categories' headings, (Name) under Misc;
+// a value edited there is applied as on the Alphabetic tab.
+TEST_F(IdeWindowTest, ThePropertiesWindowListsByCategory) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    w->select({go});
+    PropertiesWindow* properties = main->propertiesWindow();
+    QTreeWidget* table = properties->table();
+    properties->viewTabs()->setCurrentIndex(1);
+    EXPECT_EQ(properties->viewTabs()->tabText(1), QStringLiteral("Categorized"));
+    QStringList headings;
+    for (int i = 0; i < table->topLevelItemCount(); ++i)
+        headings << table->topLevelItem(i)->text(0);
+    EXPECT_EQ(headings, (QStringList{"Appearance", "Behavior", "Font", "Misc", "Position"}));
+    const auto under = [&](const char* name) {
+        const QList<QTreeWidgetItem*> found =
+            table->findItems(QLatin1String(name), Qt::MatchExactly | Qt::MatchRecursive);
+        for (QTreeWidgetItem* item : found)
+            if (item->parent())
+                return std::make_pair(item, item->parent()->text(0));
+        return std::make_pair(static_cast<QTreeWidgetItem*>(nullptr), QString());
+    };
+    const struct {
+        const char* property;
+        const char* category;
+    } cases[] = {{"(Name)", "Misc"},     {"Caption", "Appearance"}, {"Left", "Position"},
+                 {"TabIndex", "Behavior"}, {"Font", "Font"},        {"Cancel", "Misc"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(under(c.property).second, QLatin1String(c.category)) << c.property;
+
+    QTreeWidgetItem* caption = under("Caption").first;
+    ASSERT_TRUE(caption);
+    caption->setText(1, QStringLiteral("Go on"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return go->Property(QStringLiteral("Caption")).toString() == "Go on"; },
+                                vb::testing::kWindowManagerWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return under("Caption").first && under("Caption").first->text(1) == "Go on"; },
+                                vb::testing::kWindowManagerWaitMs));
+
+    properties->viewTabs()->setCurrentIndex(0);
+    EXPECT_EQ(table->topLevelItem(0)->text(0), QStringLiteral("(Name)"));
+    EXPECT_EQ(table->topLevelItem(0)->childCount(), 0);
 }
