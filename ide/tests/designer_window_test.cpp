@@ -391,3 +391,38 @@ TEST_F(IdeWindowTest, ThePropertiesWindowListsByCategory) {
     EXPECT_EQ(table->topLevelItem(0)->text(0), QStringLiteral("(Name)"));
     EXPECT_EQ(table->topLevelItem(0)->childCount(), 0);
 }
+
+// With no control selected, the form's own handles (right, corner, bottom) size it, snapped to
+// the grid, as one undo step.
+TEST_F(IdeWindowTest, TheFormIsSizedByItsHandles) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    w->select({});
+    QTest::keyRelease(w, Qt::Key_Control);
+    const struct {
+        const char* what;
+        QPoint handle; // pixels from the drawing's bottom right
+        QSize client;  // ClientWidth, ClientHeight afterwards (4200 x 2400 before)
+    } cases[] = {
+        {"corner", {-3, -3}, {4680, 2640}},
+        {"right", {-3, -80}, {4680, 2400}},
+        {"bottom", {-140, -3}, {4200, 2640}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint from = QPoint(w->canvas()->width(), w->canvas()->height()) + c.handle;
+        QTest::mousePress(w->canvas(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(w->canvas(), from + QPoint(16, 8));
+        QTest::mouseMove(w->canvas(), from + QPoint(31, 17)); // 465 x 255 twips, snapped to 480 x 240
+        QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, from + QPoint(31, 17));
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientWidth")).toInt(), c.client.width());
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientHeight")).toInt(), c.client.height());
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("Width")).toInt(), c.client.width() + 120);
+        EXPECT_EQ(w->canvas()->width(), c.client.width() / 15);
+        form->design().undo();
+        EXPECT_FALSE(form->design().canUndo());
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientWidth")).toInt(), 4200);
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientHeight")).toInt(), 2400);
+    }
+}

@@ -60,6 +60,14 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const bool one = window_->selection_.size() == 1;
+        if (window_->selection_.isEmpty() && window_->tool_.isEmpty()) {
+            // The form's own handles, hollow as VB draws them for the form.
+            p.setPen(Qt::black);
+            p.setBrush(Qt::white);
+            for (const QRect& h : window_->formHandles())
+                if (!h.isNull())
+                    p.drawRect(h.adjusted(0, 0, -1, -1));
+        }
         for (vbproject::Control* c : window_->selection_) {
             for (const QRect& h : window_->handles(c)) {
                 // The handles of a single selection are filled, of a group hollow, as VB draws them.
@@ -243,12 +251,20 @@ QList<QRect> FormWindow::handles(const vbproject::Control* control) const {
             QRect(rx, by, h, h), QRect(cx, by, h, h), QRect(l, by, h, h), QRect(l, cy, h, h)};
 }
 
+QList<QRect> FormWindow::formHandles() const {
+    const int h = kHandle;
+    const int rx = canvas_->width() - h, by = canvas_->height() - h;
+    const int cx = canvas_->width() / 2 - h / 2, cy = canvas_->height() / 2 - h / 2;
+    return {QRect(), QRect(), QRect(), QRect(rx, cy, h, h), QRect(rx, by, h, h), QRect(cx, by, h, h), QRect(),
+            QRect()};
+}
+
 int FormWindow::handleAt(const QPoint& point) const {
-    if (selection_.size() != 1)
+    if (selection_.size() > 1)
         return -1;
-    const QList<QRect> list = handles(selection_.first());
+    const QList<QRect> list = selection_.isEmpty() ? formHandles() : handles(selection_.first());
     for (int i = 0; i < list.size(); ++i)
-        if (list[i].adjusted(-1, -1, 1, 1).contains(point))
+        if (!list[i].isNull() && list[i].adjusted(-1, -1, 1, 1).contains(point))
             return i;
     return -1;
 }
@@ -312,6 +328,11 @@ void FormWindow::press(QMouseEvent* event) {
         return;
     }
     handle_ = handleAt(at);
+    if (handle_ >= 0 && selection_.isEmpty()) {
+        drag_ = Drag::FormSize;
+        formBefore_ = QSize(designer_->scaleWidth(), designer_->scaleHeight());
+        return;
+    }
     if (handle_ >= 0) {
         drag_ = Drag::Size;
     } else {
@@ -371,6 +392,16 @@ void FormWindow::moveTo(const QPoint& point) {
                 bottom = std::max(snap(bottom + delta.y()), top);
             design.setGeometry(selection_.first(), QRect(left, top, right - left, bottom - top));
         }
+        break;
+    }
+    case Drag::FormSize: {
+        if (!gesture_)
+            gesture_.emplace(design, QStringLiteral("Size"));
+        // Never smaller than one grid step.
+        const int least = grid_.align ? grid_.size : kTwipsPerPixel;
+        const int width = handle_ == 5 ? formBefore_.width() : snap(formBefore_.width() + delta.x());
+        const int height = handle_ == 3 ? formBefore_.height() : snap(formBefore_.height() + delta.y());
+        design.setFormSize(QSize(std::max(least, width), std::max(least, height)));
         break;
     }
     case Drag::Band:

@@ -80,7 +80,7 @@ protected:
 
 private:
     class Overlay;
-    enum class Drag { None, Move, Size, Band, Draw };
+    enum class Drag { None, Move, Size, Band, Draw, FormSize };
 
     // ProjectListener
     void controlAdded(vbproject::Control& control) override;
@@ -95,6 +95,9 @@ private:
     // The handle (0 top left, clockwise to 7 left) of the one selected control under a point, or -1.
     int handleAt(const QPoint& point) const;
     QList<QRect> handles(const vbproject::Control* control) const;
+    // The form's own handles when no control is selected: right (3), corner (4), bottom (5) at
+    // the edges of its drawing, the others empty.
+    QList<QRect> formHandles() const;
     // The container a point falls in and the point in its twips.
     vbproject::Control* containerAt(const QPoint& point, QPoint* twips) const;
     QPoint canvasOrigin(const vbproject::Control* container) const; // pixels
@@ -115,6 +118,7 @@ private:
     QPoint lastAt_;
     int handle_ = -1;
     QHash<vbproject::Control*, QRect> before_; // twips when the drag began
+    QSize formBefore_;                         // the form's inside when its handle was taken
     std::optional<vbproject::FormDesign::Gesture> gesture_;
 };
 

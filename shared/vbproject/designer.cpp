@@ -1023,6 +1023,35 @@ void FormDesign::resizeBy(const QList<Control*>& controls, const QSize& delta) {
     }
 }
 
+void FormDesign::setFormSize(const QSize& client) {
+    Control* root = designer_->root();
+    const int dw = std::max(0, client.width()) - designer_->scaleWidth();
+    const int dh = std::max(0, client.height()) - designer_->scaleHeight();
+    if (dw == 0 && dh == 0)
+        return;
+    const Gesture gesture(*this, QStringLiteral("Size"));
+    remember(root);
+    const bool twipsScale = root->find(QStringLiteral("ScaleMode")) == nullptr ||
+                            root->designProperty(QStringLiteral("ScaleMode")).toInt() == 1;
+    const struct {
+        const char* name;
+        int delta;
+        bool scale;
+    } lines[] = {{"ClientHeight", dh, false}, {"ClientWidth", dw, false}, {"Height", dh, false},
+                 {"ScaleHeight", dh, true},   {"ScaleWidth", dw, true},   {"Width", dw, false}};
+    for (const auto& l : lines) {
+        const QString name = QString::fromLatin1(l.name);
+        // A value an add-in set stands for its line no longer.
+        root->typed_.removeIf([&](const auto& entry) { return entry.first == name.toLower(); });
+        const PropertyLine* line = root->find(name);
+        if (!line || l.delta == 0 || (l.scale && !twipsScale))
+            continue;
+        const int now = props::parseValue(QStringLiteral("Width"), line->value).toInt();
+        root->storeText(name, QString::number(std::max(0, now + l.delta)));
+    }
+    designer_->project()->notify(&ProjectListener::propertyChanged, *root, QStringLiteral("Width"));
+}
+
 void FormDesign::reparent(Control* control, Control* container, const QPoint& topLeft) {
     Control* target = containerOf(container);
     for (Control* p = target; p; p = p->parent_)

@@ -51,6 +51,9 @@ public:
     void setGeometry(Control* control, const QRect& twips);
     void moveBy(const QList<Control*>& controls, const QPoint& delta);
     void resizeBy(const QList<Control*>& controls, const QSize& delta);
+    // The form's inside (what scaleWidth and scaleHeight give) made `client` twips, as its sizing
+    // handles do: Width, Height and the client and scale lines the file has move by as much.
+    void setFormSize(const QSize& client);
     // Moves a control into another container (null: the form) at `topLeft` there, in front.
     void reparent(Control* control, Control* container, const QPoint& topLeft);
     // Z order: the last child of a container is drawn in front.

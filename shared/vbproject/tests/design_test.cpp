@@ -261,6 +261,19 @@ TEST(FormDesign, EditsSaveReadBackAndUndoAndRedoAsOneStepEach) {
              EXPECT_EQ(d->control(QStringLiteral("lstItems"))->Property(QStringLiteral("Left")).toInt(), 3000);
              EXPECT_EQ(d->control(QStringLiteral("lblTitle"))->Property(QStringLiteral("Left")).toInt(), 3120);
          }},
+        {"the form sized by its handles",
+         [](DesignFixture& f) {
+             f.form->design().setFormSize(QSize(f.form->scaleWidth() + 480, f.form->scaleHeight() + 240));
+         },
+         [](Designer* d) {
+             const struct {
+                 const char* line;
+                 int value;
+             } lines[] = {{"ClientWidth", 6390}, {"ScaleWidth", 6390}, {"Width", 6510},
+                          {"ClientHeight", 4230}, {"ScaleHeight", 4230}, {"Height", 4635}};
+             for (const auto& l : lines)
+                 EXPECT_EQ(d->root()->valueText(QLatin1String(l.line)).toInt(), l.value) << l.line;
+         }},
         {"a property from its enumeration name",
          [](DesignFixture& f) { f.form->design().setProperty(f.control("shpBox"), QStringLiteral("Shape"), "3 - Circle"); },
          [](Designer* d) { EXPECT_EQ(d->control(QStringLiteral("shpBox"))->Property(QStringLiteral("Shape")).toInt(), 3); }},
