@@ -5,6 +5,7 @@
 #include "ide/windows/form_window.h"
 #include "ide/windows/ide_actions.h"
 #include "ide/windows/properties_window.h"
+#include "ide/windows/tab_order_dialog.h"
 #include "ide/windows/toolbox_window.h"
 #include "platform/core/settings.h"
 #include "platform/testing/qt_test_app.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTabBar>
@@ -425,4 +428,41 @@ TEST_F(IdeWindowTest, TheFormIsSizedByItsHandles) {
         EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientWidth")).toInt(), 4200);
         EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientHeight")).toInt(), 2400);
     }
+}
+
+// View > Tab Order lists the controls in their tab order; Up and Down re-order them, OK applies
+// the order as one step, Cancel leaves it.
+TEST_F(IdeWindowTest, TheTabOrderDialogReordersTheControls) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    w->activateWindow();
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    const QList<vbproject::Control*> before = form->design().tabOrder();
+    ASSERT_EQ(before.last(), go);
+    QStringList shown;
+    modal.then([&](QDialog* dialog) {
+        auto* tabs = qobject_cast<TabOrderDialog*>(dialog);
+        if (!tabs)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < tabs->list()->count(); ++i)
+            shown << tabs->list()->item(i)->text();
+        tabs->list()->setCurrentRow(tabs->list()->count() - 1);
+        QTest::mouseClick(tabs->findChild<QPushButton*>(QStringLiteral("cmdUp")), Qt::LeftButton);
+        QTest::mouseClick(tabs->findChild<QPushButton*>(QStringLiteral("cmdUp")), Qt::LeftButton);
+        QTest::mouseClick(tabs->findChild<QPushButton*>(QStringLiteral("cmdDown")), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    (*main->actions())["mnuViewTabOrder"]->trigger();
+    ASSERT_EQ(shown.size(), before.size());
+    EXPECT_EQ(shown.last(), QStringLiteral("%1\tcmdGo").arg(before.size() - 1));
+    EXPECT_EQ(go->Property(QStringLiteral("TabIndex")).toInt(), before.size() - 2);
+    EXPECT_EQ(before[before.size() - 2]->Property(QStringLiteral("TabIndex")).toInt(), before.size() - 1);
+    form->design().undo();
+    EXPECT_FALSE(form->design().canUndo());
+    EXPECT_EQ(form->design().tabOrder(), before);
+
+    modal.then([](QDialog*) { return int(QDialog::Rejected); });
+    (*main->actions())["mnuViewTabOrder"]->trigger();
+    EXPECT_FALSE(form->design().canUndo());
 }

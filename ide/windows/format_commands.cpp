@@ -2,6 +2,8 @@
 
 #include "ide/windows/form_window.h"
 #include "ide/windows/ide_actions.h"
+#include "ide/windows/tab_order_dialog.h"
+#include "platform/qt/modal.h"
 
 #include <QMenu>
 
@@ -57,6 +59,13 @@ FormatCommands::FormatCommands(IdeActions& commands, std::function<FormWindow*()
     commands.setHandler("mnuEditCenterVertically", onForm([](FormWindow& f) { f.centerInForm(false); }));
     commands.setHandler("mnuEditBringToFront", onForm([](FormWindow& f) { f.bringToFront(); }));
     commands.setHandler("mnuEditSendToBack", onForm([](FormWindow& f) { f.sendToBack(); }));
+    // The Tab Order dialog: the order it gives is one step.
+    commands.setHandler("mnuViewTabOrder", onForm([](FormWindow& f) {
+        vbproject::FormDesign& design = f.designer()->design();
+        TabOrderDialog dialog(design.tabOrder(), &f);
+        if (vb::execModal(&dialog) == QDialog::Accepted)
+            design.setTabOrder(dialog.order());
+    }));
 }
 
 void FormatCommands::addMenu(QMenu* edit) const {

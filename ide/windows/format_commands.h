@@ -2,7 +2,8 @@
 // The form designer's Format commands: align the selection to its last selected control, make
 // the selection the same size as it, centre it in its container, bring it to the front or send it
 // to the back. Each is one undo step of the form's design. Their lines are a Format sub-menu of
-// the Edit menu, so the menu bar keeps the order add-ins count on (Add-Ins the seventh).
+// the Edit menu, so the menu bar keeps the order add-ins count on (Add-Ins the seventh). View's
+// Tab Order is here too: it orders the same selection's form.
 #include <QObject>
 #include <functional>
 

@@ -56,6 +56,7 @@ const Command kCommands[] = {
     {"mnuViewProject", "Pro&ject", "Ctrl+R", "Project", QStyle::SP_FileDialogDetailedView, true, true},
     {"mnuViewProperties", "&Properties", "F4", "Properties", QStyle::SP_FileDialogInfoView, true, true},
     {"mnuViewToolbox", "&Toolbox", "", "", kNoIcon, true, true},
+    {"mnuViewTabOrder", "Ta&b Order...", "", "", kNoIcon, true, false},
     {"mnuInsertForm", "&Form", "", "Add Form", QStyle::SP_FileDialogNewFolder, true, true},
     {"mnuInsertModule", "&Module", "", "Add Module", QStyle::SP_FileIcon, true, true},
     {"mnuInsertClass", "&Class Module", "", "Add Class Module", kNoIcon, true, true},

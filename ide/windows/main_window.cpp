@@ -249,7 +249,8 @@ void IdeMainWindow::buildMenus() {
     for (const char* line : {"mnuEditFind", "mnuEditFindNext", "mnuEditFindPrevious", "mnuEditReplace"})
         edit->addAction(c[line]);
     menu("&View", "mnuView",
-         {"mnuViewCode", "mnuViewForm", "", "mnuViewProject", "mnuViewProperties", "mnuViewToolbox"});
+         {"mnuViewCode", "mnuViewForm", "", "mnuViewProject", "mnuViewProperties", "mnuViewToolbox", "",
+          "mnuViewTabOrder"});
     menu("&Insert", "mnuInsert", {"mnuInsertForm", "mnuInsertModule", "mnuInsertClass"});
     // Basic code is not run by this host: the lines are there, disabled, and their tips say why.
     menu("&Run", "mnuRun", {"mnuRunStart", "mnuRunBreak", "mnuRunEnd", "mnuRunRestart"})->setToolTipsVisible(true);

@@ -1175,6 +1175,21 @@ void FormDesign::centerInForm(const QList<Control*>& controls, bool horizontally
     }
 }
 
+void FormDesign::setTabOrder(const QList<Control*>& order) {
+    QList<Control*> all = tabOrder();
+    QList<Control*> wanted;
+    for (Control* c : order)
+        if (all.contains(c) && !wanted.contains(c))
+            wanted.append(c);
+    for (Control* c : all)
+        if (!wanted.contains(c))
+            wanted.append(c);
+    const Gesture gesture(*this, QStringLiteral("Tab Order"));
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        if (wanted[i]->designProperty(QStringLiteral("TabIndex")).toInt() != i)
+            applyValue(wanted[i], QStringLiteral("TabIndex"), int(i));
+}
+
 void FormDesign::setTabIndex(Control* control, int tabIndex) {
     if (!control->hasProperty(QStringLiteral("TabIndex")))
         refuse(QStringLiteral("%1 has no TabIndex").arg(control->name()));

@@ -69,6 +69,10 @@ public:
     // The controls of each container, as a group, in the middle of its inside (the form's scale
     // area, a frame's or picture box's size); `horizontally` false centres them vertically.
     void centerInForm(const QList<Control*>& controls, bool horizontally);
+    // The controls that have a TabIndex, in their tab order; and that order given anew (0, 1, 2
+    // ... down the list; a control left out keeps its place after them), as one step.
+    QList<Control*> tabOrder() const;
+    void setTabOrder(const QList<Control*>& order);
     // Gives a control this TabIndex and moves the others up or down, as VB does.
     void setTabIndex(Control* control, int tabIndex);
     // Sets a property from the text the user typed or chose ("0 - None", "True", "&H8000000F&"):
@@ -110,7 +114,6 @@ private:
     void attach(std::unique_ptr<Control> control, Control* container, size_t position);
     Control* containerOf(Control* container) const; // null means the form
     void renumberTabs();
-    QList<Control*> tabOrder() const;
     void applyValue(Control* control, const QString& name, const QVariant& value);
     QString freeName(const QString& prefix) const;
 
