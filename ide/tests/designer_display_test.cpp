@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <functional>
 
@@ -134,4 +136,52 @@ TEST_F(IdeWindowTest, AButtonDrawnFromTheToolboxIsMovedCaptionedAndSaved) {
                                         "      Top             =   1800\r\n"
                                         "      Width           =   1200\r\n"
                                         "   End\r\n"));
+}
+
+// The Format sub-menu of Edit and the Properties window's Categorized tab, on a real display.
+TEST_F(IdeWindowTest, TheFormatMenuAndTheCategorizedTabShow) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    ASSERT_TRUE(waitUntil([&] { return w->isVisible(); }));
+    w->select({form->control(QStringLiteral("lblNote")), form->control(QStringLiteral("cmdGo"))});
+    const QString shots = qEnvironmentVariable("IDE_SCREENSHOT_DIR");
+    QDir().mkpath(shots);
+    // The picture only: the server draws what was just shown a moment later.
+    const auto picture = [](const QString& file) {
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    };
+
+    auto* edit = main->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+    auto* format = main->findChild<QMenu*>(QStringLiteral("mnuEditFormat"));
+    auto* align = main->findChild<QMenu*>(QStringLiteral("mnuEditAlign"));
+    ASSERT_TRUE(edit && format && align);
+    activate(main.get());
+    edit->popup(main->mapToGlobal(QPoint(40, 20)));
+    ASSERT_TRUE(waitUntil([&] { return edit->isVisible(); }));
+    edit->setActiveAction(format->menuAction());
+    format->popup(edit->mapToGlobal(edit->actionGeometry(format->menuAction()).topRight()));
+    ASSERT_TRUE(waitUntil([&] { return format->isVisible(); }));
+    format->setActiveAction(align->menuAction());
+    align->popup(format->mapToGlobal(format->actionGeometry(align->menuAction()).topRight()));
+    EXPECT_TRUE(waitUntil([&] { return align->isVisible(); }));
+    if (!shots.isEmpty())
+        picture(shots + QStringLiteral("/format-menu.png"));
+    align->close();
+    format->close();
+    edit->close();
+
+    w->select({form->control(QStringLiteral("cmdGo"))});
+    PropertiesWindow* properties = main->propertiesWindow();
+    activate(properties);
+    properties->viewTabs()->setCurrentIndex(1);
+    EXPECT_TRUE(waitUntil([&] { return properties->table()->topLevelItemCount() > 0 &&
+                                       properties->table()->topLevelItem(0)->text(0) == "Appearance"; }));
+    if (!shots.isEmpty())
+        picture(shots + QStringLiteral("/properties-categorized.png"));
+    properties->viewTabs()->setCurrentIndex(0);
+    EXPECT_TRUE(waitUntil([&] { return properties->table()->topLevelItem(0)->text(0) == "(Name)"; }));
+    if (!shots.isEmpty())
+        picture(shots + QStringLiteral("/properties-alphabetic.png"));
 }

@@ -5,14 +5,23 @@
 #include "ide/windows/form_window.h"
 #include "ide/windows/ide_actions.h"
 #include "ide/windows/properties_window.h"
+#include "ide/windows/tab_order_dialog.h"
 #include "ide/windows/toolbox_window.h"
+#include "platform/core/settings.h"
+#include "platform/testing/qt_test_app.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTabBar>
 #include <QTreeWidget>
 
 using namespace ide;
@@ -188,4 +197,272 @@ TEST_F(IdeWindowTest, TheEditMenuReordersTheSelection) {
     form->design().undo();
     EXPECT_EQ(form->root()->children().front().get(), note);
     EXPECT_TRUE((*main->actions())["mnuEditBringToFront"]);
+}
+
+// The Format commands work on the active form window's selection, the control selected last
+// leading, one undo step each; their lines are a sub-menu of Edit, so Add-Ins stays the seventh menu.
+TEST_F(IdeWindowTest, TheFormatCommandsArrangeTheSelection) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* note = form->control(QStringLiteral("lblNote"));
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    vbproject::FormDesign& design = form->design();
+    const QRect noteWas = design.geometry(note);
+    const QRect goWas(2760, 1440, 1215, 375);
+    ASSERT_EQ(design.geometry(go), goWas);
+    const struct {
+        const char* command;
+        QRect note;
+        int goTop;
+    } cases[] = {
+        {"mnuEditAlignRights", {2640, 240, 1335, 375}, 1440},
+        {"mnuEditAlignBottoms", {2760, 1440, 1335, 375}, 1440},
+        {"mnuEditSameBoth", {2760, 240, 1215, 375}, 1440},
+        // Both as a group (240 to 1815) in the middle of the form's 2400.
+        {"mnuEditCenterVertically", {2760, 412, 1335, 375}, 1612},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        w->select({note, go});
+        w->activateWindow();
+        (*main->actions())[c.command]->trigger();
+        EXPECT_EQ(design.geometry(note), c.note);
+        EXPECT_EQ(design.geometry(go).top(), c.goTop);
+        (*main->actions())["mnuEditUndo"]->trigger();
+        EXPECT_EQ(design.geometry(note), noteWas);
+        EXPECT_EQ(design.geometry(go), goWas);
+        EXPECT_FALSE(design.canUndo());
+    }
+
+    QMenu* format = main->findChild<QMenu*>(QStringLiteral("mnuEditFormat"));
+    ASSERT_TRUE(format);
+    QStringList lines;
+    for (QAction* a : format->actions())
+        lines << a->text();
+    EXPECT_EQ(lines, (QStringList{"&Align", "&Make Same Size", "&Center in Form", "&Order"}));
+    QMenu* order = main->findChild<QMenu*>(QStringLiteral("mnuEditOrder"));
+    ASSERT_TRUE(order);
+    EXPECT_TRUE(order->actions().contains((*main->actions())["mnuEditBringToFront"]));
+    const QList<QAction*> bar = main->menuBar()->actions();
+    ASSERT_GT(bar.size(), 6);
+    EXPECT_EQ(bar[6]->text(), QStringLiteral("&Add-Ins"));
+}
+
+// The design grid is the host's setting, read by each form window opened: its step moves and
+// snaps the controls; a damaged value keeps the default.
+TEST_F(IdeWindowTest, TheDesignGridComesFromTheSettings) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    const struct {
+        const char* show;
+        const char* align;
+        const char* size;
+        bool shown;
+        int step; // twips a Ctrl+Right moves cmdGo
+    } cases[] = {
+        {"False", "True", "60", false, 60},
+        {"True", "False", "60", true, 15},  // no grid to align to: a pixel a key
+        {"maybe", "", "-5", true, 120},     // damaged: the defaults
+        {"True", "True", "999999", true, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        vb::SaveSetting(QStringLiteral("vbide"), QStringLiteral("Designer"), QStringLiteral("ShowGrid"),
+                        QString::fromLatin1(c.show));
+        vb::SaveSetting(QStringLiteral("vbide"), QStringLiteral("Designer"), QStringLiteral("AlignToGrid"),
+                        QString::fromLatin1(c.align));
+        vb::SaveSetting(QStringLiteral("vbide"), QStringLiteral("Designer"), QStringLiteral("GridSize"),
+                        QString::fromLatin1(c.size));
+        FormWindow w(form, nullptr);
+        EXPECT_EQ(w.grid().show, c.shown);
+        const int left = form->design().geometry(go).left();
+        w.select({go});
+        QTest::keyClick(&w, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(form->design().geometry(go).left(), left + c.step);
+    }
+    // What the window is given is what the next one takes.
+    FormWindow::Grid grid;
+    grid.size = 240;
+    grid.save();
+    EXPECT_EQ(FormWindow::Grid::load().size, 240);
+    EXPECT_TRUE(FormWindow::Grid::load().show);
+    vb::DeleteSetting(QStringLiteral("vbide"), QStringLiteral("Designer"));
+}
+
+// F2 (or a double-click) on Font opens the font dialog at the control's font; what it gives is
+// the control's Font group, one undo step; Cancel changes nothing.
+TEST_F(IdeWindowTest, TheFontDialogWritesTheFontGroup) {
+    const QString path = openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* note = form->control(QStringLiteral("lblNote"));
+    w->select({note});
+    PropertiesWindow* properties = main->propertiesWindow();
+    QTreeWidget* table = properties->table();
+    const auto pressF2OnFont = [&] {
+        table->setCurrentItem(row(properties, QStringLiteral("Font")), 1);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_F2);
+    };
+    QFont started;
+    QFont given; // what the dialog gives back (the platform's fonts may lack a style asked for)
+    modal.then([&](QDialog* dialog) {
+        auto* fonts = qobject_cast<QFontDialog*>(dialog);
+        if (!fonts)
+            return int(QDialog::Rejected);
+        started = fonts->currentFont();
+        QFont font = started;
+        font.setPointSize(14);
+        font.setItalic(true);
+        font.setBold(false);
+        fonts->setCurrentFont(font);
+        given = fonts->currentFont();
+        return int(QDialog::Accepted);
+    });
+    pressF2OnFont();
+    EXPECT_TRUE(started.bold()); // the dialog began at the label's bold 12 point
+    EXPECT_EQ(started.pointSize(), 12);
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Size")).toDouble(), 14.0);
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Name")).toString(), given.family());
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Italic")).toBool(), given.italic());
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Bold")).toBool(), given.bold());
+    ASSERT_TRUE(main->saveProject());
+    QFile file(QFileInfo(path).absolutePath() + QStringLiteral("/forms/frmNest.frm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("      BeginProperty Font \r\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("         size            =   14\r\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains(given.bold() ? "         weight          =   700\r\n"
+                                            : "         weight          =   400\r\n"))
+        << saved.constData();
+    EXPECT_TRUE(saved.contains(given.italic() ? "         italic          =   -1  'True\r\n"
+                                              : "         italic          =   0   'False\r\n"))
+        << saved.constData();
+    form->design().undo();
+    EXPECT_EQ(note->Property(QStringLiteral("Font.Size")).toDouble(), 12.0);
+    EXPECT_TRUE(note->Property(QStringLiteral("Font.Bold")).toBool());
+    EXPECT_FALSE(form->design().canUndo());
+
+    modal.then([](QDialog*) { return int(QDialog::Rejected); });
+    pressF2OnFont();
+    EXPECT_FALSE(form->design().canUndo());
+}
+
+// The Categorized tab lists the properties under their categories' headings, (Name) under Misc;
+// a value edited there is applied as on the Alphabetic tab.
+TEST_F(IdeWindowTest, ThePropertiesWindowListsByCategory) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    w->select({go});
+    PropertiesWindow* properties = main->propertiesWindow();
+    QTreeWidget* table = properties->table();
+    properties->viewTabs()->setCurrentIndex(1);
+    EXPECT_EQ(properties->viewTabs()->tabText(1), QStringLiteral("Categorized"));
+    QStringList headings;
+    for (int i = 0; i < table->topLevelItemCount(); ++i)
+        headings << table->topLevelItem(i)->text(0);
+    EXPECT_EQ(headings, (QStringList{"Appearance", "Behavior", "Font", "Misc", "Position"}));
+    const auto under = [&](const char* name) {
+        const QList<QTreeWidgetItem*> found =
+            table->findItems(QLatin1String(name), Qt::MatchExactly | Qt::MatchRecursive);
+        for (QTreeWidgetItem* item : found)
+            if (item->parent())
+                return std::make_pair(item, item->parent()->text(0));
+        return std::make_pair(static_cast<QTreeWidgetItem*>(nullptr), QString());
+    };
+    const struct {
+        const char* property;
+        const char* category;
+    } cases[] = {{"(Name)", "Misc"},     {"Caption", "Appearance"}, {"Left", "Position"},
+                 {"TabIndex", "Behavior"}, {"Font", "Font"},        {"Cancel", "Misc"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(under(c.property).second, QLatin1String(c.category)) << c.property;
+
+    QTreeWidgetItem* caption = under("Caption").first;
+    ASSERT_TRUE(caption);
+    caption->setText(1, QStringLiteral("Go on"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return go->Property(QStringLiteral("Caption")).toString() == "Go on"; },
+                                vb::testing::kWindowManagerWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return under("Caption").first && under("Caption").first->text(1) == "Go on"; },
+                                vb::testing::kWindowManagerWaitMs));
+
+    properties->viewTabs()->setCurrentIndex(0);
+    EXPECT_EQ(table->topLevelItem(0)->text(0), QStringLiteral("(Name)"));
+    EXPECT_EQ(table->topLevelItem(0)->childCount(), 0);
+}
+
+// With no control selected, the form's own handles (right, corner, bottom) size it, snapped to
+// the grid, as one undo step.
+TEST_F(IdeWindowTest, TheFormIsSizedByItsHandles) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    w->select({});
+    QTest::keyRelease(w, Qt::Key_Control);
+    const struct {
+        const char* what;
+        QPoint handle; // pixels from the drawing's bottom right
+        QSize client;  // ClientWidth, ClientHeight afterwards (4200 x 2400 before)
+    } cases[] = {
+        {"corner", {-3, -3}, {4680, 2640}},
+        {"right", {-3, -80}, {4680, 2400}},
+        {"bottom", {-140, -3}, {4200, 2640}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint from = QPoint(w->canvas()->width(), w->canvas()->height()) + c.handle;
+        QTest::mousePress(w->canvas(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(w->canvas(), from + QPoint(16, 8));
+        QTest::mouseMove(w->canvas(), from + QPoint(31, 17)); // 465 x 255 twips, snapped to 480 x 240
+        QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, from + QPoint(31, 17));
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientWidth")).toInt(), c.client.width());
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientHeight")).toInt(), c.client.height());
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("Width")).toInt(), c.client.width() + 120);
+        EXPECT_EQ(w->canvas()->width(), c.client.width() / 15);
+        form->design().undo();
+        EXPECT_FALSE(form->design().canUndo());
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientWidth")).toInt(), 4200);
+        EXPECT_EQ(form->root()->valueText(QStringLiteral("ClientHeight")).toInt(), 2400);
+    }
+}
+
+// View > Tab Order lists the controls in their tab order; Up and Down re-order them, OK applies
+// the order as one step, Cancel leaves it.
+TEST_F(IdeWindowTest, TheTabOrderDialogReordersTheControls) {
+    openNested();
+    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    FormWindow* w = main->openFormWindow(form);
+    w->activateWindow();
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    const QList<vbproject::Control*> before = form->design().tabOrder();
+    ASSERT_EQ(before.last(), go);
+    QStringList shown;
+    modal.then([&](QDialog* dialog) {
+        auto* tabs = qobject_cast<TabOrderDialog*>(dialog);
+        if (!tabs)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < tabs->list()->count(); ++i)
+            shown << tabs->list()->item(i)->text();
+        tabs->list()->setCurrentRow(tabs->list()->count() - 1);
+        QTest::mouseClick(tabs->findChild<QPushButton*>(QStringLiteral("cmdUp")), Qt::LeftButton);
+        QTest::mouseClick(tabs->findChild<QPushButton*>(QStringLiteral("cmdUp")), Qt::LeftButton);
+        QTest::mouseClick(tabs->findChild<QPushButton*>(QStringLiteral("cmdDown")), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    (*main->actions())["mnuViewTabOrder"]->trigger();
+    ASSERT_EQ(shown.size(), before.size());
+    EXPECT_EQ(shown.last(), QStringLiteral("%1\tcmdGo").arg(before.size() - 1));
+    EXPECT_EQ(go->Property(QStringLiteral("TabIndex")).toInt(), before.size() - 2);
+    EXPECT_EQ(before[before.size() - 2]->Property(QStringLiteral("TabIndex")).toInt(), before.size() - 1);
+    form->design().undo();
+    EXPECT_FALSE(form->design().canUndo());
+    EXPECT_EQ(form->design().tabOrder(), before);
+
+    modal.then([](QDialog*) { return int(QDialog::Rejected); });
+    (*main->actions())["mnuViewTabOrder"]->trigger();
+    EXPECT_FALSE(form->design().canUndo());
 }

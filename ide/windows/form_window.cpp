@@ -3,6 +3,7 @@
 #include "ide/core/event_procedures.h"
 #include "ide/windows/main_window.h"
 #include "platform/core/ports.h"
+#include "platform/core/settings.h"
 #include "shared/vbproject/controlclass.h"
 #include "shared/vbproject/designer.h"
 #include "shared/vbproject/project.h"
@@ -59,6 +60,14 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const bool one = window_->selection_.size() == 1;
+        if (window_->selection_.isEmpty() && window_->tool_.isEmpty()) {
+            // The form's own handles, hollow as VB draws them for the form.
+            p.setPen(Qt::black);
+            p.setBrush(Qt::white);
+            for (const QRect& h : window_->formHandles())
+                if (!h.isNull())
+                    p.drawRect(h.adjusted(0, 0, -1, -1));
+        }
         for (vbproject::Control* c : window_->selection_) {
             for (const QRect& h : window_->handles(c)) {
                 // The handles of a single selection are filled, of a group hollow, as VB draws them.
@@ -91,6 +100,7 @@ FormWindow::FormWindow(vbproject::Designer* designer, QWidget* owner)
     overlay_ = new Overlay(this);
     canvas_->installEventFilter(this);
     canvas_->setMouseTracking(true);
+    setGrid(Grid::load());
     refresh();
 }
 
@@ -124,6 +134,12 @@ void FormWindow::propertyChanged(vbproject::Control& control, const QString& nam
     (void)name;
     if (control.designer() == designer_)
         refresh();
+}
+
+// Undo and Redo follow once the step is recorded, not only at the notices made inside it.
+void FormWindow::designStepped(vbproject::Designer& designer) {
+    if (&designer == designer_)
+        emit designEdited();
 }
 
 void FormWindow::componentRenamed(vbproject::Component& component, const QString& oldName) {
@@ -166,9 +182,46 @@ void FormWindow::setTool(const QString& className, bool keep) {
 }
 
 int FormWindow::snap(int twips) const {
-    if (!snap_)
+    if (!grid_.align)
         return twips;
-    return int(std::lround(double(twips) / kGrid)) * kGrid;
+    return int(std::lround(double(twips) / grid_.size)) * grid_.size;
+}
+
+namespace {
+const QString kSettingsApp = QStringLiteral("vbide");
+const QString kGridSection = QStringLiteral("Designer");
+constexpr int kLargestGrid = 1200;
+} // namespace
+
+FormWindow::Grid FormWindow::Grid::load() {
+    Grid grid;
+    const auto flag = [](const char* key, bool fallback) {
+        const QString text = vb::GetSetting(kSettingsApp, kGridSection, QString::fromLatin1(key)).trimmed();
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+        return fallback;
+    };
+    grid.show = flag("ShowGrid", grid.show);
+    grid.align = flag("AlignToGrid", grid.align);
+    bool ok = false;
+    const int size = vb::GetSetting(kSettingsApp, kGridSection, QStringLiteral("GridSize")).trimmed().toInt(&ok);
+    if (ok && size >= kTwipsPerPixel && size <= kLargestGrid)
+        grid.size = size;
+    return grid;
+}
+
+void FormWindow::Grid::save() const {
+    const auto text = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
+    vb::SaveSetting(kSettingsApp, kGridSection, QStringLiteral("ShowGrid"), text(show));
+    vb::SaveSetting(kSettingsApp, kGridSection, QStringLiteral("AlignToGrid"), text(align));
+    vb::SaveSetting(kSettingsApp, kGridSection, QStringLiteral("GridSize"), QString::number(size));
+}
+
+void FormWindow::setGrid(const Grid& grid) {
+    grid_ = grid;
+    canvas_->setDesignGrid(grid_.show, grid_.size);
 }
 
 QPoint FormWindow::canvasOrigin(const vbproject::Control* container) const {
@@ -198,12 +251,20 @@ QList<QRect> FormWindow::handles(const vbproject::Control* control) const {
             QRect(rx, by, h, h), QRect(cx, by, h, h), QRect(l, by, h, h), QRect(l, cy, h, h)};
 }
 
+QList<QRect> FormWindow::formHandles() const {
+    const int h = kHandle;
+    const int rx = canvas_->width() - h, by = canvas_->height() - h;
+    const int cx = canvas_->width() / 2 - h / 2, cy = canvas_->height() / 2 - h / 2;
+    return {QRect(), QRect(), QRect(), QRect(rx, cy, h, h), QRect(rx, by, h, h), QRect(cx, by, h, h), QRect(),
+            QRect()};
+}
+
 int FormWindow::handleAt(const QPoint& point) const {
-    if (selection_.size() != 1)
+    if (selection_.size() > 1)
         return -1;
-    const QList<QRect> list = handles(selection_.first());
+    const QList<QRect> list = selection_.isEmpty() ? formHandles() : handles(selection_.first());
     for (int i = 0; i < list.size(); ++i)
-        if (list[i].adjusted(-1, -1, 1, 1).contains(point))
+        if (!list[i].isNull() && list[i].adjusted(-1, -1, 1, 1).contains(point))
             return i;
     return -1;
 }
@@ -267,6 +328,11 @@ void FormWindow::press(QMouseEvent* event) {
         return;
     }
     handle_ = handleAt(at);
+    if (handle_ >= 0 && selection_.isEmpty()) {
+        drag_ = Drag::FormSize;
+        formBefore_ = QSize(designer_->scaleWidth(), designer_->scaleHeight());
+        return;
+    }
     if (handle_ >= 0) {
         drag_ = Drag::Size;
     } else {
@@ -326,6 +392,16 @@ void FormWindow::moveTo(const QPoint& point) {
                 bottom = std::max(snap(bottom + delta.y()), top);
             design.setGeometry(selection_.first(), QRect(left, top, right - left, bottom - top));
         }
+        break;
+    }
+    case Drag::FormSize: {
+        if (!gesture_)
+            gesture_.emplace(design, QStringLiteral("Size"));
+        // Never smaller than one grid step.
+        const int least = grid_.align ? grid_.size : kTwipsPerPixel;
+        const int width = handle_ == 5 ? formBefore_.width() : snap(formBefore_.width() + delta.x());
+        const int height = handle_ == 3 ? formBefore_.height() : snap(formBefore_.height() + delta.y());
+        design.setFormSize(QSize(std::max(least, width), std::max(least, height)));
         break;
     }
     case Drag::Band:
@@ -398,7 +474,7 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // One grid step a key (a twip's pixel when the grid is off), one undo step a key.
-    const int by = snap_ ? kGrid : kTwipsPerPixel;
+    const int by = grid_.align ? grid_.size : kTwipsPerPixel;
     try {
         if (shift)
             designer_->design().resizeBy(selection_, QSize(step.x() * by, step.y() * by));
@@ -449,6 +525,18 @@ void FormWindow::sendToBack() {
     // Sent one by one to the back, the last first, so they keep their order among themselves.
     for (auto it = selection_.crbegin(); it != selection_.crend(); ++it)
         designer_->design().sendToBack(*it);
+}
+
+void FormWindow::align(vbproject::FormDesign::Align edge) {
+    designer_->design().align(selection_, edge);
+}
+
+void FormWindow::makeSameSize(vbproject::FormDesign::SameSize which) {
+    designer_->design().makeSameSize(selection_, which);
+}
+
+void FormWindow::centerInForm(bool horizontally) {
+    designer_->design().centerInForm(selection_, horizontally);
 }
 
 void FormWindow::copy() {

@@ -19,8 +19,17 @@ namespace ide {
 class FormWindow final : public QWidget, private vbproject::ProjectListener {
     Q_OBJECT
 public:
-    // The design grid's step, in twips.
+    // The design grid's step by default, in twips.
     static constexpr int kGrid = 120;
+    // The design grid as the host's settings keep it (section "Designer": ShowGrid, AlignToGrid
+    // as "True"/"False", GridSize in twips); every form window opened takes it.
+    struct Grid {
+        bool show = true;
+        bool align = true;
+        int size = kGrid;
+        static Grid load(); // a damaged or missing value keeps its default
+        void save() const;
+    };
 
     FormWindow(vbproject::Designer* designer, QWidget* owner);
     ~FormWindow() override;
@@ -37,7 +46,9 @@ public:
     QString tool() const { return tool_; }
     // Adds a control of the class at its default size in the middle of the form.
     void addInMiddle(const QString& className);
-    void setSnapToGrid(bool snap) { snap_ = snap; }
+    void setSnapToGrid(bool snap) { grid_.align = snap; }
+    void setGrid(const Grid& grid);
+    const Grid& grid() const { return grid_; }
 
     void undo();
     void redo();
@@ -48,6 +59,10 @@ public:
     // The selection in front of (behind) the other controls of its container, as one step.
     void bringToFront();
     void sendToBack();
+    // The Format commands on the selection, the control selected last leading; one step each.
+    void align(vbproject::FormDesign::Align edge);
+    void makeSameSize(vbproject::FormDesign::SameSize which);
+    void centerInForm(bool horizontally);
 
 signals:
     void controlSelected(vbproject::Control* control); // null: the form
@@ -65,13 +80,14 @@ protected:
 
 private:
     class Overlay;
-    enum class Drag { None, Move, Size, Band, Draw };
+    enum class Drag { None, Move, Size, Band, Draw, FormSize };
 
     // ProjectListener
     void controlAdded(vbproject::Control& control) override;
     void controlRemoved(vbproject::Control& control) override;
     void propertyChanged(vbproject::Control& control, const QString& name) override;
     void componentRenamed(vbproject::Component& component, const QString& oldName) override;
+    void designStepped(vbproject::Designer& designer) override;
 
     void press(QMouseEvent* event);
     void moveTo(const QPoint& point);
@@ -79,6 +95,9 @@ private:
     // The handle (0 top left, clockwise to 7 left) of the one selected control under a point, or -1.
     int handleAt(const QPoint& point) const;
     QList<QRect> handles(const vbproject::Control* control) const;
+    // The form's own handles when no control is selected: right (3), corner (4), bottom (5) at
+    // the edges of its drawing, the others empty.
+    QList<QRect> formHandles() const;
     // The container a point falls in and the point in its twips.
     vbproject::Control* containerAt(const QPoint& point, QPoint* twips) const;
     QPoint canvasOrigin(const vbproject::Control* container) const; // pixels
@@ -92,13 +111,14 @@ private:
     QList<vbproject::Control*> selection_;
     QString tool_;
     bool keepTool_ = false;
-    bool snap_ = true;
+    Grid grid_;
 
     Drag drag_ = Drag::None;
     QPoint pressAt_;
     QPoint lastAt_;
     int handle_ = -1;
     QHash<vbproject::Control*, QRect> before_; // twips when the drag began
+    QSize formBefore_;                         // the form's inside when its handle was taken
     std::optional<vbproject::FormDesign::Gesture> gesture_;
 };
 

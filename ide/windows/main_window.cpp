@@ -6,6 +6,7 @@
 #include "ide/windows/addin_wait.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/find_commands.h"
+#include "ide/windows/format_commands.h"
 #include "ide/windows/form_window.h"
 #include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_help.h"
@@ -142,14 +143,7 @@ void IdeMainWindow::buildMenus() {
     c.setHandler("mnuEditCut", onEditor(&CodeEditor::cut, &FormWindow::cut));
     c.setHandler("mnuEditCopy", onEditor(&CodeEditor::copy, &FormWindow::copy));
     c.setHandler("mnuEditPaste", onEditor(&CodeEditor::pasteClipboard, &FormWindow::paste));
-    c.setHandler("mnuEditBringToFront", [this] {
-        if (FormWindow* form = windows_->activeFormWindow())
-            form->bringToFront();
-    });
-    c.setHandler("mnuEditSendToBack", [this] {
-        if (FormWindow* form = windows_->activeFormWindow())
-            form->sendToBack();
-    });
+    auto* format = new FormatCommands(c, [this] { return windows_->activeFormWindow(); }, this); // align, size, order
     new FindCommands(this); // Find, Replace, Find Next and Find Previous
     c.setHandler("mnuViewCode", [this] { windows_->viewCode(); });
     c.setHandler("mnuViewForm", [this] { windows_->viewForm(); });
@@ -178,11 +172,15 @@ void IdeMainWindow::buildMenus() {
     fileMenu_->addSeparator();
     fileMenu_->addAction(c["mnuFileExit"]);
     projects_->setRecentMenu(fileMenu_, recentSeparator_);
-    menu("&Edit", "mnuEdit",
-         {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "", "mnuEditBringToFront",
-          "mnuEditSendToBack", "", "mnuEditFind", "mnuEditFindNext", "mnuEditFindPrevious", "mnuEditReplace"});
+    QMenu* edit = menu("&Edit", "mnuEdit",
+                       {"mnuEditUndo", "mnuEditRedo", "", "mnuEditCut", "mnuEditCopy", "mnuEditPaste", ""});
+    format->addMenu(edit);
+    edit->addSeparator();
+    for (const char* line : {"mnuEditFind", "mnuEditFindNext", "mnuEditFindPrevious", "mnuEditReplace"})
+        edit->addAction(c[line]);
     menu("&View", "mnuView",
-         {"mnuViewCode", "mnuViewForm", "", "mnuViewProject", "mnuViewProperties", "mnuViewToolbox"});
+         {"mnuViewCode", "mnuViewForm", "", "mnuViewProject", "mnuViewProperties", "mnuViewToolbox", "",
+          "mnuViewTabOrder"});
     menu("&Insert", "mnuInsert", {"mnuInsertForm", "mnuInsertModule", "mnuInsertClass"});
     // Basic code is not run by this host: the lines are there, disabled, and their tips say why.
     menu("&Run", "mnuRun", {"mnuRunStart", "mnuRunBreak", "mnuRunEnd", "mnuRunRestart"})->setToolTipsVisible(true);

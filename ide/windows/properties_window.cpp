@@ -1,12 +1,16 @@
 #include "ide/windows/properties_window.h"
 
 #include "platform/core/ports.h"
+#include "platform/qt/modal.h"
 #include "shared/vbproject/controlclass.h"
 #include "shared/vbproject/designer.h"
 #include "shared/vbproject/project.h"
 
 #include <QComboBox>
+#include <QFontDialog>
+#include <QMap>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <functional>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -84,6 +88,11 @@ PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setWindowTitle(QStringLiteral("Properties"));
     cboObject_ = new QComboBox(this);
     cboObject_->setObjectName(QStringLiteral("cboObject"));
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("tabView"));
+    tabs_->addTab(QStringLiteral("Alphabetic"));
+    tabs_->addTab(QStringLiteral("Categorized"));
+    tabs_->setExpanding(false);
     table_ = new QTreeWidget(this);
     table_->setObjectName(QStringLiteral("grdProperties"));
     table_->setColumnCount(2);
@@ -95,6 +104,7 @@ PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
     layout->addWidget(cboObject_);
+    layout->addWidget(tabs_);
     layout->addWidget(table_, 1);
     // A double-click edits a text in place but steps a list to its next value, as VB does.
     table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -107,17 +117,21 @@ PropertiesWindow::PropertiesWindow(QWidget* owner) : QWidget(owner, Qt::Tool) {
                                                 return cls ? cls->property(name) : nullptr;
                                             },
                                             this));
+    connect(tabs_, &QTabBar::currentChanged, this, [this] { showControl(shownControl()); });
     connect(table_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         // Applied once the view is done with the item: the change fills the table anew.
         if (column == 1)
             QTimer::singleShot(0, this, [this, name = item->text(0), text = item->text(1)] { apply(name, text); });
     });
     connect(table_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        if (item->childCount() > 0)
+            return; // a category's heading
         vbproject::Control* control = shownControl();
         const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
         const vbproject::PropertySpec* spec = cls ? cls->property(item->text(0)) : nullptr;
         const bool list = spec && (spec->type == vbproject::PropertyType::Boolean ||
-                                   spec->type == vbproject::PropertyType::Enumeration);
+                                   spec->type == vbproject::PropertyType::Enumeration ||
+                                   spec->type == vbproject::PropertyType::Font);
         if (!list) {
             if (item->flags() & Qt::ItemIsEditable)
                 table_->editItem(item, 1);
@@ -158,6 +172,18 @@ void PropertiesWindow::componentRenamed(vbproject::Component& component, const Q
 }
 
 bool PropertiesWindow::eventFilter(QObject* watched, QEvent* event) {
+    // F2 on a font opens the font dialog.
+    if (watched == table_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && table_->currentItem() &&
+        table_->currentItem()->childCount() == 0) {
+        vbproject::Control* control = shownControl();
+        const vbproject::ControlClass* cls = control ? vbproject::controlClass(control->className()) : nullptr;
+        const vbproject::PropertySpec* spec = cls ? cls->property(table_->currentItem()->text(0)) : nullptr;
+        if (spec && spec->type == vbproject::PropertyType::Font) {
+            chooseFont(control);
+            return true;
+        }
+    }
     // Delete clears a picture.
     if (watched == table_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && table_->currentItem()) {
@@ -243,9 +269,37 @@ void PropertiesWindow::showControl(vbproject::Control* control) {
               [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
     rows.prepend({QStringLiteral("(Name)"), control->name()});
     const vbproject::ControlClass* cls = vbproject::controlClass(control->className());
+    // By category: a heading for each (in alphabetical order, as VB lists them), its properties
+    // under it by name; (Name) and what the table does not know go under Misc.
+    const bool byCategory = tabs_->currentIndex() == 1;
+    table_->setRootIsDecorated(byCategory);
+    QMap<QString, QTreeWidgetItem*> headings;
+    if (byCategory) {
+        for (const auto& [name, value] : rows) {
+            const vbproject::PropertySpec* spec = cls ? cls->property(name) : nullptr;
+            const QString category = spec && !spec->category.isEmpty() ? spec->category : QStringLiteral("Misc");
+            headings.insert(category, nullptr);
+        }
+        for (auto it = headings.begin(); it != headings.end(); ++it) {
+            auto* heading = new QTreeWidgetItem(table_, QStringList{it.key()});
+            heading->setFlags(Qt::ItemIsEnabled);
+            heading->setFirstColumnSpanned(true);
+            QFont bold = heading->font(0);
+            bold.setBold(true);
+            heading->setFont(0, bold);
+            heading->setExpanded(true);
+            it.value() = heading;
+        }
+    }
     for (const auto& [name, value] : rows) {
-        auto* item = new QTreeWidgetItem(table_, QStringList{name, value});
         const vbproject::PropertySpec* spec = cls ? cls->property(name) : nullptr;
+        QTreeWidgetItem* item = nullptr;
+        if (byCategory) {
+            const QString category = spec && !spec->category.isEmpty() ? spec->category : QStringLiteral("Misc");
+            item = new QTreeWidgetItem(headings.value(category), QStringList{name, value});
+        } else {
+            item = new QTreeWidgetItem(table_, QStringList{name, value});
+        }
         // Texts and numbers are typed in place, lists chosen from a drop-down (F2 or a key) and
         // stepped by a double-click; fonts and pictures are not typed.
         const bool typed = name == QLatin1String("(Name)") ||
@@ -298,7 +352,9 @@ void PropertiesWindow::stepValue(const QString& name, const QString& shown) {
     const vbproject::PropertySpec* spec = cls ? cls->property(name) : nullptr;
     if (!spec)
         return;
-    if (spec->type == vbproject::PropertyType::Boolean) {
+    if (spec->type == vbproject::PropertyType::Font) {
+        chooseFont(control);
+    } else if (spec->type == vbproject::PropertyType::Boolean) {
         apply(spec->name, shown == QLatin1String("True") ? QStringLiteral("False") : QStringLiteral("True"));
     } else if (spec->type == vbproject::PropertyType::Enumeration && !spec->values.isEmpty()) {
         qsizetype at = 0;
@@ -306,6 +362,47 @@ void PropertiesWindow::stepValue(const QString& name, const QString& shown) {
             if (spec->enumText(spec->values[i].first) == shown)
                 at = (i + 1) % spec->values.size();
         apply(spec->name, QString::number(spec->values[at].first));
+    }
+}
+
+} // namespace ide
+
+namespace ide {
+
+// The font dialog starts at the control's font; what it gives is written as the control's Font
+// group in one step.
+void PropertiesWindow::chooseFont(vbproject::Control* control) {
+    if (!control || !designer_)
+        return;
+    QFont font;
+    try {
+        font.setFamily(control->designProperty(QStringLiteral("Font.Name")).toString());
+        const double size = control->designProperty(QStringLiteral("Font.Size")).toDouble();
+        if (size > 0)
+            font.setPointSizeF(size);
+        font.setBold(control->designProperty(QStringLiteral("Font.Bold")).toBool());
+        font.setItalic(control->designProperty(QStringLiteral("Font.Italic")).toBool());
+        font.setUnderline(control->designProperty(QStringLiteral("Font.Underline")).toBool());
+        font.setStrikeOut(control->designProperty(QStringLiteral("Font.Strikethrough")).toBool());
+    } catch (const std::exception&) {
+        // a damaged font line: the dialog starts at the default font
+    }
+    QFontDialog dialog(font, this);
+    dialog.setWindowTitle(QStringLiteral("Font"));
+    if (vb::execModal(&dialog) != QDialog::Accepted)
+        return;
+    const QFont chosen = dialog.currentFont();
+    QVariantMap map;
+    map.insert(QStringLiteral("Name"), chosen.family());
+    map.insert(QStringLiteral("Size"), chosen.pointSizeF() > 0 ? chosen.pointSizeF() : 8.25);
+    map.insert(QStringLiteral("Bold"), chosen.bold());
+    map.insert(QStringLiteral("Italic"), chosen.italic());
+    map.insert(QStringLiteral("Underline"), chosen.underline());
+    map.insert(QStringLiteral("Strikethrough"), chosen.strikeOut());
+    try {
+        designer_->design().setFont(control, map);
+    } catch (const vb::VbError& error) {
+        vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Microsoft Visual Basic"));
     }
 }
 

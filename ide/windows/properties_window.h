@@ -1,6 +1,6 @@
 #pragma once
 // The properties window: the properties of the selected form or control, (Name) first, then by
-// name. Texts and numbers are typed in place (Return applies, Esc restores), True/False and lists
+// name (or, on the Categorized tab, under their categories). Texts and numbers are typed in place (Return applies, Esc restores), True/False and lists
 // step to their next value on a double-click, Delete clears a picture; every change goes through
 // the form's design edits, and a refused value is told and the old one stays. It follows the
 // project's notices, so a property set by an add-in shows at once.
@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QTabBar;
 class QTreeWidget;
 
 namespace vbproject {
@@ -27,6 +28,8 @@ public:
     void showControl(vbproject::Control* control);
     QTreeWidget* table() const { return table_; }
     QComboBox* objectBox() const { return cboObject_; }
+    // "Alphabetic" (0) and "Categorized" (1).
+    QTabBar* viewTabs() const { return tabs_; }
 
 signals:
     void controlSelected(vbproject::Control* control);
@@ -38,6 +41,8 @@ private:
     static QString shownValue(const vbproject::Control* control, const vbproject::PropertySpec& spec);
     void apply(const QString& name, const QString& text);
     void stepValue(const QString& name, const QString& shown);
+    // Asks the font dialog (through the modal port) for the control's Font.
+    void chooseFont(vbproject::Control* control);
     void follow(vbproject::Project* project);
     vbproject::Control* shownControl() const;
     // ProjectListener
@@ -49,6 +54,7 @@ private:
 
     vbproject::Project* project_ = nullptr; // the project followed
     QComboBox* cboObject_ = nullptr;
+    QTabBar* tabs_ = nullptr;
     QTreeWidget* table_ = nullptr;
     vbproject::Designer* designer_ = nullptr;
 };

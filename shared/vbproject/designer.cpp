@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSize>
 #include <algorithm>
+#include <climits>
 
 namespace vbproject {
 
@@ -783,6 +784,7 @@ void FormDesign::end() {
     done_.push_back(std::move(step));
     undone_.clear();
     designer_->touch();
+    designer_->project()->notify(&ProjectListener::designStepped, *designer_);
 }
 
 void FormDesign::remember(Control* control) {
@@ -842,6 +844,7 @@ void FormDesign::undo() {
     }
     undone_.push_back(std::move(step));
     designer_->touch();
+    designer_->project()->notify(&ProjectListener::designStepped, *designer_);
 }
 
 void FormDesign::redo() {
@@ -865,6 +868,7 @@ void FormDesign::redo() {
     }
     done_.push_back(std::move(step));
     designer_->touch();
+    designer_->project()->notify(&ProjectListener::designStepped, *designer_);
 }
 
 QString FormDesign::freeName(const QString& prefix) const {
@@ -1019,6 +1023,35 @@ void FormDesign::resizeBy(const QList<Control*>& controls, const QSize& delta) {
     }
 }
 
+void FormDesign::setFormSize(const QSize& client) {
+    Control* root = designer_->root();
+    const int dw = std::max(0, client.width()) - designer_->scaleWidth();
+    const int dh = std::max(0, client.height()) - designer_->scaleHeight();
+    if (dw == 0 && dh == 0)
+        return;
+    const Gesture gesture(*this, QStringLiteral("Size"));
+    remember(root);
+    const bool twipsScale = root->find(QStringLiteral("ScaleMode")) == nullptr ||
+                            root->designProperty(QStringLiteral("ScaleMode")).toInt() == 1;
+    const struct {
+        const char* name;
+        int delta;
+        bool scale;
+    } lines[] = {{"ClientHeight", dh, false}, {"ClientWidth", dw, false}, {"Height", dh, false},
+                 {"ScaleHeight", dh, true},   {"ScaleWidth", dw, true},   {"Width", dw, false}};
+    for (const auto& l : lines) {
+        const QString name = QString::fromLatin1(l.name);
+        // A value an add-in set stands for its line no longer.
+        root->typed_.removeIf([&](const auto& entry) { return entry.first == name.toLower(); });
+        const PropertyLine* line = root->find(name);
+        if (!line || l.delta == 0 || (l.scale && !twipsScale))
+            continue;
+        const int now = props::parseValue(QStringLiteral("Width"), line->value).toInt();
+        root->storeText(name, QString::number(std::max(0, now + l.delta)));
+    }
+    designer_->project()->notify(&ProjectListener::propertyChanged, *root, QStringLiteral("Width"));
+}
+
 void FormDesign::reparent(Control* control, Control* container, const QPoint& topLeft) {
     Control* target = containerOf(container);
     for (Control* p = target; p; p = p->parent_)
@@ -1056,6 +1089,105 @@ void FormDesign::sendToBack(Control* control) {
         return;
     detach(control);
     attach(open_->take(control), parent, 0);
+}
+
+void FormDesign::align(const QList<Control*>& controls, Align edge) {
+    if (controls.size() < 2)
+        return;
+    const QRect to = geometry(controls.back());
+    const Gesture gesture(*this, QStringLiteral("Align"));
+    for (qsizetype i = 0; i + 1 < controls.size(); ++i) {
+        Control* c = controls[i];
+        if (c->isRoot())
+            continue;
+        QRect r = geometry(c);
+        switch (edge) {
+        case Align::Lefts:
+            r.moveLeft(to.left());
+            break;
+        case Align::Centers:
+            r.moveLeft(to.left() + (to.width() - r.width()) / 2);
+            break;
+        case Align::Rights:
+            r.moveLeft(to.left() + to.width() - r.width());
+            break;
+        case Align::Tops:
+            r.moveTop(to.top());
+            break;
+        case Align::Middles:
+            r.moveTop(to.top() + (to.height() - r.height()) / 2);
+            break;
+        case Align::Bottoms:
+            r.moveTop(to.top() + to.height() - r.height());
+            break;
+        }
+        setGeometry(c, r);
+    }
+}
+
+void FormDesign::makeSameSize(const QList<Control*>& controls, SameSize which) {
+    if (controls.size() < 2)
+        return;
+    const QRect to = geometry(controls.back());
+    const Gesture gesture(*this, QStringLiteral("Size"));
+    for (qsizetype i = 0; i + 1 < controls.size(); ++i) {
+        Control* c = controls[i];
+        if (c->isRoot())
+            continue;
+        const QRect r = geometry(c);
+        setGeometry(c, QRect(r.topLeft(), QSize(which == SameSize::Height ? r.width() : to.width(),
+                                                which == SameSize::Width ? r.height() : to.height())));
+    }
+}
+
+void FormDesign::centerInForm(const QList<Control*>& controls, bool horizontally) {
+    const Gesture gesture(*this, QStringLiteral("Center in Form"));
+    QList<Control*> containers;
+    for (Control* c : controls)
+        if (!c->isRoot() && !containers.contains(c->parent_))
+            containers.append(c->parent_);
+    for (Control* container : containers) {
+        QList<Control*> group;
+        int low = INT_MAX, high = INT_MIN;
+        for (Control* c : controls) {
+            if (c->isRoot() || c->parent_ != container)
+                continue;
+            group.append(c);
+            const QRect r = geometry(c);
+            low = std::min(low, horizontally ? r.left() : r.top());
+            high = std::max(high, horizontally ? r.left() + r.width() : r.top() + r.height());
+        }
+        // The form's inside is its client area as the file gives it (else its size less the
+        // border); a picture box's its scale area; a frame's its size.
+        const auto lines = [&](const char* width, const char* height) {
+            return QSize(container->designProperty(QString::fromLatin1(width)).toInt(),
+                         container->designProperty(QString::fromLatin1(height)).toInt());
+        };
+        const QSize inside = container->isRoot() && container->hasProperty(QStringLiteral("ClientWidth"))
+                                 ? lines("ClientWidth", "ClientHeight")
+                             : container->isRoot() ? QSize(designer_->scaleWidth(), designer_->scaleHeight())
+                             : container->hasProperty(QStringLiteral("ScaleWidth")) ? lines("ScaleWidth", "ScaleHeight")
+                                                                                    : geometry(container).size();
+        const int start = ((horizontally ? inside.width() : inside.height()) - (high - low)) / 2;
+        const QPoint delta = horizontally ? QPoint(start - low, 0) : QPoint(0, start - low);
+        for (Control* c : group)
+            setGeometry(c, geometry(c).translated(delta));
+    }
+}
+
+void FormDesign::setTabOrder(const QList<Control*>& order) {
+    QList<Control*> all = tabOrder();
+    QList<Control*> wanted;
+    for (Control* c : order)
+        if (all.contains(c) && !wanted.contains(c))
+            wanted.append(c);
+    for (Control* c : all)
+        if (!wanted.contains(c))
+            wanted.append(c);
+    const Gesture gesture(*this, QStringLiteral("Tab Order"));
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        if (wanted[i]->designProperty(QStringLiteral("TabIndex")).toInt() != i)
+            applyValue(wanted[i], QStringLiteral("TabIndex"), int(i));
 }
 
 void FormDesign::setTabIndex(Control* control, int tabIndex) {

@@ -51,11 +51,28 @@ public:
     void setGeometry(Control* control, const QRect& twips);
     void moveBy(const QList<Control*>& controls, const QPoint& delta);
     void resizeBy(const QList<Control*>& controls, const QSize& delta);
+    // The form's inside (what scaleWidth and scaleHeight give) made `client` twips, as its sizing
+    // handles do: Width, Height and the client and scale lines the file has move by as much.
+    void setFormSize(const QSize& client);
     // Moves a control into another container (null: the form) at `topLeft` there, in front.
     void reparent(Control* control, Control* container, const QPoint& topLeft);
     // Z order: the last child of a container is drawn in front.
     void bringToFront(Control* control);
     void sendToBack(Control* control);
+    // The Format commands, each one step. The last control of the list is the one the others
+    // follow (the last one selected, as VB's designer takes it); controls without a size (a
+    // timer) keep theirs.
+    enum class Align { Lefts, Centers, Rights, Tops, Middles, Bottoms };
+    void align(const QList<Control*>& controls, Align edge);
+    enum class SameSize { Width, Height, Both };
+    void makeSameSize(const QList<Control*>& controls, SameSize which);
+    // The controls of each container, as a group, in the middle of its inside (the form's scale
+    // area, a frame's or picture box's size); `horizontally` false centres them vertically.
+    void centerInForm(const QList<Control*>& controls, bool horizontally);
+    // The controls that have a TabIndex, in their tab order; and that order given anew (0, 1, 2
+    // ... down the list; a control left out keeps its place after them), as one step.
+    QList<Control*> tabOrder() const;
+    void setTabOrder(const QList<Control*>& order);
     // Gives a control this TabIndex and moves the others up or down, as VB does.
     void setTabIndex(Control* control, int tabIndex);
     // Sets a property from the text the user typed or chose ("0 - None", "True", "&H8000000F&"):
@@ -97,7 +114,6 @@ private:
     void attach(std::unique_ptr<Control> control, Control* container, size_t position);
     Control* containerOf(Control* container) const; // null means the form
     void renumberTabs();
-    QList<Control*> tabOrder() const;
     void applyValue(Control* control, const QString& name, const QVariant& value);
     QString freeName(const QString& prefix) const;
 

@@ -167,6 +167,8 @@ public:
     }
     // What isDirty() says of the project or of a component changed (an edit, a save).
     virtual void modifiedChanged() {}
+    // A user's design edit is over (one gesture, an undo or a redo): what can be undone changed.
+    virtual void designStepped(Designer& designer) { (void)designer; }
 };
 
 // ---- Controls ------------------------------------------------------------------------------------

@@ -251,6 +251,29 @@ TEST(FormDesign, EditsSaveReadBackAndUndoAndRedoAsOneStepEach) {
                  EXPECT_EQ(d->control(QLatin1String(order[i]), i == 4 ? 0 : -1)->Property(QStringLiteral("TabIndex")).toInt(), i)
                      << order[i];
          }},
+        {"align rights to the last control",
+         [](DesignFixture& f) {
+             f.form->design().align({f.control("cboKind"), f.control("lstItems"), f.control("lblTitle")},
+                                    FormDesign::Align::Rights);
+         },
+         [](Designer* d) {
+             EXPECT_EQ(d->control(QStringLiteral("cboKind"))->Property(QStringLiteral("Left")).toInt(), 3000);
+             EXPECT_EQ(d->control(QStringLiteral("lstItems"))->Property(QStringLiteral("Left")).toInt(), 3000);
+             EXPECT_EQ(d->control(QStringLiteral("lblTitle"))->Property(QStringLiteral("Left")).toInt(), 3120);
+         }},
+        {"the form sized by its handles",
+         [](DesignFixture& f) {
+             f.form->design().setFormSize(QSize(f.form->scaleWidth() + 480, f.form->scaleHeight() + 240));
+         },
+         [](Designer* d) {
+             const struct {
+                 const char* line;
+                 int value;
+             } lines[] = {{"ClientWidth", 6390}, {"ScaleWidth", 6390}, {"Width", 6510},
+                          {"ClientHeight", 4230}, {"ScaleHeight", 4230}, {"Height", 4635}};
+             for (const auto& l : lines)
+                 EXPECT_EQ(d->root()->valueText(QLatin1String(l.line)).toInt(), l.value) << l.line;
+         }},
         {"a property from its enumeration name",
          [](DesignFixture& f) { f.form->design().setProperty(f.control("shpBox"), QStringLiteral("Shape"), "3 - Circle"); },
          [](Designer* d) { EXPECT_EQ(d->control(QStringLiteral("shpBox"))->Property(QStringLiteral("Shape")).toInt(), 3); }},
@@ -279,6 +302,57 @@ TEST(FormDesign, EditsSaveReadBackAndUndoAndRedoAsOneStepEach) {
         f.form->design().redo();
         EXPECT_EQ(QString::fromLatin1(f.saved()), QString::fromLatin1(edited));
     }
+}
+
+// The Format commands: the others follow the last control (lblTitle, 3120 120 2655 255); centring
+// moves each container's controls as a group. Each is one step.
+TEST(FormDesign, FormatCommandsFollowTheLastControlInOneStep) {
+    using A = FormDesign::Align;
+    using S = FormDesign::SameSize;
+    const struct {
+        const char* what;
+        std::function<void(FormDesign&, const QList<Control*>&)> command;
+        QRect combo; // cboKind (120 1800 2775 315) afterwards
+        QRect list;  // lstItems (120 2280 2775 840), when it is in the selection
+    } cases[] = {
+        {"lefts", [](FormDesign& d, auto& s) { d.align(s, A::Lefts); }, {3120, 1800, 2775, 315}, {}},
+        {"centres", [](FormDesign& d, auto& s) { d.align(s, A::Centers); }, {3060, 1800, 2775, 315}, {}},
+        {"rights", [](FormDesign& d, auto& s) { d.align(s, A::Rights); }, {3000, 1800, 2775, 315}, {}},
+        {"tops", [](FormDesign& d, auto& s) { d.align(s, A::Tops); }, {120, 120, 2775, 315}, {}},
+        {"middles", [](FormDesign& d, auto& s) { d.align(s, A::Middles); }, {120, 90, 2775, 315}, {}},
+        {"bottoms", [](FormDesign& d, auto& s) { d.align(s, A::Bottoms); }, {120, 60, 2775, 315}, {}},
+        {"same width", [](FormDesign& d, auto& s) { d.makeSameSize(s, S::Width); }, {120, 1800, 2655, 315}, {}},
+        {"same height", [](FormDesign& d, auto& s) { d.makeSameSize(s, S::Height); }, {120, 1800, 2775, 255}, {}},
+        {"same size", [](FormDesign& d, auto& s) { d.makeSameSize(s, S::Both); }, {120, 1800, 2655, 255}, {}},
+        {"centre horizontally", [](FormDesign& d, auto& s) { d.centerInForm(s.mid(0, 2), true); },
+         {1567, 1800, 2775, 315}, {1567, 2280, 2775, 840}},
+        // The two as a group (1800 to 3120) in the middle of the form's 3990.
+        {"centre vertically", [](FormDesign& d, auto& s) { d.centerInForm(s.mid(0, 2), false); },
+         {120, 1335, 2775, 315}, {120, 1815, 2775, 840}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignFixture f;
+        ASSERT_TRUE(f.form);
+        FormDesign& design = f.form->design();
+        const QList<Control*> selection{f.control("cboKind"), f.control("lstItems"), f.control("lblTitle")};
+        c.command(design, selection);
+        EXPECT_EQ(design.geometry(f.control("cboKind")), c.combo);
+        if (!c.list.isNull()) {
+            EXPECT_EQ(design.geometry(f.control("lstItems")), c.list);
+        }
+        EXPECT_EQ(design.geometry(f.control("lblTitle")), QRect(3120, 120, 2655, 255));
+        design.undo();
+        EXPECT_FALSE(design.canUndo());
+        EXPECT_EQ(f.saved(), f.original);
+    }
+    // A timer has no size to give or take; one control alone has nothing to follow.
+    DesignFixture f;
+    FormDesign& design = f.form->design();
+    design.makeSameSize({f.control("tmrTick"), f.control("lblTitle")}, S::Both);
+    design.align({f.control("cboKind")}, A::Lefts);
+    EXPECT_FALSE(design.canUndo());
+    EXPECT_EQ(f.saved(), f.original);
 }
 
 // One property of one control changed in a real form changes that line only; a value back at the

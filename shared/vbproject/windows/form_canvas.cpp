@@ -116,8 +116,9 @@ void FormCanvas::setSelected(vbproject::Control* control) {
     update();
 }
 
-void FormCanvas::setDesignGrid(bool shown) {
+void FormCanvas::setDesignGrid(bool shown, int twips) {
     grid_ = shown;
+    gridPixels_ = qMax(2, px(twips)); // dots closer than that would fill the form
     update();
 }
 
@@ -154,10 +155,10 @@ void FormCanvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     vbproject::Control* root = designer_->root();
     p.fillRect(rect(), vbColor(prop(root, "BackColor"), palette().color(QPalette::Button)));
-    // The design grid, every 120 twips.
+    // The design grid's dots, one every grid step.
     p.setPen(QColor(0, 0, 0, 90));
-    for (int y = 0; grid_ && y < height(); y += 8)
-        for (int x = 0; x < width(); x += 8)
+    for (int y = 0; grid_ && y < height(); y += gridPixels_)
+        for (int x = 0; x < width(); x += gridPixels_)
             p.drawPoint(x, y);
     for (const auto& child : root->children())
         drawControl(p, child.get(), QPoint());

@@ -17,7 +17,7 @@ public:
     Control* selected() const { return selected_; }
     void setSelected(Control* control);
     // The design grid's dots (on by default); a preview of the running form shows none.
-    void setDesignGrid(bool shown);
+    void setDesignGrid(bool shown, int twips = 120);
     // The control drawn at a point of the canvas (the innermost), or null for the form.
     Control* controlAt(const QPoint& point) const;
     // Where a control is drawn, in canvas pixels.
@@ -35,6 +35,7 @@ private:
     Designer* designer_;
     Control* selected_ = nullptr;
     bool grid_ = true;
+    int gridPixels_ = 8;
 };
 
 } // namespace vbproject

@@ -1,0 +1,86 @@
+#include "ide/windows/format_commands.h"
+
+#include "ide/windows/form_window.h"
+#include "ide/windows/ide_actions.h"
+#include "ide/windows/tab_order_dialog.h"
+#include "platform/qt/modal.h"
+
+#include <QMenu>
+
+namespace ide {
+
+namespace {
+
+using Align = vbproject::FormDesign::Align;
+using SameSize = vbproject::FormDesign::SameSize;
+
+struct SubMenu {
+    const char* caption;
+    const char* name;
+    std::initializer_list<const char*> lines;
+};
+
+const SubMenu kFormatMenus[] = {
+    {"&Align", "mnuEditAlign",
+     {"mnuEditAlignLefts", "mnuEditAlignCenters", "mnuEditAlignRights", "", "mnuEditAlignTops",
+      "mnuEditAlignMiddles", "mnuEditAlignBottoms"}},
+    {"&Make Same Size", "mnuEditSameSize", {"mnuEditSameWidth", "mnuEditSameHeight", "mnuEditSameBoth"}},
+    {"&Center in Form", "mnuEditCenter", {"mnuEditCenterHorizontally", "mnuEditCenterVertically"}},
+    {"&Order", "mnuEditOrder", {"mnuEditBringToFront", "mnuEditSendToBack"}},
+};
+
+} // namespace
+
+FormatCommands::FormatCommands(IdeActions& commands, std::function<FormWindow*()> activeForm, QObject* parent)
+    : QObject(parent), commands_(commands), activeForm_(std::move(activeForm)) {
+    const auto onForm = [this](std::function<void(FormWindow&)> call) {
+        return [this, call = std::move(call)] {
+            if (FormWindow* form = activeForm_())
+                call(*form);
+        };
+    };
+    const struct {
+        const char* name;
+        Align edge;
+    } aligns[] = {{"mnuEditAlignLefts", Align::Lefts},     {"mnuEditAlignCenters", Align::Centers},
+                  {"mnuEditAlignRights", Align::Rights},   {"mnuEditAlignTops", Align::Tops},
+                  {"mnuEditAlignMiddles", Align::Middles}, {"mnuEditAlignBottoms", Align::Bottoms}};
+    for (const auto& a : aligns)
+        commands.setHandler(a.name, onForm([edge = a.edge](FormWindow& f) { f.align(edge); }));
+    const struct {
+        const char* name;
+        SameSize which;
+    } sizes[] = {{"mnuEditSameWidth", SameSize::Width},
+                 {"mnuEditSameHeight", SameSize::Height},
+                 {"mnuEditSameBoth", SameSize::Both}};
+    for (const auto& s : sizes)
+        commands.setHandler(s.name, onForm([which = s.which](FormWindow& f) { f.makeSameSize(which); }));
+    commands.setHandler("mnuEditCenterHorizontally", onForm([](FormWindow& f) { f.centerInForm(true); }));
+    commands.setHandler("mnuEditCenterVertically", onForm([](FormWindow& f) { f.centerInForm(false); }));
+    commands.setHandler("mnuEditBringToFront", onForm([](FormWindow& f) { f.bringToFront(); }));
+    commands.setHandler("mnuEditSendToBack", onForm([](FormWindow& f) { f.sendToBack(); }));
+    // The Tab Order dialog: the order it gives is one step.
+    commands.setHandler("mnuViewTabOrder", onForm([](FormWindow& f) {
+        vbproject::FormDesign& design = f.designer()->design();
+        TabOrderDialog dialog(design.tabOrder(), &f);
+        if (vb::execModal(&dialog) == QDialog::Accepted)
+            design.setTabOrder(dialog.order());
+    }));
+}
+
+void FormatCommands::addMenu(QMenu* edit) const {
+    QMenu* format = edit->addMenu(QStringLiteral("F&ormat"));
+    format->setObjectName(QStringLiteral("mnuEditFormat"));
+    for (const SubMenu& sub : kFormatMenus) {
+        QMenu* m = format->addMenu(QString::fromLatin1(sub.caption));
+        m->setObjectName(QString::fromLatin1(sub.name));
+        for (const char* line : sub.lines) {
+            if (*line)
+                m->addAction(commands_[line]);
+            else
+                m->addSeparator();
+        }
+    }
+}
+
+} // namespace ide
