@@ -1,6 +1,7 @@
 // The host's command shortcuts on a real display with a window manager: the code and form windows
 // are activated by the desktop and get real key presses (xdotool), as a user's keyboard sends them.
 // The screen is saved into $IDE_SCREENSHOT_DIR when it is set, for a look at the windows.
+#include "ide/tests/display_support.h"
 #include "ide/tests/ide_test_support.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/form_window.h"
@@ -23,32 +24,10 @@
 
 using namespace ide;
 using ide::testing::IdeWindowTest;
+using ide::testing::waitFor;
+using ide::testing::xdo;
 
 namespace {
-
-// Serves events until `done` holds or a generous bound passes (a loaded machine is slow).
-bool waitFor(const std::function<bool()>& done, int ms = vb::testing::kWindowManagerWaitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-// Runs xdotool while the host serves events; its output.
-QString xdo(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000))
-        return QStringLiteral("<no xdotool>");
-    waitFor([&] { return p.state() == QProcess::NotRunning; });
-    if (p.state() != QProcess::NotRunning)
-        p.kill();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Find on a real display with a window manager: Ctrl+F typed in a code window opens the dialog on
 // top of the host with the word at the caret, Return finds, Escape closes it and F3 in the code
 // window goes on. The screen is saved into $IDE_SCREENSHOT_DIR (Find, Replace, the results pane).
+#include "ide/tests/display_support.h"
 #include "ide/tests/ide_test_support.h"
 #include "ide/windows/code_window.h"
 #include "ide/windows/find_commands.h"
@@ -21,21 +22,11 @@
 
 using namespace ide;
 using ide::testing::IdeWindowTest;
+using ide::testing::waitFor;
+using ide::testing::xdo;
 using vb::testing::kWindowManagerWaitMs;
 
 namespace {
-
-// Runs xdotool while the host serves events; its output.
-QString xdo(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000))
-        return QStringLiteral("<no xdotool>");
-    (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, kWindowManagerWaitMs);
-    if (p.state() != QProcess::NotRunning)
-        p.kill();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 void screenshot(const QString& name) {
     if (const QString dir = qEnvironmentVariable("IDE_SCREENSHOT_DIR"); !dir.isEmpty()) {
