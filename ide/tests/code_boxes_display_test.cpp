@@ -20,7 +20,7 @@ using ide::testing::IdeWindowTest;
 
 TEST_F(IdeWindowTest, TheProcedureBoxShowsTheEventsWithThoseWrittenInBold) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     ASSERT_NE(form, nullptr);
     FormWindow* designer = main->openFormWindow(form);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));

@@ -119,7 +119,7 @@ TEST_F(IdeWindowTest, TheProcedureBoxListsEventsAndWritesAMissingOnesStubAsOneUn
 
 TEST_F(IdeWindowTest, DoubleClickOnTheFormOpensTheCodeAtTheDefaultEvent) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* f = main->openFormWindow(form);
     // optChoice(1), an option button in a control array: its Click, written.
     const QPoint option(100, 55);
@@ -166,7 +166,7 @@ TEST_F(IdeWindowTest, DoubleClickOnTheFormOpensTheCodeAtTheDefaultEvent) {
 // A control an add-in adds while the code window is open shows in the Object box with its events.
 TEST_F(IdeWindowTest, AControlAddedThroughTheBindingShowsInTheObjectBox) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     CodeWindow* w = main->openCodeWindow(form);
     EXPECT_LT(w->objectBox()->findText(QStringLiteral("Timer1")), 0);
     form->ControlTemplates()->Add(QStringLiteral("Timer"));

@@ -51,7 +51,7 @@ void activate(QWidget* window) {
 
 TEST_F(IdeWindowTest, AButtonDrawnFromTheToolboxIsMovedCaptionedAndSaved) {
     const QString path = openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     ASSERT_TRUE(waitFor([&] { return w->isVisible() && main->toolbox()->isVisible(); }));
     QToolButton* tool = main->toolbox()->findChild<QToolButton*>(QStringLiteral("toolCommandButton"));
@@ -122,7 +122,7 @@ TEST_F(IdeWindowTest, AButtonDrawnFromTheToolboxIsMovedCaptionedAndSaved) {
 // The Format sub-menu of Edit and the Properties window's Categorized tab, on a real display.
 TEST_F(IdeWindowTest, TheFormatMenuAndTheCategorizedTabShow) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     ASSERT_TRUE(waitFor([&] { return w->isVisible(); }));
     w->select({form->control(QStringLiteral("lblNote")), form->control(QStringLiteral("cmdGo"))});

@@ -38,7 +38,7 @@ QTreeWidgetItem* row(PropertiesWindow* window, const QString& name) {
 
 TEST_F(IdeWindowTest, ADrawnButtonIsMovedSizedEditedUndoneAndSaved) {
     const QString path = openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     ToolboxWindow* toolbox = main->toolbox();
     ASSERT_TRUE(toolbox);
@@ -113,7 +113,7 @@ TEST_F(IdeWindowTest, ADrawnButtonIsMovedSizedEditedUndoneAndSaved) {
 // Click, Ctrl+click and a rubber band choose the selection; a drag moves all of it as one step.
 TEST_F(IdeWindowTest, TheFormWindowSelectsAndDragsControls) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     vbproject::Control* note = form->control(QStringLiteral("lblNote"));
     vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
@@ -146,7 +146,7 @@ TEST_F(IdeWindowTest, TheFormWindowSelectsAndDragsControls) {
 // A double-click steps True/False and the enumerations to their next value; F2 opens the list.
 TEST_F(IdeWindowTest, ThePropertiesWindowStepsAndListsValues) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
     w->select({go});
@@ -185,7 +185,7 @@ TEST_F(IdeWindowTest, ThePropertiesWindowStepsAndListsValues) {
 // Bring to Front and Send to Back re-order the selection among its container's controls.
 TEST_F(IdeWindowTest, TheEditMenuReordersTheSelection) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     vbproject::Control* note = form->control(QStringLiteral("lblNote"));
     w->select({note});
@@ -203,7 +203,7 @@ TEST_F(IdeWindowTest, TheEditMenuReordersTheSelection) {
 // leading, one undo step each; their lines are a sub-menu of Edit, so Add-Ins stays the seventh menu.
 TEST_F(IdeWindowTest, TheFormatCommandsArrangeTheSelection) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     vbproject::Control* note = form->control(QStringLiteral("lblNote"));
     vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
@@ -253,7 +253,7 @@ TEST_F(IdeWindowTest, TheFormatCommandsArrangeTheSelection) {
 // snaps the controls; a damaged value keeps the default.
 TEST_F(IdeWindowTest, TheDesignGridComesFromTheSettings) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
     const struct {
         const char* show;
@@ -295,7 +295,7 @@ TEST_F(IdeWindowTest, TheDesignGridComesFromTheSettings) {
 // the control's Font group, one undo step; Cancel changes nothing.
 TEST_F(IdeWindowTest, TheFontDialogWritesTheFontGroup) {
     const QString path = openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     vbproject::Control* note = form->control(QStringLiteral("lblNote"));
     w->select({note});
@@ -354,7 +354,7 @@ TEST_F(IdeWindowTest, TheFontDialogWritesTheFontGroup) {
 // a value edited there is applied as on the Alphabetic tab.
 TEST_F(IdeWindowTest, ThePropertiesWindowListsByCategory) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
     w->select({go});
@@ -399,7 +399,7 @@ TEST_F(IdeWindowTest, ThePropertiesWindowListsByCategory) {
 // the grid, as one undo step.
 TEST_F(IdeWindowTest, TheFormIsSizedByItsHandles) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     w->select({});
     QTest::keyRelease(w, Qt::Key_Control);
@@ -434,7 +434,7 @@ TEST_F(IdeWindowTest, TheFormIsSizedByItsHandles) {
 // the order as one step, Cancel leaves it.
 TEST_F(IdeWindowTest, TheTabOrderDialogReordersTheControls) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     w->activateWindow();
     vbproject::Control* go = form->control(QStringLiteral("cmdGo"));

@@ -27,15 +27,12 @@ using ide::testing::IdeWindowTest;
 using ide::testing::waitFor;
 using ide::testing::xdo;
 
-namespace {
-
-} // namespace
 
 TEST_F(IdeWindowTest, ShortcutsReachTheCommandsFromCodeAndFormWindows) {
     openNested();
     vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
     vbproject::Component* cls = main->project()->component(QStringLiteral("clsThing"));
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     ASSERT_TRUE(module && cls && form);
     CodeWindow* code = main->openCodeWindow(module);
     FormWindow* designer = main->openFormWindow(form);

@@ -48,6 +48,10 @@ protected:
         EXPECT_TRUE(main->openProject(path));
         return path;
     }
+    // The nested project's form, once openNested() has opened the project.
+    vbproject::Designer* nestedForm() const {
+        return dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    }
     IdeHost& host() { return *main->host(); }
     // The line of the Add-Ins menu with this caption, or null.
     host::HostMenuLine* addInLine(const QString& caption) {

@@ -448,7 +448,7 @@ TEST_F(IdeWindowTest, InsertCodeShowsInTheOpenCodeWindow) {
 TEST_F(IdeWindowTest, AnAddInsInsertionIsOneUndoStepAndTheUsersHistorySurvives) {
     openNested();
     vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     ASSERT_TRUE(module && form);
     const QString file = work.filePath(QStringLiteral("insert.bas"));
     {
@@ -537,7 +537,7 @@ TEST_F(IdeWindowTest, CommandShortcutsWorkFromCodeAndFormWindows) {
     openNested();
     vbproject::Component* module = main->project()->component(QStringLiteral("modA"));
     vbproject::Component* cls = main->project()->component(QStringLiteral("clsThing"));
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     ASSERT_TRUE(module && cls && form);
     CodeWindow* code = main->openCodeWindow(module);
     FormWindow* designer = main->openFormWindow(form);
@@ -631,7 +631,7 @@ TEST_F(IdeWindowTest, CurrentComponentFollowsTheActiveWindowElseTheProjectWindow
     EXPECT_EQ(project->CurrentComponents()->Item(0)->Name(), QStringLiteral("clsThing"));
     main->openCodeWindow(main->project()->component(QStringLiteral("modA")));
     EXPECT_EQ(project->CurrentComponents()->Item(0)->Name(), QStringLiteral("modA"));
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     main->openFormWindow(form);
     EXPECT_EQ(project->CurrentComponents()->Item(0)->Name(), QStringLiteral("frmNest"));
     EXPECT_EQ(project->CurrentComponents()->Count(), 1);
@@ -639,7 +639,7 @@ TEST_F(IdeWindowTest, CurrentComponentFollowsTheActiveWindowElseTheProjectWindow
 
 TEST_F(IdeWindowTest, FormWindowDrawsControlsAtTheirTwipPositions) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Nesting"));
     EXPECT_EQ(w->canvas()->size(), QSize(280, 160)); // ClientWidth 4200, ClientHeight 2400
@@ -659,7 +659,7 @@ TEST_F(IdeWindowTest, FormWindowDrawsControlsAtTheirTwipPositions) {
 // the form window, the properties window and the project window listen to the project.
 TEST_F(IdeWindowTest, ChangesThroughTheBindingShowInTheOpenWindows) {
     openNested();
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* w = main->openFormWindow(form);
     const int controls = main->propertiesWindow()->objectBox()->count();
     form->SetProperty(QStringLiteral("Caption"), QStringLiteral("Built"));

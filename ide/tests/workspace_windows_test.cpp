@@ -132,7 +132,7 @@ TEST_F(IdeWindowTest, AClosedWindowOpensWhereItWas) {
     const QRect area = host().WorkArea();
     EXPECT_EQ(main->openCodeWindow(cls)->geometry(), QRect(area.topLeft() + QPoint(50, 60), QSize(400, 300)));
     // A form window keeps the form's size.
-    auto* form = dynamic_cast<vbproject::Designer*>(main->project()->component(QStringLiteral("frmNest")));
+    auto* form = nestedForm();
     FormWindow* designer = main->openFormWindow(form);
     EXPECT_EQ(designer->geometry().topLeft(), area.topLeft() + QPoint(300, 200));
     EXPECT_EQ(designer->size(), designer->canvas()->size());

@@ -105,16 +105,12 @@ void CodeEditor::fixKeywords(int blockNumber) {
 void CodeEditor::pasteClipboard() {
     QString text;
     try {
-        vb::ClipboardPort* clipboard = vb::ports().clipboard;
-        if (!clipboard)
-            return;
-        text = clipboard->text();
+        text = vb::ClipboardGetText();
     } catch (const vb::VbError&) {
         vb::Beep(); // the clipboard could not be opened: nothing is pasted
         return;
     }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     insertPlainText(text);
 }
 

@@ -558,12 +558,9 @@ void FormWindow::cut() {
 void FormWindow::paste() {
     QString text;
     try {
-        vb::ClipboardPort* clipboard = vb::ports().clipboard;
-        if (!clipboard)
-            return;
-        text = clipboard->text();
+        text = vb::ClipboardGetText();
     } catch (const vb::VbError&) {
-        vb::Beep();
+        vb::Beep(); // the clipboard could not be opened: nothing is pasted
         return;
     }
     vbproject::Control* container =
