@@ -114,6 +114,11 @@ cmp -s "$B" "$work/orig.svl" || say "out of memory changed the library"
 as_other=""
 if [ "$(id -u)" = 0 ]; then
     command -v setpriv >/dev/null && as_other="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    # A checkout under a private folder (mktemp's) is out of another user's reach: nothing to try.
+    if [ -n "$as_other" ] && ! $as_other test -x "$bin"; then
+        echo "read-only library: skipped, another user cannot run $bin"
+        as_other=""
+    fi
 fi
 if [ "$(id -u)" != 0 ] || [ -n "$as_other" ]; then
     R="$work/ro.svl"

@@ -20,6 +20,7 @@
 #include <utility>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -332,10 +333,22 @@ TEST(WireEndpoint, ConnectingToNothingIsAClearError)
     }
 }
 
+// Whether uid 65534 can run `program`: a checkout under a private folder (mktemp's) is out of its
+// reach.
+bool otherUidCanRun(const char* program) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && ::access(program, X_OK) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(WireEndpoint, APeerOfAnotherUidIsRefused)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to start a peer under another uid";
+    if (!otherUidCanRun(WIRE_TEST_PEER))
+        GTEST_SKIP() << "another uid cannot run " << WIRE_TEST_PEER;
     app();
     // With the folder as made, the socket cannot be reached; with the folder and socket opened up,
     // the credentials check must still refuse the peer.
