@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -174,9 +175,24 @@ Index readIndex(MdbTableDef* table, const MdbIndex* idx) {
     return ix;
 }
 
+// In compareNames' order; each name is folded once rather than at every comparison.
 template <typename T> void sortByName(std::vector<T>& items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const T& a, const T& b) { return compareNames(a.Name, b.Name) < 0; });
+    if (items.size() < 2)
+        return;
+    std::vector<std::pair<std::u32string, std::size_t>> keys;
+    keys.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keys.emplace_back(folded(items[i].Name), i);
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return items[a.second].Name < items[b.second].Name;
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(items[key.second]));
+    items = std::move(sorted);
 }
 
 std::int64_t tableAttributes(int objectType, long flags) {
@@ -219,41 +235,102 @@ TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags) {
     return t;
 }
 
-Schema readAll(MdbHandle* mdb) {
-    // The catalogue is read once per kind of object wanted: reading it for every kind would
-    // decode the properties of every form, report and module too, most of the work on a file
-    // that has many of them. Tables come last, so the catalogue then holds the system tables
-    // read below.
-    auto readCatalog = [&](int type) {
-        if (!mdb_read_catalog(mdb, type) || !mdb->catalog)
-            damaged("its catalogue cannot be read");
-        return mdb->catalog;
-    };
-    auto entryAt = [](GPtrArray* catalog, guint i) {
-        return static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
-    };
-
-    // Queries by the identifier their rows carry (the low 24 bits of the object's Id, which
-    // the catalogue keeps) and their flags, which tell the kind of query.
+// The objects that the schema is made of, from one pass over the catalogue table.
+struct Catalogue {
+    // Queries by the identifier their rows carry (the low 24 bits of the object's Id) and their
+    // flags, which tell the kind of query.
     std::map<std::int64_t, std::pair<std::string, int>> queries;
-    GPtrArray* catalog = readCatalog(MDB_QUERY);
-    for (guint i = 0; i < catalog->len; ++i) {
-        MdbCatalogEntry* entry = entryAt(catalog, i);
-        if (entry->object_type != MDB_QUERY)
+    // Linked tables, tables linked through ODBC, then local tables, each in catalogue order.
+    std::vector<MdbCatalogEntry*> tables[3];
+};
+
+// libmdb's own catalogue reading passes over the catalogue table once for each kind of object
+// wanted and decodes the properties of every object of that kind, system tables and queries
+// included; only the local user tables' properties (their fields' defaults and rules) are read
+// here, in one pass. The entries go into the handle's catalogue, which frees them.
+Catalogue readCatalogue(MdbHandle* mdb) {
+    MdbCatalogEntry objects{};
+    objects.mdb = mdb;
+    objects.object_type = MDB_TABLE;
+    objects.table_pg = 2; // the catalogue table's definition is always on page 2
+    std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
+    Table table(mdb_read_table(&objects));
+    if (!table || !mdb_read_columns(table.get()))
+        damaged("its catalogue cannot be read");
+
+    // libmdb writes each bound value with its terminating NUL, up to the handle's bind size.
+    const std::size_t size = std::size_t(mdb->bind_size) + 1;
+    std::vector<char> id(size), name(size), type(size), flags(size), props(size);
+    int propsLength = 0;
+    const auto bind = [&](const char* column, std::vector<char>& buffer, int* length) {
+        std::string col = column;
+        const int at = mdb_bind_column_by_name(table.get(), col.data(), buffer.data(), length);
+        if (at < 1)
+            damaged("its catalogue cannot be read");
+        return at;
+    };
+    bind("Id", id, nullptr);
+    bind("Name", name, nullptr);
+    bind("Type", type, nullptr);
+    bind("Flags", flags, nullptr);
+    MdbColumn* propsColumn =
+        static_cast<MdbColumn*>(g_ptr_array_index(table->columns, bind("LvProp", props, &propsLength) - 1));
+
+    mdb_free_catalog(mdb);
+    mdb->catalog = g_ptr_array_new();
+    mdb->num_catalog = 0;
+
+    Catalogue catalogue;
+    mdb_rewind_table(table.get());
+    while (mdb_fetch_row(table.get())) {
+        // Compared whole, as libmdb compares a wanted kind, then kept without its high bit.
+        const int kind = std::atoi(type.data());
+        int slot = -1;
+        switch (kind) {
+        case MDB_QUERY:
+            catalogue.queries[std::atoll(id.data()) & 0x00FFFFFF] = {text(name.data()), int(std::atol(flags.data()))};
             continue;
-        const std::int64_t id = std::int64_t(entry->table_pg) & 0x00FFFFFF;
-        queries[id] = {text(entry->object_name), int(entry->flags)};
+        case MDB_LINKED_TABLE:
+            slot = 0;
+            break;
+        case 4: // linked through ODBC
+            slot = 1;
+            break;
+        case MDB_TABLE:
+            slot = 2;
+            break;
+        default:
+            continue;
+        }
+        auto* entry = static_cast<MdbCatalogEntry*>(g_malloc0(sizeof(MdbCatalogEntry)));
+        entry->mdb = mdb;
+        std::snprintf(entry->object_name, sizeof entry->object_name, "%s", name.data());
+        entry->object_type = kind & 0x7F;
+        entry->table_pg = std::atol(id.data()) & 0x00FFFFFF;
+        entry->flags = int(std::atol(flags.data()));
+        g_ptr_array_add(mdb->catalog, entry);
+        ++mdb->num_catalog;
+        const bool system = (long(entry->flags) & 0x80000002L) != 0;
+        if (kind == MDB_TABLE && !system && propsLength != 0) {
+            std::size_t length = 0;
+            if (void* kkd = mdb_ole_read_full(mdb, propsColumn, &length)) {
+                entry->props = mdb_kkd_to_props(mdb, kkd, length);
+                std::free(kkd);
+            }
+        }
+        catalogue.tables[slot].push_back(entry);
     }
+    return catalogue;
+}
+
+Schema readAll(MdbHandle* mdb) {
+    Catalogue catalogue = readCatalogue(mdb);
+    const auto& queries = catalogue.queries;
 
     Schema schema;
-    for (const int type : {int(MDB_LINKED_TABLE), 4 /* linked through ODBC */, int(MDB_TABLE)}) {
-        catalog = readCatalog(type);
-        for (guint i = 0; i < catalog->len; ++i) {
-            MdbCatalogEntry* entry = entryAt(catalog, i);
-            if (entry->object_type == type)
-                schema.TableDefs.push_back(readTable(mdb, entry, entry->flags));
-        }
-    }
+    for (const auto& kind : catalogue.tables)
+        for (MdbCatalogEntry* entry : kind)
+            schema.TableDefs.push_back(readTable(mdb, entry, entry->flags));
     sortByName(schema.TableDefs);
 
     // Relations: one row per field, the fields of one relation in column order.
