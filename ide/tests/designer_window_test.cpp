@@ -276,6 +276,36 @@ TEST_F(IdeWindowTest, ADesignStepDrawsOnlyWhatChanged) {
     EXPECT_EQ(two->parent(), inner);
 }
 
+// What a frame holds shows only inside it: the text of a text box and the caption of a label
+// reaching out of nested frames are cut at the inner frame's edge.
+TEST_F(IdeWindowTest, AFrameClipsWhatItHolds) {
+    openNested();
+    auto* form = nestedForm();
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* inner = form->control(QStringLiteral("fraInner"));
+    ASSERT_TRUE(inner);
+    const struct {
+        const char* cls;
+        const char* text;
+    } reaching[] = {{"TextBox", "Text"}, {"Label", "Caption"}};
+    QList<vbproject::Control*> made;
+    for (const auto& r : reaching) {
+        made.append(form->design().add(QString::fromLatin1(r.cls), inner, QRect(1500, 120, 1500, 600)));
+        form->design().setProperty(made.last(), QString::fromLatin1(r.text), QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));
+    }
+    const QImage with = w->canvas()->grab().toImage();
+    for (int i = 0; i < made.size(); ++i)
+        form->design().setProperty(made[i], QString::fromLatin1(reaching[i].text), QString());
+    const QImage without = w->canvas()->grab().toImage();
+    ASSERT_EQ(with.size(), without.size());
+    const QRect inside = w->canvas()->controlRect(inner).adjusted(1, 1, -1, -1);
+    int outside = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            outside += !inside.contains(x, y) && with.pixel(x, y) != without.pixel(x, y);
+    EXPECT_EQ(outside, 0);
+}
+
 // A double-click steps True/False and the enumerations to their next value; F2 opens the list.
 TEST_F(IdeWindowTest, ThePropertiesWindowStepsAndListsValues) {
     openNested();

@@ -287,7 +287,7 @@ QRect FormCanvas::paintOwn(QPainter& p, const vbproject::Control* c, const QRect
             if (flags & Qt::AlignRight)
                 box.moveRight(r.right());
         } else {
-            p.setClipRect(r);
+            p.setClipRect(r, Qt::IntersectClip);
         }
         p.drawText(box, flags, caption, &text);
         painted |= text;
@@ -328,7 +328,7 @@ QRect FormCanvas::paintOwn(QPainter& p, const vbproject::Control* c, const QRect
         QString text = cls == QLatin1String("TextBox") ? textProp(c, "Text") : c->name();
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         p.setPen(fore);
-        p.setClipRect(r.adjusted(2, 1, -2, -1));
+        p.setClipRect(r.adjusted(2, 1, -2, -1), Qt::IntersectClip);
         p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop, text);
         if (cls.contains(QLatin1String("Combo")) || cls == QLatin1String("DriveListBox")) {
             const QRect arrow(r.right() - 16, r.top() + 2, 15, r.height() - 4);
