@@ -1,12 +1,12 @@
-// The form designer's costs on a form of 300 controls: one step of a drag (the edit through the
-// model and the form window drawn again) and filling the Properties window for a selected control.
+// The form designer's costs on a form of 300 controls: one step of a drag or of Shift+arrow (the
+// edit through the model and the form window drawing what changed, as the screen gets it) and filling the Properties window for a selected control.
 #include "ide/windows/form_window.h"
 #include "ide/windows/properties_window.h"
 #include "shared/vbproject/designer.h"
 #include "shared/vbproject/project.h"
 
 #include <QApplication>
-#include <QImage>
+#include <QPaintEvent>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -23,24 +23,65 @@ vbproject::Designer* bigForm(vbproject::Project& project, int count) {
     return form;
 }
 
-void BM_DragStep(benchmark::State& state) {
+// Counts the canvas's paints and the area they covered, to show the step drew only what moved.
+class PaintCount final : public QObject {
+public:
+    int paints = 0;
+    qint64 pixels = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += qint64(r.width()) * r.height();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// One design step after another on the 150th control of a form of `count` controls, each drawn
+// by the window into its backing store as on the screen (the event loop run after each).
+template <typename Step>
+void designSteps(benchmark::State& state, const Step& step) {
     vbproject::Project project;
     vbproject::Designer* form = bigForm(project, int(state.range(0)));
     ide::FormWindow window(form, nullptr);
     window.show();
-    vbproject::Control* dragged = form->controls().value(150);
-    window.select({dragged});
-    const QRect start = form->design().geometry(dragged);
-    // Drawn into an image as the screen would get it (an offscreen window paints nothing itself).
-    QImage screen(window.canvas()->size(), QImage::Format_ARGB32_Premultiplied);
-    const vbproject::FormDesign::Gesture drag(form->design(), QStringLiteral("Move"));
-    int step = 0;
+    vbproject::Control* control = form->controls().value(150);
+    window.select({control});
+    QCoreApplication::processEvents(); // the first, whole drawing
+    PaintCount count;
+    window.canvas()->installEventFilter(&count);
+    const vbproject::FormDesign::Gesture gesture(form->design(), QStringLiteral("Move"));
+    int n = 0;
     for (auto _ : state) {
-        form->design().setGeometry(dragged, start.translated((++step % 2) * 120, 0));
-        window.render(&screen);
+        step(form->design(), control, ++n % 2 == 1);
+        QCoreApplication::processEvents();
     }
+    if (count.paints == 0) {
+        state.SkipWithError("the form window drew nothing");
+        return;
+    }
+    state.counters["paints"] = benchmark::Counter(count.paints, benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] = double(count.pixels) / count.paints;
+}
+
+void BM_DragStep(benchmark::State& state) {
+    designSteps(state, [](vbproject::FormDesign& design, vbproject::Control* control, bool there) {
+        // As the mouse drags it: its rectangle set anew.
+        design.setGeometry(control, design.geometry(control).translated(there ? 120 : -120, 0));
+    });
 }
 BENCHMARK(BM_DragStep)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// Shift+arrow: the control's caption is laid out anew at its new size.
+void BM_SizeStep(benchmark::State& state) {
+    designSteps(state, [](vbproject::FormDesign& design, vbproject::Control* control, bool wider) {
+        design.resizeBy({control}, QSize(wider ? 120 : -120, 0));
+    });
+}
+BENCHMARK(BM_SizeStep)->Arg(300)->Unit(benchmark::kMillisecond);
 
 void BM_SelectFillsProperties(benchmark::State& state) {
     vbproject::Project project;

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QListWidget>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -32,6 +34,32 @@ namespace {
 QTreeWidgetItem* row(PropertiesWindow* window, const QString& name) {
     const QList<QTreeWidgetItem*> found = window->table()->findItems(name, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// Gathers what the form's drawing was asked to draw again, paint by paint.
+class PaintWatch final : public QObject {
+public:
+    int paints = 0;
+    QRegion drawn;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            drawn += static_cast<QPaintEvent*>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What the screen shows of a window: what its paints left in its backing store.
+QImage onScreen(QWidget* w) {
+    return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The window drawn whole, anew.
+QImage drawnAnew(QWidget* w) {
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -141,6 +169,141 @@ TEST_F(IdeWindowTest, TheFormWindowSelectsAndDragsControls) {
     EXPECT_EQ(form->design().geometry(go).left(), 2760);
     EXPECT_EQ(form->design().geometry(note), noteBefore);
     EXPECT_FALSE(form->design().canUndo());
+}
+
+// A drag, an arrow key or the rubber band draws again only what changed, and the screen then
+// shows what drawing the whole window anew shows: on the form, inside nested frames (the
+// controls they hold clipped to them), a frame moved or narrowed over what it holds, a label
+// sized by its handle, a line.
+TEST_F(IdeWindowTest, ADesignStepDrawsOnlyWhatChanged) {
+    openNested();
+    auto* form = nestedForm();
+    FormWindow* w = main->openFormWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::keyRelease(w, Qt::Key_Control);
+    vbproject::Control* line = form->design().add(QStringLiteral("Line"), nullptr, QRect(3000, 960, 900, 300));
+    const auto named = [&](const char* name, int index = -1) {
+        for (vbproject::Control* c : form->controls())
+            if (c->name() == QLatin1String(name) && c->index() == index)
+                return c;
+        return static_cast<vbproject::Control*>(nullptr);
+    };
+    vbproject::Control* go = named("cmdGo");
+    vbproject::Control* two = named("optChoice", 1);
+    vbproject::Control* inner = named("fraInner");
+    vbproject::Control* outer = named("fraOuter");
+    vbproject::Control* note = named("lblNote");
+    ASSERT_TRUE(go && two && inner && outer && note && line);
+    QWidget* canvas = w->canvas();
+    const auto press = [&](const QPoint& at) { QTest::mousePress(canvas, Qt::LeftButton, {}, at); };
+    const auto moveTo = [&](const QPoint& at) { QTest::mouseMove(canvas, at); };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifier m) { QTest::keyClick(w, k, m); };
+    const QPoint onGo = w->canvas()->controlRect(go).center();
+    const QPoint onTwo = w->canvas()->controlRect(two).center();
+    const QPoint noteCorner = w->canvas()->controlRect(note).bottomRight();
+
+    struct Case {
+        const char* what;
+        QList<vbproject::Control*> selection;
+        std::function<void()> begin; // drawn whole
+        QList<std::function<void()>> steps;
+        std::function<void()> end;
+    };
+    const QList<Case> cases = {
+        {"a button dragged on the form, over a label",
+         {go},
+         [&] { press(onGo); },
+         {[&] { moveTo(onGo - QPoint(8, 0)); }, [&] { moveTo(onGo + QPoint(-16, 8)); },
+          [&] { moveTo(onGo - QPoint(24, 64)); }},
+         [&] { QTest::mouseRelease(canvas, Qt::LeftButton, {}, onGo - QPoint(24, 64)); }},
+        {"an option button dragged inside nested frames, partly out of them",
+         {two},
+         [&] { press(onTwo); },
+         {[&] { moveTo(onTwo - QPoint(8, 0)); }, [&] { moveTo(onTwo + QPoint(24, 8)); },
+          [&] { moveTo(onTwo + QPoint(40, 16)); }},
+         [&] { QTest::mouseRelease(canvas, Qt::LeftButton, {}, onTwo + QPoint(40, 16)); }},
+        {"a frame moved by the keyboard with what it holds",
+         {inner},
+         {},
+         {[&] { key(Qt::Key_Right, Qt::ControlModifier); }, [&] { key(Qt::Key_Down, Qt::ControlModifier); },
+          [&] { key(Qt::Key_Left, Qt::ControlModifier); }},
+         {}},
+        {"a frame narrowed over what it holds",
+         {outer},
+         {},
+         {[&] { key(Qt::Key_Left, Qt::ShiftModifier); }, [&] { key(Qt::Key_Left, Qt::ShiftModifier); },
+          [&] { key(Qt::Key_Up, Qt::ShiftModifier); }},
+         {}},
+        {"a label sized by its handle",
+         {note},
+         [&] { press(noteCorner); },
+         {[&] { moveTo(noteCorner + QPoint(-40, 8)); }, [&] { moveTo(noteCorner + QPoint(-64, -8)); }},
+         [&] { QTest::mouseRelease(canvas, Qt::LeftButton, {}, noteCorner + QPoint(-64, -8)); }},
+        {"a line moved and sized by the keyboard",
+         {line},
+         {},
+         {[&] { key(Qt::Key_Left, Qt::ControlModifier); }, [&] { key(Qt::Key_Up, Qt::ControlModifier); },
+          [&] { key(Qt::Key_Right, Qt::ShiftModifier); }},
+         {}},
+        {"the rubber band grown and shrunk",
+         {},
+         [&] { press(QPoint(275, 5)); },
+         {[&] { moveTo(QPoint(150, 100)); }, [&] { moveTo(QPoint(200, 60)); }},
+         [&] { QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 60)); }},
+    };
+    PaintWatch watch;
+    canvas->installEventFilter(&watch);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->select(c.selection);
+        if (c.begin)
+            c.begin();
+        w->repaint(); // the whole window drawn before the steps
+        watch.drawn = QRegion();
+        for (const auto& step : c.steps) {
+            const int paints = watch.paints;
+            step();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paints > paints; }, vb::testing::kWindowManagerWaitMs));
+        }
+        EXPECT_FALSE(watch.drawn.isEmpty());
+        EXPECT_FALSE((QRegion(canvas->rect()) - watch.drawn).isEmpty()) << "the whole form was drawn again";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(w) == drawnAnew(w); }, vb::testing::kWindowManagerWaitMs));
+        if (c.end)
+            c.end();
+    }
+    // The steps were made: the frame holds its option buttons still, the button left the label.
+    EXPECT_EQ(form->design().geometry(go).top(), 1440 - 64 * 15);
+    EXPECT_EQ(two->parent(), inner);
+}
+
+// What a frame holds shows only inside it: the text of a text box and the caption of a label
+// reaching out of nested frames are cut at the inner frame's edge.
+TEST_F(IdeWindowTest, AFrameClipsWhatItHolds) {
+    openNested();
+    auto* form = nestedForm();
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* inner = form->control(QStringLiteral("fraInner"));
+    ASSERT_TRUE(inner);
+    const struct {
+        const char* cls;
+        const char* text;
+    } reaching[] = {{"TextBox", "Text"}, {"Label", "Caption"}};
+    QList<vbproject::Control*> made;
+    for (const auto& r : reaching) {
+        made.append(form->design().add(QString::fromLatin1(r.cls), inner, QRect(1500, 120, 1500, 600)));
+        form->design().setProperty(made.last(), QString::fromLatin1(r.text), QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));
+    }
+    const QImage with = w->canvas()->grab().toImage();
+    for (int i = 0; i < made.size(); ++i)
+        form->design().setProperty(made[i], QString::fromLatin1(reaching[i].text), QString());
+    const QImage without = w->canvas()->grab().toImage();
+    ASSERT_EQ(with.size(), without.size());
+    const QRect inside = w->canvas()->controlRect(inner).adjusted(1, 1, -1, -1);
+    int outside = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            outside += !inside.contains(x, y) && with.pixel(x, y) != without.pixel(x, y);
+    EXPECT_EQ(outside, 0);
 }
 
 // A double-click steps True/False and the enumerations to their next value; F2 opens the list.

@@ -38,6 +38,22 @@ bool holds(const vbproject::Control* control) {
     return cls && cls->container;
 }
 
+// The properties that only place or size a control: a change of one draws again only where the
+// control was and is (a drag step on a crowded form stays cheap), not the whole form.
+bool placesOnly(const QString& property) {
+    static const QStringList names = {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
+                                      QStringLiteral("Height"), QStringLiteral("X1"), QStringLiteral("Y1"),
+                                      QStringLiteral("X2"), QStringLiteral("Y2")};
+    return names.contains(property, Qt::CaseInsensitive);
+}
+
+// The pixels a rubber band's dotted outline covers (none for no band).
+QRegion bandOutline(const QRect& band) {
+    if (band.isEmpty())
+        return {};
+    return QRegion(band) - QRegion(band.adjusted(1, 1, -1, -1));
+}
+
 // Reports an edit the model refused (an invalid value, a class that cannot hold controls).
 void refused(const vb::VbError& error) {
     vb::MsgBox(error.description(), vb::vbOKOnly | vb::vbExclamation, QString::fromLatin1(kHostTitle));
@@ -54,7 +70,12 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
     }
-    QRect band; // pixels; empty when none
+    // The rubber band or the rectangle being drawn, in pixels (empty when none); draws again only
+    // the outlines of the old and the new one.
+    void setBand(const QRect& band) {
+        update(bandOutline(band_) + bandOutline(band));
+        band_ = band;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -76,15 +97,16 @@ protected:
                 p.drawRect(h.adjusted(0, 0, -1, -1));
             }
         }
-        if (!band.isEmpty()) {
+        if (!band_.isEmpty()) {
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-            p.drawRect(band.normalized().adjusted(0, 0, -1, -1));
+            p.drawRect(band_.adjusted(0, 0, -1, -1));
         }
     }
 
 private:
     FormWindow* window_;
+    QRect band_;
 };
 
 FormWindow::FormWindow(vbproject::Designer* designer, QWidget* owner)
@@ -131,9 +153,15 @@ void FormWindow::controlRemoved(vbproject::Control& control) {
 }
 
 void FormWindow::propertyChanged(vbproject::Control& control, const QString& name) {
-    (void)name;
-    if (control.designer() == designer_)
+    if (control.designer() != designer_)
+        return;
+    if (&control == designer_->root() || !placesOnly(name)) {
         refresh();
+        return;
+    }
+    // The handles over the canvas go with the control.
+    overlay_->update(canvas_->moved(&control));
+    emit designEdited();
 }
 
 // Undo and Redo follow once the step is recorded, not only at the notices made inside it.
@@ -406,8 +434,7 @@ void FormWindow::moveTo(const QPoint& point) {
     }
     case Drag::Band:
     case Drag::Draw:
-        overlay_->band = QRect(pressAt_, point).normalized();
-        overlay_->update();
+        overlay_->setBand(QRect(pressAt_, point).normalized());
         break;
     case Drag::None:
         break;
@@ -417,8 +444,7 @@ void FormWindow::moveTo(const QPoint& point) {
 void FormWindow::release(const QPoint& point, Qt::KeyboardModifiers modifiers) {
     const Drag drag = drag_;
     drag_ = Drag::None;
-    overlay_->band = QRect();
-    overlay_->update();
+    overlay_->setBand(QRect());
     try {
         if (drag == Drag::Draw) {
             QPoint start;

@@ -14,6 +14,12 @@ namespace vbproject {
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
+// How far beyond a control's place a paint may reach that no caption or pen accounts for: a
+// style's bevel, a rectangle of no size.
+constexpr int kPaintSlack = 2;
+// How far the handles drawn round a selected control reach beyond its place: the canvas's own
+// and the host's, which are drawn over the canvas.
+constexpr int kHandleReach = 4;
 
 int px(int twips) {
     return int(std::lround(twips / kTwipsPerPixel));
@@ -92,6 +98,17 @@ bool isContainer(const QString& cls) {
     return c && c->container && !c->root;
 }
 
+bool isLine(const vbproject::Control* c) {
+    return shortClass(c) == QLatin1String("Line");
+}
+
+// A line's place: the rectangle of its ends, with room to pick it.
+QRect lineRect(const vbproject::Control* c, const QPoint& origin) {
+    const QPoint a(px(intProp(c, "X1")), px(intProp(c, "Y1")));
+    const QPoint b(px(intProp(c, "X2")), px(intProp(c, "Y2")));
+    return QRect(a, b).normalized().adjusted(-2, -2, 2, 2).translated(origin);
+}
+
 int alignmentFlags(int alignment) {
     switch (alignment) {
     case 1: return Qt::AlignRight;
@@ -122,17 +139,56 @@ void FormCanvas::setDesignGrid(bool shown, int twips) {
     update();
 }
 
-QRect FormCanvas::controlRect(const vbproject::Control* control) const {
+QPoint FormCanvas::originOf(const vbproject::Control* control) const {
     QPoint origin;
     for (const vbproject::Control* p = control->parent(); p && p->parent(); p = p->parent())
         origin += QPoint(px(intProp(p, "Left")), px(intProp(p, "Top")));
-    if (shortClass(control) == QLatin1String("Line")) {
-        const QPoint a(px(intProp(control, "X1")), px(intProp(control, "Y1")));
-        const QPoint b(px(intProp(control, "X2")), px(intProp(control, "Y2")));
-        return QRect(a, b).normalized().adjusted(-2, -2, 2, 2).translated(origin);
-    }
+    return origin;
+}
+
+QRect FormCanvas::controlRect(const vbproject::Control* control) const {
+    const QPoint origin = originOf(control);
+    if (isLine(control))
+        return lineRect(control, origin);
     return QRect(origin + QPoint(px(intProp(control, "Left")), px(intProp(control, "Top"))),
                  QSize(px(intProp(control, "Width")), px(intProp(control, "Height"))));
+}
+
+QRegion FormCanvas::moved(const vbproject::Control* control) {
+    QList<const vbproject::Control*> drawnWithIt{control};
+    for (const vbproject::Control* c : control->descendants())
+        drawnWithIt.append(c);
+    QRegion region;
+    for (const vbproject::Control* c : drawnWithIt) {
+        const auto it = drawn_.constFind(c);
+        if (it == drawn_.cend()) { // not drawn yet: where it was is not known
+            update();
+            return QRegion(rect());
+        }
+        region += it->painted;
+    }
+    const QRect was = drawn_.value(control).place;
+    const QRect place = controlRect(control);
+    if (place.size() == was.size()) {
+        // Moved whole: its drawing (and what it holds) is the same, moved as far.
+        const QPoint by = place.topLeft() - was.topLeft();
+        for (const vbproject::Control* c : drawnWithIt) {
+            Drawn& d = drawn_[c];
+            d.place.translate(by);
+            d.painted.translate(by);
+        }
+    } else {
+        // Sized: where its caption and what it holds go is found by drawing it aside.
+        QImage aside(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&aside);
+        drawControl(p, const_cast<vbproject::Control*>(control), originOf(control), nullptr);
+    }
+    for (const vbproject::Control* c : drawnWithIt)
+        region += drawn_.value(c).painted;
+    region += was.adjusted(-kHandleReach, -kHandleReach, kHandleReach, kHandleReach);
+    region += place.adjusted(-kHandleReach, -kHandleReach, kHandleReach, kHandleReach);
+    update(region);
+    return region;
 }
 
 vbproject::Control* FormCanvas::controlAt(const QPoint& point) const {
@@ -151,17 +207,23 @@ void FormCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void FormCanvas::paintEvent(QPaintEvent* event) {
-    (void)event;
     QPainter p(this);
+    // The whole drawing draws every control anew (and forgets the ones no longer there); a part
+    // of it draws only the controls last drawn in that part, as nothing else changed there.
+    const bool whole = (QRegion(rect()) - event->region()).isEmpty();
+    if (whole)
+        drawn_.clear();
+    const QRegion* only = whole ? nullptr : &event->region();
     vbproject::Control* root = designer_->root();
     p.fillRect(rect(), vbColor(prop(root, "BackColor"), palette().color(QPalette::Button)));
-    // The design grid's dots, one every grid step.
+    // The design grid's dots, one every grid step (those of the part drawn).
     p.setPen(QColor(0, 0, 0, 90));
-    for (int y = 0; grid_ && y < height(); y += gridPixels_)
-        for (int x = 0; x < width(); x += gridPixels_)
+    const QRect area = event->rect() & rect();
+    for (int y = area.top() / gridPixels_ * gridPixels_; grid_ && y <= area.bottom(); y += gridPixels_)
+        for (int x = area.left() / gridPixels_ * gridPixels_; x <= area.right(); x += gridPixels_)
             p.drawPoint(x, y);
     for (const auto& child : root->children())
-        drawControl(p, child.get(), QPoint());
+        drawControl(p, child.get(), QPoint(), only);
     if (selected_) {
         const QRect r = controlRect(selected_);
         p.setPen(Qt::NoPen);
@@ -173,11 +235,31 @@ void FormCanvas::paintEvent(QPaintEvent* event) {
     }
 }
 
-void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& origin) {
-    const QString cls = shortClass(c);
-    const QRect r(origin + QPoint(px(intProp(c, "Left")), px(intProp(c, "Top"))),
+void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& origin, const QRegion* only) {
+    QRect r;
+    if (const auto it = drawn_.constFind(c); only && it != drawn_.cend() && !only->intersects(it->painted)) {
+        r = it->place; // a container's place is its rectangle
+    } else {
+        r = QRect(origin + QPoint(px(intProp(c, "Left")), px(intProp(c, "Top"))),
                   QSize(px(intProp(c, "Width")), px(intProp(c, "Height"))));
+        const QRect place = isLine(c) ? lineRect(c, origin) : r;
+        const QRect painted = paintOwn(p, c, r, origin) | place;
+        drawn_.insert(c, {place, painted.adjusted(-kPaintSlack, -kPaintSlack, kPaintSlack, kPaintSlack)});
+    }
+    if (!c->children().empty() && isContainer(shortClass(c))) {
+        p.save();
+        p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
+        for (const auto& child : c->children())
+            drawControl(p, child.get(), r.topLeft(), only);
+        p.restore();
+    }
+}
+
+QRect FormCanvas::paintOwn(QPainter& p, const vbproject::Control* c, const QRect& r, const QPoint& origin) {
+    const QString cls = shortClass(c);
     const QFont font = controlFont(c);
+    QRect painted = r;
+    QRect text; // where a caption went
     const QColor fore = vbColor(prop(c, "ForeColor"), Qt::black);
     const QColor face = palette().color(QPalette::Button);
     p.save();
@@ -205,9 +287,10 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
             if (flags & Qt::AlignRight)
                 box.moveRight(r.right());
         } else {
-            p.setClipRect(r);
+            p.setClipRect(r, Qt::IntersectClip);
         }
-        p.drawText(box, flags, caption);
+        p.drawText(box, flags, caption, &text);
+        painted |= text;
     } else if (cls == QLatin1String("CommandButton")) {
         QStyleOptionButton option;
         option.initFrom(this);
@@ -218,7 +301,8 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
             option.features |= QStyleOptionButton::DefaultButton;
         option.fontMetrics = QFontMetrics(font);
         style()->drawControl(QStyle::CE_PushButtonBevel, &option, &p, this);
-        p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, option.text);
+        p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, option.text, &text);
+        painted |= text;
     } else if (cls == QLatin1String("Frame")) {
         const QString caption = textProp(c, "Caption");
         const int half = QFontMetrics(font).height() / 2;
@@ -228,11 +312,12 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
         p.setPen(Qt::white);
         p.drawRect(r.adjusted(1, half + 1, -2, -2));
         if (!caption.isEmpty()) {
-            const QRect text(r.left() + 6, r.top(), QFontMetrics(font).horizontalAdvance(caption) + 4,
-                             QFontMetrics(font).height());
-            p.fillRect(text, vbColor(prop(c, "BackColor"), face));
+            const QRect box(r.left() + 6, r.top(), QFontMetrics(font).horizontalAdvance(caption) + 4,
+                            QFontMetrics(font).height());
+            p.fillRect(box, vbColor(prop(c, "BackColor"), face));
             p.setPen(fore);
-            p.drawText(text, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+            p.drawText(box, Qt::AlignCenter | Qt::TextShowMnemonic, caption, &text);
+            painted |= box | text;
         }
     } else if (cls == QLatin1String("TextBox") || cls == QLatin1String("ListBox") ||
                cls == QLatin1String("ComboBox") || cls == QLatin1String("FileListBox") ||
@@ -243,7 +328,7 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
         QString text = cls == QLatin1String("TextBox") ? textProp(c, "Text") : c->name();
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         p.setPen(fore);
-        p.setClipRect(r.adjusted(2, 1, -2, -1));
+        p.setClipRect(r.adjusted(2, 1, -2, -1), Qt::IntersectClip);
         p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop, text);
         if (cls.contains(QLatin1String("Combo")) || cls == QLatin1String("DriveListBox")) {
             const QRect arrow(r.right() - 16, r.top() + 2, 15, r.height() - 4);
@@ -253,6 +338,7 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
             const QPoint tri[] = {tip + QPoint(-3, -1), tip + QPoint(3, -1), tip + QPoint(0, 2)};
             p.setBrush(Qt::black);
             p.drawPolygon(tri, 3);
+            painted |= arrow | QRect(tip - QPoint(3, 1), tip + QPoint(3, 2));
         }
     } else if (cls == QLatin1String("CheckBox") || cls == QLatin1String("OptionButton")) {
         p.fillRect(r, vbColor(prop(c, "BackColor"), face));
@@ -266,7 +352,8 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
                                                                 : QStyle::PE_IndicatorRadioButton,
                                &option, &p, this);
         p.drawText(r.adjusted(box + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
-                   textProp(c, "Caption"));
+                   textProp(c, "Caption"), &text);
+        painted |= option.rect | text;
     } else if (cls == QLatin1String("Image") || cls == QLatin1String("PictureBox")) {
         if (cls == QLatin1String("PictureBox"))
             p.fillRect(r, vbColor(prop(c, "BackColor"), face));
@@ -285,7 +372,9 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
             p.drawPolygon(hill, 3);
         }
     } else if (cls == QLatin1String("Shape")) {
-        p.setPen(QPen(vbColor(prop(c, "BorderColor"), Qt::black), qMax(1, intProp(c, "BorderWidth", 1))));
+        const int width = qMax(1, intProp(c, "BorderWidth", 1));
+        p.setPen(QPen(vbColor(prop(c, "BorderColor"), Qt::black), width));
+        painted = r.adjusted(-width, -width, width, width);
         p.setBrush(intProp(c, "FillStyle", 1) == 0 ? QBrush(vbColor(prop(c, "FillColor"), Qt::black))
                                                    : QBrush(Qt::NoBrush));
         const int shape = intProp(c, "Shape");
@@ -297,9 +386,12 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
         else
             p.drawRect(box);
     } else if (cls == QLatin1String("Line")) {
-        p.setPen(QPen(vbColor(prop(c, "BorderColor"), Qt::black), qMax(1, intProp(c, "BorderWidth", 1))));
-        p.drawLine(origin + QPoint(px(intProp(c, "X1")), px(intProp(c, "Y1"))),
-                   origin + QPoint(px(intProp(c, "X2")), px(intProp(c, "Y2"))));
+        const int width = qMax(1, intProp(c, "BorderWidth", 1));
+        p.setPen(QPen(vbColor(prop(c, "BorderColor"), Qt::black), width));
+        const QPoint a = origin + QPoint(px(intProp(c, "X1")), px(intProp(c, "Y1")));
+        const QPoint b = origin + QPoint(px(intProp(c, "X2")), px(intProp(c, "Y2")));
+        p.drawLine(a, b);
+        painted = QRect(a, b).normalized().adjusted(-width, -width, width, width);
     } else {
         // Controls without a look of their own at design time (timers, data, others' controls).
         const QRect box(r.topLeft(), QSize(qMax(r.width(), 28), qMax(r.height(), 28)));
@@ -307,16 +399,11 @@ void FormCanvas::drawControl(QPainter& p, vbproject::Control* c, const QPoint& o
         p.setPen(palette().color(QPalette::Dark));
         p.drawRect(box.adjusted(0, 0, -1, -1));
         p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, cls);
+        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, cls, &text);
+        painted = box | text;
     }
     p.restore();
-    if (isContainer(cls)) {
-        p.save();
-        p.setClipRect(r.adjusted(1, 1, -1, -1), Qt::IntersectClip);
-        for (const auto& child : c->children())
-            drawControl(p, child.get(), r.topLeft());
-        p.restore();
-    }
+    return painted;
 }
 
 } // namespace vbproject

@@ -2,6 +2,10 @@
 // The drawing of a form in design: the form and its controls at their twip positions (15 twips a
 // pixel) as they will look: labels with their captions and fonts, buttons, frames holding their
 // controls, images, text boxes ... The host's form window and the add-ins' previews show it.
+// A paint draws only the controls whose drawing meets the region asked for (a drag on a crowded
+// form redraws what moved, not the whole form); the canvas remembers where each one was drawn.
+#include <QHash>
+#include <QRegion>
 #include <QWidget>
 
 namespace vbproject {
@@ -22,6 +26,10 @@ public:
     Control* controlAt(const QPoint& point) const;
     // Where a control is drawn, in canvas pixels.
     QRect controlRect(const Control* control) const;
+    // A control's place or size changed (a drag, an arrow key): marks for drawing again where it
+    // and what it holds were drawn and where they are now, with its handles, not the whole form.
+    // Any other change asks for the whole drawing (update()). Returns the region marked.
+    QRegion moved(const Control* control);
 
 signals:
     void controlClicked(Control* control);
@@ -31,7 +39,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void drawControl(QPainter& p, Control* control, const QPoint& origin);
+    // Where a control was drawn: its place (as controlRect gives it) and every pixel its own look
+    // painted (a caption or a pen may go beyond the place), in canvas pixels.
+    struct Drawn {
+        QRect place;
+        QRect painted;
+    };
+    // Draws a control and what it holds; with `only`, a control whose last drawing lies outside
+    // it is left as it is. Records where each one was drawn.
+    void drawControl(QPainter& p, Control* control, const QPoint& origin, const QRegion* only);
+    // Draws a control's own look at `r` (a line's ends from `origin`); returns where it painted.
+    QRect paintOwn(QPainter& p, const Control* control, const QRect& r, const QPoint& origin);
+    QPoint originOf(const Control* control) const; // its container's top left on the canvas
+    QHash<const Control*, Drawn> drawn_;
     Designer* designer_;
     Control* selected_ = nullptr;
     bool grid_ = true;
