@@ -116,9 +116,11 @@ void FormCanvas::setSelected(vbproject::Control* control) {
     update();
 }
 
-void FormCanvas::setDesignGrid(bool shown, int twips) {
+void FormCanvas::setDesignGrid(bool shown, int widthTwips, int heightTwips) {
     grid_ = shown;
-    gridPixels_ = qMax(2, px(twips)); // dots closer than that would fill the form
+    // Dots closer than two pixels would fill the form.
+    gridWidth_ = qMax(2, px(widthTwips));
+    gridHeight_ = qMax(2, px(heightTwips));
     update();
 }
 
@@ -157,8 +159,8 @@ void FormCanvas::paintEvent(QPaintEvent* event) {
     p.fillRect(rect(), vbColor(prop(root, "BackColor"), palette().color(QPalette::Button)));
     // The design grid's dots, one every grid step.
     p.setPen(QColor(0, 0, 0, 90));
-    for (int y = 0; grid_ && y < height(); y += gridPixels_)
-        for (int x = 0; x < width(); x += gridPixels_)
+    for (int y = 0; grid_ && y < height(); y += gridHeight_)
+        for (int x = 0; x < width(); x += gridWidth_)
             p.drawPoint(x, y);
     for (const auto& child : root->children())
         drawControl(p, child.get(), QPoint());
