@@ -7,7 +7,8 @@
 // plain text with Basic keywords, strings and comments highlighted; Shift+Insert pastes the
 // clipboard at the caret and Home goes to the start of the line, whether the keys come from the
 // keyboard or from an add-in through the host. Return keeps the indentation of the line it leaves;
-// Tab and Shift+Tab indent and unindent the selected lines.
+// Tab and Shift+Tab indent and unindent the selected lines. Tab width, auto indent and font are
+// the options of Tools > Options (ide/core/options.h).
 //
 // The window is a view of the component's code: while it is open, its document holds the
 // component's buffer (the window implements the buffer's CodeDocument), so an add-in's InsertCode
