@@ -445,11 +445,13 @@ TEST_F(IdeWindowTest, TheDesignGridComesFromTheSettings) {
         QTest::keyClick(&w, Qt::Key_Right, Qt::ControlModifier);
         EXPECT_EQ(form->design().geometry(go).left(), left + c.step);
     }
-    // What the window is given is what the next one takes.
+    // What the window is given is what the next one takes; the older single size gives way to
+    // the width and height written.
     FormWindow::Grid grid;
-    grid.size = 240;
+    grid.width = 240;
     grid.save();
-    EXPECT_EQ(FormWindow::Grid::load().size, 240);
+    EXPECT_EQ(FormWindow::Grid::load().width, 240);
+    EXPECT_EQ(FormWindow::Grid::load().height, FormWindow::Grid::kDefault);
     EXPECT_TRUE(FormWindow::Grid::load().show);
     vb::DeleteSetting(QStringLiteral("vbide"), QStringLiteral("Designer"));
 }

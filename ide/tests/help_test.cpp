@@ -5,8 +5,13 @@
 #include "ide/windows/code_window.h"
 #include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_help.h"
+#include "ide/windows/options_dialog.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QKeySequence>
 #include <QMenu>
 #include <QRegularExpression>
@@ -142,4 +147,35 @@ TEST_F(IdeWindowTest, F1InACodeWindowOpensTheKeywordsTopic) {
     ASSERT_EQ(ports.help.calls.size(), 4);
     EXPECT_EQ(ports.help.calls[3].command, unsigned(vb::HELP_PARTIALKEY));
     EXPECT_TRUE(ports.help.calls[3].key.isEmpty());
+}
+
+// The Options dialog's Help button opens its topic, which explains each tab and each check box of
+// the dialog by its caption.
+TEST_F(IdeWindowTest, TheOptionsDialogsHelpButtonOpensItsTopic) {
+    auto* help = dynamic_cast<IdeHelp*>(main->findChild<QObject*>(QStringLiteral("ideHelp")));
+    ASSERT_TRUE(help);
+    help->setHelpFile(qEnvironmentVariable("IDE_HELP_FILE"));
+    const vb::HelpFile file = hostHelp();
+    const vb::HelpTopic* topic = file.topic(kOptionsTopic);
+    ASSERT_TRUE(topic);
+    QStringList captions;
+    modal.then([&](QDialog* dialog) {
+        auto* options = qobject_cast<OptionsDialog*>(dialog);
+        if (!options)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < options->tabs()->count(); ++i)
+            captions << options->tabs()->tabText(i);
+        for (QAbstractButton* box : options->findChildren<QCheckBox*>())
+            captions << box->text();
+        QTest::mouseClick(options->findChild<QPushButton*>(QStringLiteral("cmdHelp")), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    ports.help.calls.clear();
+    (*main->actions())["mnuToolsOptions"]->trigger();
+    ASSERT_EQ(ports.help.calls.size(), 1);
+    EXPECT_EQ(ports.help.calls[0].command, unsigned(vb::HELP_CONTEXT));
+    EXPECT_EQ(ports.help.calls[0].data, kOptionsTopic);
+    ASSERT_EQ(captions.size(), 5); // two tabs, three check boxes
+    for (const QString& caption : captions)
+        EXPECT_TRUE(topic->plainText().contains(QString(caption).remove(u'&'))) << qPrintable(caption);
 }

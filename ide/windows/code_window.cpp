@@ -56,8 +56,7 @@ void BasicHighlighter::highlightBlock(const QString& text) {
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("txtCode"));
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+    setOptions(EditorOptions::load());
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         if (tracking_ && (removed || added))
             editedBlock_ = document()->findBlock(position).blockNumber();
@@ -73,6 +72,17 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
             fixKeywords(left);
         }
     });
+}
+
+void CodeEditor::setOptions(const EditorOptions& options) {
+    options_ = options;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!options_.fontName.isEmpty())
+        font.setFamily(options_.fontName);
+    if (options_.fontSize > 0)
+        font.setPointSize(options_.fontSize);
+    setFont(font);
+    setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * options_.tabWidth);
 }
 
 void CodeEditor::fixKeywords(int blockNumber) {
@@ -177,7 +187,7 @@ void CodeEditor::newLineKeepingIndent() {
     while (indent < line.size() && (line[indent] == QLatin1Char(' ') || line[indent] == QLatin1Char('\t')))
         ++indent;
     // Never more than what lies before the caret: Return inside the indent splits it.
-    indent = std::min<qsizetype>(indent, cursor.positionInBlock());
+    indent = options_.autoIndent ? std::min<qsizetype>(indent, cursor.positionInBlock()) : 0;
     // A new procedure's header at the end of its line gets its end, unless one follows already.
     QString end;
     if (cursor.atBlockEnd() && !(end = procedureEnd(line)).isEmpty()) {
@@ -213,14 +223,14 @@ void CodeEditor::indentSelectedLines(bool indent) {
     for (;; block = block.next()) {
         edit.setPosition(block.position());
         if (indent) {
-            edit.insertText(QString(kIndentWidth, QLatin1Char(' ')));
+            edit.insertText(QString(options_.tabWidth, QLatin1Char(' ')));
         } else {
             const QString text = block.text();
             int remove = 0;
             if (text.startsWith(QLatin1Char('\t')))
                 remove = 1;
             else
-                while (remove < kIndentWidth && remove < text.size() && text[remove] == QLatin1Char(' '))
+                while (remove < options_.tabWidth && remove < text.size() && text[remove] == QLatin1Char(' '))
                     ++remove;
             edit.setPosition(block.position() + remove, QTextCursor::KeepAnchor);
             edit.removeSelectedText();

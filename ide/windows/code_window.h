@@ -7,12 +7,14 @@
 // plain text with Basic keywords, strings and comments highlighted; Shift+Insert pastes the
 // clipboard at the caret and Home goes to the start of the line, whether the keys come from the
 // keyboard or from an add-in through the host. Return keeps the indentation of the line it leaves;
-// Tab and Shift+Tab indent and unindent the selected lines.
+// Tab and Shift+Tab indent and unindent the selected lines. Tab width, auto indent and font are
+// the options of Tools > Options (ide/core/options.h).
 //
 // The window is a view of the component's code: while it is open, its document holds the
 // component's buffer (the window implements the buffer's CodeDocument), so an add-in's InsertCode
 // is an edit of that document, undone with one Ctrl+Z, and the user's earlier edits stay undoable.
 #include "ide/core/basic_syntax.h"
+#include "ide/core/options.h"
 #include "shared/vbproject/project.h"
 
 #include <QPlainTextEdit>
@@ -43,7 +45,8 @@ public:
     explicit CodeEditor(QWidget* parent = nullptr);
     // Pastes the clipboard (through the clipboard port) at the caret, replacing the selection.
     void pasteClipboard();
-    // Return: a new line with the indentation of the line it leaves; after a procedure's header
+    // Return: a new line with the indentation of the line it leaves (at the margin when auto
+    // indent is off); after a procedure's header
     // ("Sub Name") with no end below it, its end ("End Sub") too, the caret on the line between.
     void newLineKeepingIndent();
     // Edits made by code (an add-in's insertion) are not the user's typing: their keywords are
@@ -51,9 +54,13 @@ public:
     void setTrackingEdits(bool track) { tracking_ = track; }
     // Ctrl+Down and Ctrl+Up: the caret to the next or previous procedure's header.
     void goToNextProcedure(bool forward);
-    // Tab and Shift+Tab on a selection of lines: each line one indent (four blanks) in or out.
+    // Tab and Shift+Tab on a selection of lines: each line one indent (the tab width in blanks)
+    // in or out.
     void indentSelectedLines(bool indent);
-    static constexpr int kIndentWidth = 4;
+    // The options of Tools > Options that the editor honours: tab width, auto indent (Return
+    // keeping the indentation), font. The editor starts with those saved last.
+    void setOptions(const EditorOptions& options);
+    const EditorOptions& options() const { return options_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -67,6 +74,7 @@ private:
     int caretBlock_ = 0;
     int editedBlock_ = -1;
     bool tracking_ = true;
+    EditorOptions options_;
 };
 
 class CodeWindow final : public QWidget, private vbproject::CodeDocument, private vbproject::ProjectListener {

@@ -3,7 +3,6 @@
 #include "ide/core/event_procedures.h"
 #include "ide/windows/main_window.h"
 #include "platform/core/ports.h"
-#include "platform/core/settings.h"
 #include "shared/vbproject/controlclass.h"
 #include "shared/vbproject/designer.h"
 #include "shared/vbproject/project.h"
@@ -209,47 +208,21 @@ void FormWindow::setTool(const QString& className, bool keep) {
     canvas_->setCursor(tool_.isEmpty() ? Qt::ArrowCursor : Qt::CrossCursor);
 }
 
-int FormWindow::snap(int twips) const {
-    if (!grid_.align)
-        return twips;
-    return int(std::lround(double(twips) / grid_.size)) * grid_.size;
+int FormWindow::snapX(int twips) const {
+    return grid_.align ? snapTo(twips, grid_.width) : twips;
 }
 
-namespace {
-const QString kSettingsApp = QStringLiteral("vbide");
-const QString kGridSection = QStringLiteral("Designer");
-constexpr int kLargestGrid = 1200;
-} // namespace
-
-FormWindow::Grid FormWindow::Grid::load() {
-    Grid grid;
-    const auto flag = [](const char* key, bool fallback) {
-        const QString text = vb::GetSetting(kSettingsApp, kGridSection, QString::fromLatin1(key)).trimmed();
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            return false;
-        return fallback;
-    };
-    grid.show = flag("ShowGrid", grid.show);
-    grid.align = flag("AlignToGrid", grid.align);
-    bool ok = false;
-    const int size = vb::GetSetting(kSettingsApp, kGridSection, QStringLiteral("GridSize")).trimmed().toInt(&ok);
-    if (ok && size >= kTwipsPerPixel && size <= kLargestGrid)
-        grid.size = size;
-    return grid;
+int FormWindow::snapY(int twips) const {
+    return grid_.align ? snapTo(twips, grid_.height) : twips;
 }
 
-void FormWindow::Grid::save() const {
-    const auto text = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
-    vb::SaveSetting(kSettingsApp, kGridSection, QStringLiteral("ShowGrid"), text(show));
-    vb::SaveSetting(kSettingsApp, kGridSection, QStringLiteral("AlignToGrid"), text(align));
-    vb::SaveSetting(kSettingsApp, kGridSection, QStringLiteral("GridSize"), QString::number(size));
+int FormWindow::snapTo(int twips, int step) {
+    return int(std::lround(double(twips) / step)) * step;
 }
 
 void FormWindow::setGrid(const Grid& grid) {
     grid_ = grid;
-    canvas_->setDesignGrid(grid_.show, grid_.size);
+    canvas_->setDesignGrid(grid_.show, grid_.width, grid_.height);
 }
 
 QPoint FormWindow::canvasOrigin(const vbproject::Control* container) const {
@@ -403,21 +376,21 @@ void FormWindow::moveTo(const QPoint& point) {
         if (drag_ == Drag::Move) {
             // The first control snaps to the grid; the others keep their places beside it.
             const QRect first = before_.value(selection_.first());
-            const QPoint snapped(snap(first.left() + delta.x()) - first.left(),
-                                 snap(first.top() + delta.y()) - first.top());
+            const QPoint snapped(snapX(first.left() + delta.x()) - first.left(),
+                                 snapY(first.top() + delta.y()) - first.top());
             for (auto it = before_.cbegin(); it != before_.cend(); ++it)
                 design.setGeometry(it.key(), it.value().translated(snapped));
         } else {
             const QRect r = before_.value(selection_.first());
             int left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
             if (handle_ == 0 || handle_ == 6 || handle_ == 7)
-                left = std::min(snap(left + delta.x()), right);
+                left = std::min(snapX(left + delta.x()), right);
             if (handle_ == 2 || handle_ == 3 || handle_ == 4)
-                right = std::max(snap(right + delta.x()), left);
+                right = std::max(snapX(right + delta.x()), left);
             if (handle_ == 0 || handle_ == 1 || handle_ == 2)
-                top = std::min(snap(top + delta.y()), bottom);
+                top = std::min(snapY(top + delta.y()), bottom);
             if (handle_ == 4 || handle_ == 5 || handle_ == 6)
-                bottom = std::max(snap(bottom + delta.y()), top);
+                bottom = std::max(snapY(bottom + delta.y()), top);
             design.setGeometry(selection_.first(), QRect(left, top, right - left, bottom - top));
         }
         break;
@@ -426,10 +399,11 @@ void FormWindow::moveTo(const QPoint& point) {
         if (!gesture_)
             gesture_.emplace(design, QStringLiteral("Size"));
         // Never smaller than one grid step.
-        const int least = grid_.align ? grid_.size : kTwipsPerPixel;
-        const int width = handle_ == 5 ? formBefore_.width() : snap(formBefore_.width() + delta.x());
-        const int height = handle_ == 3 ? formBefore_.height() : snap(formBefore_.height() + delta.y());
-        design.setFormSize(QSize(std::max(least, width), std::max(least, height)));
+        const int leastWidth = grid_.align ? grid_.width : kTwipsPerPixel;
+        const int leastHeight = grid_.align ? grid_.height : kTwipsPerPixel;
+        const int width = handle_ == 5 ? formBefore_.width() : snapX(formBefore_.width() + delta.x());
+        const int height = handle_ == 3 ? formBefore_.height() : snapY(formBefore_.height() + delta.y());
+        design.setFormSize(QSize(std::max(leastWidth, width), std::max(leastHeight, height)));
         break;
     }
     case Drag::Band:
@@ -450,10 +424,11 @@ void FormWindow::release(const QPoint& point, Qt::KeyboardModifiers modifiers) {
             QPoint start;
             vbproject::Control* container = containerAt(pressAt_, &start);
             const QPoint end = start + (point - pressAt_) * kTwipsPerPixel;
-            const int left = snap(std::min(start.x(), end.x())), top = snap(std::min(start.y(), end.y()));
-            QRect twips(left, top, snap(std::max(start.x(), end.x())) - left, snap(std::max(start.y(), end.y())) - top);
+            const int left = snapX(std::min(start.x(), end.x())), top = snapY(std::min(start.y(), end.y()));
+            QRect twips(left, top, snapX(std::max(start.x(), end.x())) - left,
+                        snapY(std::max(start.y(), end.y())) - top);
             if ((point - pressAt_).manhattanLength() < kDragStart || twips.width() <= 0 || twips.height() <= 0)
-                twips = QRect(QPoint(snap(start.x()), snap(start.y())), vbproject::controlClass(tool_)->size);
+                twips = QRect(QPoint(snapX(start.x()), snapY(start.y())), vbproject::controlClass(tool_)->size);
             vbproject::Control* made =
                 designer_->design().add(tool_, container == designer_->root() ? nullptr : container, twips);
             select({made});
@@ -500,12 +475,12 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // One grid step a key (a twip's pixel when the grid is off), one undo step a key.
-    const int by = grid_.align ? grid_.size : kTwipsPerPixel;
+    const QPoint by = grid_.align ? QPoint(grid_.width, grid_.height) : QPoint(kTwipsPerPixel, kTwipsPerPixel);
     try {
         if (shift)
-            designer_->design().resizeBy(selection_, QSize(step.x() * by, step.y() * by));
+            designer_->design().resizeBy(selection_, QSize(step.x() * by.x(), step.y() * by.y()));
         else
-            designer_->design().moveBy(selection_, step * by);
+            designer_->design().moveBy(selection_, QPoint(step.x() * by.x(), step.y() * by.y()));
     } catch (const vb::VbError& error) {
         refused(error);
     }
@@ -519,7 +494,7 @@ void FormWindow::addInMiddle(const QString& className) {
                         (designer_->scaleHeight() - cls->size.height()) / 2);
     try {
         select({designer_->design().add(className, nullptr,
-                                        QRect(QPoint(snap(std::max(0, middle.x())), snap(std::max(0, middle.y()))),
+                                        QRect(QPoint(snapX(std::max(0, middle.x())), snapY(std::max(0, middle.y()))),
                                               cls->size))});
     } catch (const vb::VbError& error) {
         refused(error);

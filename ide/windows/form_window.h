@@ -6,6 +6,7 @@
 // to ask for its code. Every edit goes through the model's
 // FormDesign (one undo step per gesture); the window follows the project's notices, so a control
 // or property an add-in sets shows at once.
+#include "ide/core/options.h"
 #include "shared/vbproject/designer.h"
 #include "shared/vbproject/project.h"
 #include "shared/vbproject/windows/form_canvas.h"
@@ -19,17 +20,9 @@ namespace ide {
 class FormWindow final : public QWidget, private vbproject::ProjectListener {
     Q_OBJECT
 public:
-    // The design grid's step by default, in twips.
-    static constexpr int kGrid = 120;
-    // The design grid as the host's settings keep it (section "Designer": ShowGrid, AlignToGrid
-    // as "True"/"False", GridSize in twips); every form window opened takes it.
-    struct Grid {
-        bool show = true;
-        bool align = true;
-        int size = kGrid;
-        static Grid load(); // a damaged or missing value keeps its default
-        void save() const;
-    };
+    // The design grid as the host's settings keep it; every form window opened takes it, and
+    // Tools > Options gives the open ones a new one.
+    using Grid = DesignGrid;
 
     FormWindow(vbproject::Designer* designer, QWidget* owner);
     ~FormWindow() override;
@@ -101,7 +94,10 @@ private:
     // The container a point falls in and the point in its twips.
     vbproject::Control* containerAt(const QPoint& point, QPoint* twips) const;
     QPoint canvasOrigin(const vbproject::Control* container) const; // pixels
-    int snap(int twips) const;
+    // A position or size along one axis on the grid (as it is when the grid is not aligned to).
+    int snapX(int twips) const;
+    int snapY(int twips) const;
+    static int snapTo(int twips, int step);
     void tell();
 
     vbproject::Designer* designer_;

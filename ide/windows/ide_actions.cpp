@@ -15,7 +15,7 @@ struct Command {
     const char* name;
     const char* caption;
     const char* shortcut; // "" for none
-    const char* tip;      // "" for the caption
+    const char* tip;      // tool tip and status tip; "" for the caption
     int icon;             // a QStyle::StandardPixmap for the toolbar, or kNoIcon
     bool enabled;
     bool everywhere;      // also in the code, form and tool windows
@@ -65,7 +65,8 @@ const Command kCommands[] = {
     {"mnuRunEnd", "&End", "", kNoRunTip, QStyle::SP_MediaStop, false, true},
     {"mnuRunRestart", "&Restart", "Shift+F5", kNoRunTip, kNoIcon, false, true},
     {"mnuToolsMenuEditor", "&Menu Editor...", "", "Not available in vbide", kNoIcon, false, true},
-    {"mnuToolsOptions", "&Options...", "", "Not available in vbide", kNoIcon, false, true},
+    {"mnuToolsOptions", "&Options...", "", "Sets the form design grid and the code editor's options", kNoIcon, true,
+     true},
     {"mnuAddInManager", "Add-In &Manager...", "", "", kNoIcon, true, true},
     {"mnuHelpContents", "&Contents", "F1", "", kNoIcon, true, true},
     {"mnuHelpSearch", "&Search For Help On...", "", "", kNoIcon, true, true},
@@ -81,8 +82,11 @@ IdeActions::IdeActions(QObject* parent) : QObject(parent) {
         action->setObjectName(QString::fromLatin1(c.name));
         if (*c.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
-        if (*c.tip)
+        if (*c.tip) {
+            // The status bar says it too while the menu line is under the mouse.
             action->setToolTip(QString::fromLatin1(c.tip));
+            action->setStatusTip(QString::fromLatin1(c.tip));
+        }
         if (c.icon != kNoIcon && style)
             action->setIcon(style->standardIcon(QStyle::StandardPixmap(c.icon)));
         // Icons belong to the toolbar; the menus of the time show captions only.

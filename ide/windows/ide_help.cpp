@@ -143,6 +143,10 @@ void IdeHelp::contents(QWidget* focus) {
     ask(request(helpFile_, vb::HELP_FINDER));
 }
 
+void IdeHelp::showTopic(long topic) {
+    ask(request(helpFile_, vb::HELP_CONTEXT, topic));
+}
+
 void IdeHelp::search() {
     ask(request(helpFile_, vb::HELP_PARTIALKEY));
 }

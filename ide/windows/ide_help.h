@@ -44,6 +44,8 @@ public:
     void contents(QWidget* focus);
     void search();
     void about();
+    // A topic of the host's help file by its number (a dialog's Help button).
+    void showTopic(long topic);
 
 private:
     QString helpFile_;

@@ -12,6 +12,7 @@
 #include "ide/windows/ide_help.h"
 #include "ide/windows/ide_host.h"
 #include "ide/windows/ide_menus.h"
+#include "ide/windows/options_dialog.h"
 #include "ide/windows/project_window.h"
 #include "ide/windows/properties_window.h"
 #include "ide/windows/toolbox_window.h"
@@ -152,7 +153,8 @@ void IdeMainWindow::buildMenus() {
                  [this] { host_->ShowWindow(host_->LowerRightWindowHandle(), host::SW_SHOWNORMAL); });
     c.setHandler("mnuViewToolbox", [this] { host_->ShowWindow(host_->LeftToolWindowHandle(), host::SW_SHOWNORMAL); });
     c.setHandler("mnuAddInManager", [this] { showAddInManager(); });
-    new IdeHelp(c, this); // the Help menu's commands
+    auto* help = new IdeHelp(c, this); // the Help menu's commands
+    new OptionsCommand(c, *windows_, *help, this); // Tools > Options
 
     // The menus in their places (Add-Ins the seventh), each line an action of the table.
     const auto menu = [this](const char* caption, const char* name, std::initializer_list<const char*> lines) {

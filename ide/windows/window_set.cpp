@@ -47,6 +47,15 @@ CodeWindow* WindowSet::openCodeWindow(vbproject::Component* component) {
     return w;
 }
 
+void WindowSet::applyOptions(const DesignGrid& grid, const EditorOptions& editor) {
+    for (const QPointer<FormWindow>& w : formWindows_)
+        if (w)
+            w->setGrid(grid);
+    for (const QPointer<CodeWindow>& w : codeWindows_)
+        if (w)
+            w->editor()->setOptions(editor);
+}
+
 FormWindow* WindowSet::formWindow(const vbproject::Designer* designer) const {
     for (const QPointer<FormWindow>& w : formWindows_)
         if (w && w->designer() == designer)

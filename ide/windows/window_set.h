@@ -14,6 +14,8 @@ class Designer;
 
 namespace ide {
 
+struct DesignGrid;
+struct EditorOptions;
 class CodeWindow;
 class FormWindow;
 class IdeMainWindow;
@@ -38,6 +40,8 @@ public:
     void viewForm();
     // The toolbox's tool for every form window (an empty class name: the pointer).
     void setTool(const QString& className, bool keep = false);
+    // Every open form window takes the grid, every open code window the editor's options.
+    void applyOptions(const DesignGrid& grid, const EditorOptions& editor);
 
     // The component's windows go away (it is being removed from the project).
     void discardWindowsOf(vbproject::Component* component);

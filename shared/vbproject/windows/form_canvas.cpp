@@ -133,9 +133,11 @@ void FormCanvas::setSelected(vbproject::Control* control) {
     update();
 }
 
-void FormCanvas::setDesignGrid(bool shown, int twips) {
+void FormCanvas::setDesignGrid(bool shown, int widthTwips, int heightTwips) {
     grid_ = shown;
-    gridPixels_ = qMax(2, px(twips)); // dots closer than that would fill the form
+    // Dots closer than two pixels would fill the form.
+    gridWidth_ = qMax(2, px(widthTwips));
+    gridHeight_ = qMax(2, px(heightTwips));
     update();
 }
 
@@ -219,8 +221,8 @@ void FormCanvas::paintEvent(QPaintEvent* event) {
     // The design grid's dots, one every grid step (those of the part drawn).
     p.setPen(QColor(0, 0, 0, 90));
     const QRect area = event->rect() & rect();
-    for (int y = area.top() / gridPixels_ * gridPixels_; grid_ && y <= area.bottom(); y += gridPixels_)
-        for (int x = area.left() / gridPixels_ * gridPixels_; x <= area.right(); x += gridPixels_)
+    for (int y = area.top() / gridHeight_ * gridHeight_; grid_ && y <= area.bottom(); y += gridHeight_)
+        for (int x = area.left() / gridWidth_ * gridWidth_; x <= area.right(); x += gridWidth_)
             p.drawPoint(x, y);
     for (const auto& child : root->children())
         drawControl(p, child.get(), QPoint(), only);

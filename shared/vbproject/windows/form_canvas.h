@@ -20,8 +20,9 @@ public:
     QSize sizeHint() const override;
     Control* selected() const { return selected_; }
     void setSelected(Control* control);
-    // The design grid's dots (on by default); a preview of the running form shows none.
-    void setDesignGrid(bool shown, int twips = 120);
+    // The design grid's dots (on by default), a step across and a step down apart; a preview of
+    // the running form shows none.
+    void setDesignGrid(bool shown, int widthTwips = 120, int heightTwips = 120);
     // The control drawn at a point of the canvas (the innermost), or null for the form.
     Control* controlAt(const QPoint& point) const;
     // Where a control is drawn, in canvas pixels.
@@ -55,7 +56,8 @@ private:
     Designer* designer_;
     Control* selected_ = nullptr;
     bool grid_ = true;
-    int gridPixels_ = 8;
+    int gridWidth_ = 8; // pixels
+    int gridHeight_ = 8;
 };
 
 } // namespace vbproject
