@@ -9,6 +9,7 @@
 #include "ide/windows/toolbox_window.h"
 #include "platform/core/settings.h"
 #include "platform/testing/qt_test_app.h"
+#include "shared/vbproject/controlclass.h"
 
 #include <QAction>
 #include <QMenu>
@@ -393,6 +394,55 @@ TEST_F(IdeWindowTest, ThePropertiesWindowListsByCategory) {
     properties->viewTabs()->setCurrentIndex(0);
     EXPECT_EQ(table->topLevelItem(0)->text(0), QStringLiteral("(Name)"));
     EXPECT_EQ(table->topLevelItem(0)->childCount(), 0);
+}
+
+// The form of the fixture has no scale lines: the Properties window shows VB's twips scale, and a
+// row is empty only for a text that is empty, on the form and on a control of each toolbox class.
+// Showing them writes nothing.
+TEST_F(IdeWindowTest, ThePropertiesWindowShowsVbsDefaults) {
+    const QString path = openNested();
+    auto* form = nestedForm();
+    const QString file = QFileInfo(path).path() + QStringLiteral("/forms/frmNest.frm");
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray original = before.readAll();
+    FormWindow* w = main->openFormWindow(form);
+    w->select({});
+    PropertiesWindow* properties = main->propertiesWindow();
+    const struct {
+        const char* property;
+        const char* shown;
+    } cases[] = {{"ScaleLeft", "0"},     {"ScaleTop", "0"},        {"ScaleMode", "1 - Twip"},
+                 {"ScaleWidth", "4200"}, {"ScaleHeight", "2400"}, {"ClipControls", "True"}};
+    for (const auto& c : cases) {
+        QTreeWidgetItem* item = row(properties, QLatin1String(c.property));
+        ASSERT_TRUE(item) << c.property;
+        EXPECT_EQ(item->text(1), QLatin1String(c.shown)) << c.property;
+    }
+    const auto noEmptyRows = [&](vbproject::Control* control) {
+        const vbproject::ControlClass* cls = vbproject::controlClass(control->className());
+        ASSERT_TRUE(cls);
+        for (int i = 0; i < properties->table()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = properties->table()->topLevelItem(i);
+            const vbproject::PropertySpec* spec = cls->property(item->text(0));
+            if (!spec || spec->type != vbproject::PropertyType::Text) {
+                EXPECT_FALSE(item->text(1).isEmpty()) << (control->name() + QLatin1Char('.') + item->text(0)).toStdString();
+            }
+        }
+    };
+    noEmptyRows(form->root());
+    for (const vbproject::ControlClass* cls : vbproject::toolboxClasses()) {
+        w->addInMiddle(cls->name);
+        ASSERT_EQ(w->selection().size(), 1);
+        ASSERT_EQ(properties->windowTitle(), QStringLiteral("Properties - ") + w->selection().first()->name());
+        noEmptyRows(w->selection().first());
+    }
+    while (form->design().canUndo())
+        form->design().undo();
+    (*main->actions())["mnuFileSave"]->trigger();
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), original);
 }
 
 // With no control selected, the form's own handles (right, corner, bottom) size it, snapped to
