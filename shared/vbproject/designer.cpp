@@ -1110,15 +1110,24 @@ void FormDesign::sendToBack(Control* control) {
     attach(open_->take(control), parent, 0);
 }
 
+QList<Control*> FormDesign::alignFollowers(const QList<Control*>& controls) {
+    QList<Control*> followers;
+    if (controls.isEmpty() || controls.back()->isRoot())
+        return followers;
+    for (qsizetype i = 0; i + 1 < controls.size(); ++i)
+        if (!controls[i]->isRoot() && controls[i]->parent_ == controls.back()->parent_ &&
+            controls[i] != controls.back() && !followers.contains(controls[i]))
+            followers.append(controls[i]);
+    return followers;
+}
+
 void FormDesign::align(const QList<Control*>& controls, Align edge) {
-    if (controls.size() < 2)
+    const QList<Control*> followers = alignFollowers(controls);
+    if (followers.isEmpty())
         return;
     const QRect to = geometry(controls.back());
     const Gesture gesture(*this, QStringLiteral("Align"));
-    for (qsizetype i = 0; i + 1 < controls.size(); ++i) {
-        Control* c = controls[i];
-        if (c->isRoot())
-            continue;
+    for (Control* c : followers) {
         QRect r = geometry(c);
         switch (edge) {
         case Align::Lefts:

@@ -439,13 +439,46 @@ TEST(FormDesign, FormatCommandsFollowTheLastControlInOneStep) {
         EXPECT_FALSE(design.canUndo());
         EXPECT_EQ(f.saved(), f.original);
     }
-    // A timer has no size to give or take; one control alone has nothing to follow.
+    // A timer has no size to give or take; one control alone has nothing to follow, nor one of
+    // another container (txtName's Left counts from the picture box).
     DesignFixture f;
     FormDesign& design = f.form->design();
     design.makeSameSize({f.control("tmrTick"), f.control("lblTitle")}, S::Both);
     design.align({f.control("cboKind")}, A::Lefts);
+    design.align({f.control("txtName"), f.control("lblTitle")}, A::Lefts);
+    design.align({f.control("lblTitle"), f.control("txtName")}, A::Tops);
     EXPECT_FALSE(design.canUndo());
     EXPECT_EQ(f.saved(), f.original);
+    // With others of its container, those follow and it keeps its place.
+    design.align({f.control("txtName"), f.control("cboKind"), f.control("lblTitle")}, A::Lefts);
+    EXPECT_EQ(design.geometry(f.control("txtName")), QRect(120, 120, 2415, 285));
+    EXPECT_EQ(design.geometry(f.control("cboKind")), QRect(3120, 1800, 2775, 315));
+}
+
+// The controls an Align moves: those of the last one's container, the last one left out.
+TEST(FormDesign, AlignMovesOnlyTheLastControlsContainer) {
+    DesignFixture f;
+    Control* inPicture = f.control("txtName");
+    Control* picture = f.control("picHolder");
+    Control* combo = f.control("cboKind");
+    Control* title = f.control("lblTitle");
+    const struct {
+        const char* what;
+        QList<Control*> selection;
+        QList<Control*> followers;
+    } cases[] = {
+        {"none", {}, {}},
+        {"one", {title}, {}},
+        {"two of the form", {combo, title}, {combo}},
+        {"the form's picture box and a control in it", {inPicture, picture}, {}},
+        {"one of another container before the last", {inPicture, combo, title}, {combo}},
+        {"the last in another container", {combo, title, inPicture}, {}},
+        {"the form itself", {combo, f.form->root()}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FormDesign::alignFollowers(c.selection), c.followers);
+    }
 }
 
 // One property of one control changed in a real form changes that line only; a value back at the
