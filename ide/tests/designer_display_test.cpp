@@ -165,4 +165,14 @@ TEST_F(IdeWindowTest, TheFormatMenuAndTheCategorizedTabShow) {
     EXPECT_TRUE(waitFor([&] { return properties->table()->topLevelItem(0)->text(0) == "(Name)"; }));
     if (!shots.isEmpty())
         picture(shots + QStringLiteral("/properties-alphabetic.png"));
+
+    // The form's own rows: its scale, which the file leaves out, shows VB's defaults.
+    w->select({});
+    EXPECT_TRUE(waitFor([&] { return properties->windowTitle() == QStringLiteral("Properties - frmNest"); }));
+    const QList<QTreeWidgetItem*> scale = properties->table()->findItems(QStringLiteral("ScaleLeft"), Qt::MatchExactly);
+    ASSERT_EQ(scale.size(), 1);
+    EXPECT_EQ(scale.first()->text(1), QStringLiteral("0"));
+    properties->table()->scrollToItem(scale.first(), QAbstractItemView::PositionAtCenter);
+    if (!shots.isEmpty())
+        picture(shots + QStringLiteral("/properties-form.png"));
 }

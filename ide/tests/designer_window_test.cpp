@@ -9,6 +9,7 @@
 #include "ide/windows/toolbox_window.h"
 #include "platform/core/settings.h"
 #include "platform/testing/qt_test_app.h"
+#include "shared/vbproject/controlclass.h"
 
 #include <QAction>
 #include <QMenu>
@@ -412,6 +413,68 @@ TEST_F(IdeWindowTest, TheFormatCommandsArrangeTheSelection) {
     EXPECT_EQ(bar[6]->text(), QStringLiteral("&Add-Ins"));
 }
 
+// Each Format command is enabled only where it can act: a form window in front, Align with a
+// control of the last selected one's container besides it, Make Same Size with two, Center in
+// Form and the order with one; the state follows the selection and the window in front.
+TEST_F(IdeWindowTest, TheFormatCommandsAreEnabledWhereTheyCanAct) {
+    openNested();
+    auto* form = nestedForm();
+    IdeActions& actions = *main->actions();
+    const auto state = [&] {
+        QString s;
+        for (const char* name : {"mnuEditAlignLefts", "mnuEditAlignBottoms", "mnuEditSameWidth", "mnuEditSameBoth",
+                                 "mnuEditCenterHorizontally", "mnuEditBringToFront", "mnuEditSendToBack",
+                                 "mnuViewTabOrder"})
+            s += actions[name]->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    };
+    //                        align size center order tab order
+    const QString none = QStringLiteral("00" "00" "0" "00" "0");
+    EXPECT_EQ(state(), none) << "no form window";
+    FormWindow* w = main->openFormWindow(form);
+    vbproject::Control* note = form->control(QStringLiteral("lblNote"));
+    vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
+    vbproject::Control* inner = form->control(QStringLiteral("optChoice"), 0);
+    const struct {
+        const char* what;
+        QList<vbproject::Control*> selection;
+        const char* state;
+    } cases[] = {
+        {"nothing selected", {}, "00" "00" "0" "00" "1"},
+        {"one control", {go}, "00" "00" "1" "11" "1"},
+        {"two of the form", {note, go}, "11" "11" "1" "11" "1"},
+        {"the last in a frame, the other on the form", {go, inner}, "00" "11" "1" "11" "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->select(c.selection);
+        EXPECT_EQ(state(), QLatin1String(c.state));
+    }
+    // A code window in front takes the commands away; the form window back in front gives them back.
+    w->select({note, go});
+    main->openCodeWindow(form);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == none; }, vb::testing::kWindowManagerWaitMs)) << state().toStdString();
+    main->openFormWindow(form);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == QLatin1String("11" "11" "1" "11" "1"); },
+                                vb::testing::kWindowManagerWaitMs))
+        << state().toStdString();
+    // A selected control undone away leaves the selection, and the commands follow.
+    w->addInMiddle(QStringLiteral("CommandButton"));
+    EXPECT_EQ(state(), QLatin1String("00" "00" "1" "11" "1"));
+    (*main->actions())["mnuEditUndo"]->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == QLatin1String("00" "00" "0" "00" "1"); },
+                                vb::testing::kWindowManagerWaitMs))
+        << state().toStdString();
+    // The form window closed: nothing to act on.
+    w->select({note, go});
+    w->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == none; }, vb::testing::kWindowManagerWaitMs)) << state().toStdString();
+    // A disabled command does nothing when triggered.
+    const QRect noteWas = form->design().geometry(note);
+    actions["mnuEditAlignLefts"]->trigger();
+    EXPECT_EQ(form->design().geometry(note), noteWas);
+}
+
 // The design grid is the host's setting, read by each form window opened: its step moves and
 // snaps the controls; a damaged value keeps the default.
 TEST_F(IdeWindowTest, TheDesignGridComesFromTheSettings) {
@@ -558,6 +621,55 @@ TEST_F(IdeWindowTest, ThePropertiesWindowListsByCategory) {
     properties->viewTabs()->setCurrentIndex(0);
     EXPECT_EQ(table->topLevelItem(0)->text(0), QStringLiteral("(Name)"));
     EXPECT_EQ(table->topLevelItem(0)->childCount(), 0);
+}
+
+// The form of the fixture has no scale lines: the Properties window shows VB's twips scale, and a
+// row is empty only for a text that is empty, on the form and on a control of each toolbox class.
+// Showing them writes nothing.
+TEST_F(IdeWindowTest, ThePropertiesWindowShowsVbsDefaults) {
+    const QString path = openNested();
+    auto* form = nestedForm();
+    const QString file = QFileInfo(path).path() + QStringLiteral("/forms/frmNest.frm");
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray original = before.readAll();
+    FormWindow* w = main->openFormWindow(form);
+    w->select({});
+    PropertiesWindow* properties = main->propertiesWindow();
+    const struct {
+        const char* property;
+        const char* shown;
+    } cases[] = {{"ScaleLeft", "0"},     {"ScaleTop", "0"},        {"ScaleMode", "1 - Twip"},
+                 {"ScaleWidth", "4200"}, {"ScaleHeight", "2400"}, {"ClipControls", "True"}};
+    for (const auto& c : cases) {
+        QTreeWidgetItem* item = row(properties, QLatin1String(c.property));
+        ASSERT_TRUE(item) << c.property;
+        EXPECT_EQ(item->text(1), QLatin1String(c.shown)) << c.property;
+    }
+    const auto noEmptyRows = [&](vbproject::Control* control) {
+        const vbproject::ControlClass* cls = vbproject::controlClass(control->className());
+        ASSERT_TRUE(cls);
+        for (int i = 0; i < properties->table()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = properties->table()->topLevelItem(i);
+            const vbproject::PropertySpec* spec = cls->property(item->text(0));
+            if (!spec || spec->type != vbproject::PropertyType::Text) {
+                EXPECT_FALSE(item->text(1).isEmpty()) << (control->name() + QLatin1Char('.') + item->text(0)).toStdString();
+            }
+        }
+    };
+    noEmptyRows(form->root());
+    for (const vbproject::ControlClass* cls : vbproject::toolboxClasses()) {
+        w->addInMiddle(cls->name);
+        ASSERT_EQ(w->selection().size(), 1);
+        ASSERT_EQ(properties->windowTitle(), QStringLiteral("Properties - ") + w->selection().first()->name());
+        noEmptyRows(w->selection().first());
+    }
+    while (form->design().canUndo())
+        form->design().undo();
+    (*main->actions())["mnuFileSave"]->trigger();
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), original);
 }
 
 // With no control selected, the form's own handles (right, corner, bottom) size it, snapped to

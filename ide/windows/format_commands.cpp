@@ -14,20 +14,46 @@ namespace {
 using Align = vbproject::FormDesign::Align;
 using SameSize = vbproject::FormDesign::SameSize;
 
+// What a command needs of the form window in front before it can act.
+enum class Needs {
+    Form,      // the form window alone
+    One,       // a control selected
+    Two,       // two controls selected
+    Followers, // a control selected besides the last one, in its container
+};
+
 struct SubMenu {
     const char* caption;
     const char* name;
+    Needs needs;
     std::initializer_list<const char*> lines;
 };
 
 const SubMenu kFormatMenus[] = {
-    {"&Align", "mnuEditAlign",
+    {"&Align", "mnuEditAlign", Needs::Followers,
      {"mnuEditAlignLefts", "mnuEditAlignCenters", "mnuEditAlignRights", "", "mnuEditAlignTops",
       "mnuEditAlignMiddles", "mnuEditAlignBottoms"}},
-    {"&Make Same Size", "mnuEditSameSize", {"mnuEditSameWidth", "mnuEditSameHeight", "mnuEditSameBoth"}},
-    {"&Center in Form", "mnuEditCenter", {"mnuEditCenterHorizontally", "mnuEditCenterVertically"}},
-    {"&Order", "mnuEditOrder", {"mnuEditBringToFront", "mnuEditSendToBack"}},
+    {"&Make Same Size", "mnuEditSameSize", Needs::Two, {"mnuEditSameWidth", "mnuEditSameHeight", "mnuEditSameBoth"}},
+    {"&Center in Form", "mnuEditCenter", Needs::One, {"mnuEditCenterHorizontally", "mnuEditCenterVertically"}},
+    {"&Order", "mnuEditOrder", Needs::One, {"mnuEditBringToFront", "mnuEditSendToBack"}},
 };
+
+bool canAct(const FormWindow* form, Needs needs) {
+    if (!form)
+        return false;
+    const QList<vbproject::Control*>& selection = form->selection();
+    switch (needs) {
+    case Needs::Form:
+        return true;
+    case Needs::One:
+        return !selection.isEmpty();
+    case Needs::Two:
+        return selection.size() >= 2;
+    case Needs::Followers:
+        return !vbproject::FormDesign::alignFollowers(selection).isEmpty();
+    }
+    return false;
+}
 
 } // namespace
 
@@ -66,6 +92,16 @@ FormatCommands::FormatCommands(IdeActions& commands, std::function<FormWindow*()
         if (vb::execModal(&dialog) == QDialog::Accepted)
             design.setTabOrder(dialog.order());
     }));
+}
+
+void FormatCommands::updateEnabled(IdeActions& commands, const FormWindow* form) {
+    for (const SubMenu& sub : kFormatMenus) {
+        const bool enabled = canAct(form, sub.needs);
+        for (const char* line : sub.lines)
+            if (*line)
+                commands[line]->setEnabled(enabled);
+    }
+    commands["mnuViewTabOrder"]->setEnabled(canAct(form, Needs::Form));
 }
 
 void FormatCommands::addMenu(QMenu* edit) const {

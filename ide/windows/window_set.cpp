@@ -2,6 +2,7 @@
 
 #include "ide/windows/code_window.h"
 #include "ide/windows/form_window.h"
+#include "ide/windows/format_commands.h"
 #include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_host.h"
 #include "ide/windows/main_window.h"
@@ -76,6 +77,7 @@ FormWindow* WindowSet::openFormWindow(vbproject::Designer* designer) {
             updateEditCommands();
         });
         connect(w, &FormWindow::designEdited, this, [this] { updateEditCommands(); });
+        connect(w, &QObject::destroyed, this, [this] { updateEditCommands(); });
         connect(w, &FormWindow::toolDone, main_.toolbox(), &ToolboxWindow::resetToPointer);
         connect(w, &FormWindow::toolDone, this, [this] { setTool(QString()); });
         connect(w, &FormWindow::codeRequested, this, [this, designer](const QString& object) {
@@ -156,6 +158,7 @@ void WindowSet::closeAll() {
 
 void WindowSet::updateEditCommands() {
     IdeActions& actions = *main_.actions();
+    FormatCommands::updateEnabled(actions, activeFormWindow());
     if (FormWindow* form = activeFormWindow()) {
         actions["mnuEditUndo"]->setEnabled(form->designer()->design().canUndo());
         actions["mnuEditRedo"]->setEnabled(form->designer()->design().canRedo());

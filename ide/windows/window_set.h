@@ -53,7 +53,8 @@ public:
     // The component whose code or form window is active, else the one selected in the project
     // window; it becomes the project's current component.
     void updateCurrentComponent();
-    // Undo and Redo are enabled when the window worked in has something to undo or redo.
+    // Undo and Redo are enabled when the window worked in has something to undo or redo; the
+    // Format commands when the form window in front has a selection they can act on.
     void updateEditCommands();
 
 private:

@@ -27,8 +27,18 @@ PropertySpec ownText(const char* name, const char* category) {
 PropertySpec whole(const char* name, const char* category, QVariant fallback, bool always = false) {
     return {QString::fromLatin1(name), PropertyType::Whole, fallback, always, {}, QString::fromLatin1(category)};
 }
+// VB writes a control's place and size even at 0, so a line read stays a line written.
 PropertySpec twips(const char* name, QVariant fallback = 0) {
     return {QString::fromLatin1(name), PropertyType::Twips, fallback, true, {}, QStringLiteral("Position")};
+}
+// The origin of a scale: VB writes it only away from 0, the default of a twips scale.
+PropertySpec scaleOrigin(const char* name) {
+    return {QString::fromLatin1(name), PropertyType::Twips, 0, false, {}, QStringLiteral("Scale")};
+}
+// The extent of a scale: always written; without a line it follows the inside of the form or
+// picture box (Control::designProperty), so the table gives it no fixed default.
+PropertySpec scaleExtent(const char* name) {
+    return {QString::fromLatin1(name), PropertyType::Twips, {}, true, {}, QStringLiteral("Scale")};
 }
 PropertySpec boolean(const char* name, bool fallback, const char* category = "Behavior") {
     return {QString::fromLatin1(name), PropertyType::Boolean, fallback, false, {}, QString::fromLatin1(category)};
@@ -132,9 +142,9 @@ QList<ControlClass> makeClasses() {
                            boolean("AutoSize", false), colour("BackColor", kButtonFace),
                            enumeration("BorderStyle", 1, kNoneOrSingle), boolean("ClipControls", true), font(),
                            colour("ForeColor", kButtonText), picture("Picture"),
-                           twips("ScaleHeight", QVariant()), twips("ScaleLeft", QVariant()),
-                           enumeration("ScaleMode", 1, kScaleMode, "Scale"), twips("ScaleTop", QVariant()),
-                           twips("ScaleWidth", QVariant())},
+                           scaleExtent("ScaleHeight"), scaleOrigin("ScaleLeft"),
+                           enumeration("ScaleMode", 1, kScaleMode, "Scale"), scaleOrigin("ScaleTop"),
+                           scaleExtent("ScaleWidth")},
                           true));
     list.append(makeClass("Label", "Label", {1215, 255}, false,
                           {enumeration("Alignment", 0, kAlignment), enumeration("Appearance", 1, kAppearance),
@@ -245,9 +255,9 @@ QList<ControlClass> makeClasses() {
         twips("Height", 3600), picture("Icon"), boolean("KeyPreview", false, "Misc"), twips("Left"),
         text("LinkTopic", "DDE"), boolean("MaxButton", true), boolean("MinButton", true),
         enumeration("MousePointer", 0, kMousePointer, "Misc"), picture("MouseIcon"), boolean("Moveable", true),
-        boolean("NegotiateMenus", true), picture("Picture"), twips("ScaleHeight", QVariant()),
-        twips("ScaleLeft", QVariant()), enumeration("ScaleMode", 1, kScaleMode, "Scale"),
-        twips("ScaleTop", QVariant()), twips("ScaleWidth", QVariant()), boolean("ShowInTaskbar", true),
+        boolean("NegotiateMenus", true), picture("Picture"), scaleExtent("ScaleHeight"),
+        scaleOrigin("ScaleLeft"), enumeration("ScaleMode", 1, kScaleMode, "Scale"),
+        scaleOrigin("ScaleTop"), scaleExtent("ScaleWidth"), boolean("ShowInTaskbar", true),
         enumeration("StartUpPosition", 0,
                     {{0, "Manual"}, {1, "CenterOwner"}, {2, "CenterScreen"}, {3, "Windows Default"}}, "Position"),
         text("Tag", "Misc"), twips("Top"), boolean("Visible", true), boolean("WhatsThisButton", false, "Misc"),

@@ -41,6 +41,18 @@ QSize borderSize(int borderStyle) {
     }
 }
 
+// The inside of a form (its size less the border) or of a picture box (less its border line,
+// two pixels in 3D, one flat), in twips.
+QSize insideOf(const Control& control) {
+    if (control.designer()->root() == &control)
+        return {control.designer()->scaleWidth(), control.designer()->scaleHeight()};
+    const int border = control.designProperty(QStringLiteral("BorderStyle")).toInt() == 0 ? 0
+                       : control.designProperty(QStringLiteral("Appearance")).toInt() == 1 ? 60
+                                                                                            : 30;
+    return {qMax(0, control.designProperty(QStringLiteral("Width")).toInt() - border),
+            qMax(0, control.designProperty(QStringLiteral("Height")).toInt() - border)};
+}
+
 // A label's caption split into lines at CR LF, a lone CR or a lone LF.
 QStringList captionLines(const QString& caption) {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
@@ -241,6 +253,13 @@ QVariant Control::designProperty(const QString& name) const {
             return client("ClientLeft").toInt() - border.width() / 2;
         if (lower == QLatin1String("top") && client("ClientTop").isValid())
             return client("ClientTop").toInt() - (border.height() - border.width() / 2);
+    }
+    if ((lower == QLatin1String("scalewidth") || lower == QLatin1String("scaleheight")) &&
+        props::defaultValue(className_, QStringLiteral("ScaleMode")).isValid() &&
+        designProperty(QStringLiteral("ScaleMode")).toInt() == 1) {
+        // Without its line a twips scale is the inside itself, as VB shows it.
+        const QSize inside = insideOf(*this);
+        return lower == QLatin1String("scalewidth") ? inside.width() : inside.height();
     }
     const QVariant fallback = props::defaultValue(className_, name);
     if (!fallback.isValid())
@@ -1091,15 +1110,24 @@ void FormDesign::sendToBack(Control* control) {
     attach(open_->take(control), parent, 0);
 }
 
+QList<Control*> FormDesign::alignFollowers(const QList<Control*>& controls) {
+    QList<Control*> followers;
+    if (controls.isEmpty() || controls.back()->isRoot())
+        return followers;
+    for (qsizetype i = 0; i + 1 < controls.size(); ++i)
+        if (!controls[i]->isRoot() && controls[i]->parent_ == controls.back()->parent_ &&
+            controls[i] != controls.back() && !followers.contains(controls[i]))
+            followers.append(controls[i]);
+    return followers;
+}
+
 void FormDesign::align(const QList<Control*>& controls, Align edge) {
-    if (controls.size() < 2)
+    const QList<Control*> followers = alignFollowers(controls);
+    if (followers.isEmpty())
         return;
     const QRect to = geometry(controls.back());
     const Gesture gesture(*this, QStringLiteral("Align"));
-    for (qsizetype i = 0; i + 1 < controls.size(); ++i) {
-        Control* c = controls[i];
-        if (c->isRoot())
-            continue;
+    for (Control* c : followers) {
         QRect r = geometry(c);
         switch (edge) {
         case Align::Lefts:

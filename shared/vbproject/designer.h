@@ -64,6 +64,9 @@ public:
     // timer) keep theirs.
     enum class Align { Lefts, Centers, Rights, Tops, Middles, Bottoms };
     void align(const QList<Control*>& controls, Align edge);
+    // The controls an Align moves: those in the last one's container but the last one itself.
+    // A control of another container keeps its place: its Left and Top count from its own.
+    static QList<Control*> alignFollowers(const QList<Control*>& controls);
     enum class SameSize { Width, Height, Both };
     void makeSameSize(const QList<Control*>& controls, SameSize which);
     // The controls of each container, as a group, in the middle of its inside (the form's scale

@@ -24,6 +24,8 @@
 // Property names compare without regard to case ("top" is "Top"). Values read from a file keep
 // their text; reading gives a number (int; the font size a double), a bool or a string by the
 // property's kind. A property not in the file reads as its default; one with no default raises 422.
+// A form's or picture box's ScaleLeft and ScaleTop default to 0; without their lines, ScaleWidth and
+// ScaleHeight of a twips scale (ScaleMode 1) read as the inside (less the border), as VB shows them.
 // Booleans accept True/False, -1/0 or any number (0 is False). The font is reached as "Font.Bold",
 // "Font.Italic", "Font.Underline", "Font.Strikethrough", "Font.Name", "Font.Size"; "Font" alone
 // reads as a QVariantMap of those and accepts a map (its keys merged in). A file's "BeginProperty

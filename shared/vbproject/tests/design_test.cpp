@@ -51,6 +51,13 @@ struct DesignFixture {
     }
 };
 
+// The projects of the fixtures and the sample whose forms the tables must know.
+QStringList fixtureProjects() {
+    return {fixture(QStringLiteral("design/Design.vbp")), fixture(QStringLiteral("nested/Nested.vbp")),
+            fixture(QStringLiteral("collision/proj/Col.vbp")),
+            qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample/Sample.vbp")};
+}
+
 int errorNumber(const std::function<void()>& call, QString* message = nullptr) {
     try {
         call();
@@ -69,9 +76,7 @@ int errorNumber(const std::function<void()>& call, QString* message = nullptr) {
 // Every property line that the forms of the fixtures and samples give a control of VB's own is a
 // property of its class, and VB's order for the class is the order of those lines.
 TEST(ControlClasses, KnowEveryLineOfTheFixturesInTheirOrder) {
-    const QStringList projects{fixture(QStringLiteral("design/Design.vbp")), fixture(QStringLiteral("nested/Nested.vbp")),
-                               qEnvironmentVariable("VBSUITE_SOURCE_DIR") + QStringLiteral("/samples/Sample/Sample.vbp")};
-    for (const QString& path : projects) {
+    for (const QString& path : fixtureProjects()) {
         SCOPED_TRACE(path.toStdString());
         auto project = Project::open(path);
         for (Component* c : project->components()) {
@@ -122,6 +127,94 @@ TEST(ControlClasses, EachClassHasOnlyItsOwnProperties) {
     EXPECT_EQ(componentKindForExtension(QStringLiteral("CTL"))->key, QStringLiteral("UserControl"));
     EXPECT_EQ(componentKind(QStringLiteral("Form"))->companion, QStringLiteral("frx"));
     EXPECT_FALSE(componentKind(QStringLiteral("Module"))->designer());
+}
+
+// Every property the Properties window lists reads a value, as VB shows one, on the forms and
+// controls of the fixtures and on a new control of each toolbox class: only a control that is not
+// in an array has no Index (the window leaves that row and the client area lines out).
+TEST(ControlClasses, EveryListedPropertyReadsAValue) {
+    std::vector<std::unique_ptr<Project>> projects;
+    for (const QString& path : fixtureProjects())
+        projects.push_back(Project::open(path));
+    projects.push_back(std::make_unique<Project>());
+    Designer* fresh = projects.back()->addForm();
+    for (const ControlClass* cls : toolboxClasses())
+        fresh->design().add(cls->name, nullptr, QRect(120, 120, 1215, 495));
+    for (const auto& project : projects) {
+        for (Component* component : project->components()) {
+            auto* d = dynamic_cast<Designer*>(component);
+            if (!d)
+                continue;
+            QList<Control*> all{d->root()};
+            all.append(d->controls());
+            for (Control* control : all) {
+                const ControlClass* cls = controlClass(control->className());
+                if (!cls)
+                    continue;
+                for (const PropertySpec& spec : cls->properties) {
+                    if (spec.name.startsWith(QLatin1String("Client")) ||
+                        (spec.name == QLatin1String("Index") && control->index() < 0) ||
+                        spec.type == PropertyType::Font || spec.type == PropertyType::Picture)
+                        continue;
+                    EXPECT_EQ(errorNumber([&] { (void)control->designProperty(spec.name); }), 0)
+                        << component->name().toStdString() << "." << control->name().toStdString() << "."
+                        << spec.name.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// A form or picture box without its scale lines reads VB's twips scale: from 0, as wide and high as
+// its inside; lines the file has are read as they stand.
+TEST(ControlClasses, AScaleWithoutItsLinesIsTheInsideInTwips) {
+    auto collision = Project::open(fixture(QStringLiteral("collision/proj/Col.vbp")));
+    DesignFixture f;
+    Project fresh;
+    Designer* made = fresh.addForm();
+    Control* picture = made->design().add(QStringLiteral("PictureBox"), nullptr, QRect(0, 0, 1215, 975));
+    Control* flat = made->design().add(QStringLiteral("PictureBox"), nullptr, QRect(0, 0, 1215, 975));
+    made->design().setProperty(flat, QStringLiteral("Appearance"), QStringLiteral("0"));
+    Control* bare = made->design().add(QStringLiteral("PictureBox"), nullptr, QRect(0, 0, 1215, 975));
+    made->design().setProperty(bare, QStringLiteral("BorderStyle"), QStringLiteral("0"));
+    auto* plain = dynamic_cast<Designer*>(collision->component(QStringLiteral("FrmA")));
+    ASSERT_TRUE(plain);
+    const struct {
+        const char* what;
+        Control* control;
+        int scaleLeft, scaleTop, scaleWidth, scaleHeight;
+    } cases[] = {
+        {"a form of no size lines (4800 x 3600, sizable)", plain->root(), 0, 0, 4680, 3195},
+        {"a form of the file's lines", f.form->root(), 0, 0, 5910, 3990},
+        {"a picture box of the file's lines", f.control("picHolder"), 0, 0, 2715, 1395},
+        {"a new 3D picture box", picture, 0, 0, 1155, 915},
+        {"a flat one", flat, 0, 0, 1185, 945},
+        {"one without a border", bare, 0, 0, 1215, 975},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.control);
+        EXPECT_EQ(c.control->designProperty(QStringLiteral("ScaleMode")).toInt(), 1);
+        EXPECT_EQ(c.control->designProperty(QStringLiteral("ScaleLeft")).toInt(), c.scaleLeft);
+        EXPECT_EQ(c.control->designProperty(QStringLiteral("ScaleTop")).toInt(), c.scaleTop);
+        EXPECT_EQ(c.control->designProperty(QStringLiteral("ScaleWidth")).toInt(), c.scaleWidth);
+        EXPECT_EQ(c.control->designProperty(QStringLiteral("ScaleHeight")).toInt(), c.scaleHeight);
+    }
+}
+
+// The scale's defaults change nothing written: an origin away from 0 gets its line in VB's order
+// and loses it back at 0; the extent's lines stay, even at the value they would read without them.
+TEST(ControlClasses, ScaleDefaultsWriteNoLine) {
+    DesignFixture f;
+    FormDesign& design = f.form->design();
+    design.setProperty(f.form->root(), QStringLiteral("ScaleLeft"), QStringLiteral("240"));
+    EXPECT_TRUE(f.saved().contains("   ScaleHeight     =   3990\r\n"
+                                   "   ScaleLeft       =   240\r\n"
+                                   "   ScaleWidth      =   5910\r\n"));
+    design.setProperty(f.form->root(), QStringLiteral("ScaleLeft"), QStringLiteral("0"));
+    design.setProperty(f.form->root(), QStringLiteral("ScaleWidth"), QStringLiteral("5910"));
+    design.setProperty(f.control("picHolder"), QStringLiteral("ScaleTop"), QStringLiteral("0"));
+    EXPECT_EQ(QString::fromLatin1(f.saved()), QString::fromLatin1(f.original));
 }
 
 // A form built through the binding, as the About generator builds one: the image has no TabIndex,
@@ -346,13 +439,46 @@ TEST(FormDesign, FormatCommandsFollowTheLastControlInOneStep) {
         EXPECT_FALSE(design.canUndo());
         EXPECT_EQ(f.saved(), f.original);
     }
-    // A timer has no size to give or take; one control alone has nothing to follow.
+    // A timer has no size to give or take; one control alone has nothing to follow, nor one of
+    // another container (txtName's Left counts from the picture box).
     DesignFixture f;
     FormDesign& design = f.form->design();
     design.makeSameSize({f.control("tmrTick"), f.control("lblTitle")}, S::Both);
     design.align({f.control("cboKind")}, A::Lefts);
+    design.align({f.control("txtName"), f.control("lblTitle")}, A::Lefts);
+    design.align({f.control("lblTitle"), f.control("txtName")}, A::Tops);
     EXPECT_FALSE(design.canUndo());
     EXPECT_EQ(f.saved(), f.original);
+    // With others of its container, those follow and it keeps its place.
+    design.align({f.control("txtName"), f.control("cboKind"), f.control("lblTitle")}, A::Lefts);
+    EXPECT_EQ(design.geometry(f.control("txtName")), QRect(120, 120, 2415, 285));
+    EXPECT_EQ(design.geometry(f.control("cboKind")), QRect(3120, 1800, 2775, 315));
+}
+
+// The controls an Align moves: those of the last one's container, the last one left out.
+TEST(FormDesign, AlignMovesOnlyTheLastControlsContainer) {
+    DesignFixture f;
+    Control* inPicture = f.control("txtName");
+    Control* picture = f.control("picHolder");
+    Control* combo = f.control("cboKind");
+    Control* title = f.control("lblTitle");
+    const struct {
+        const char* what;
+        QList<Control*> selection;
+        QList<Control*> followers;
+    } cases[] = {
+        {"none", {}, {}},
+        {"one", {title}, {}},
+        {"two of the form", {combo, title}, {combo}},
+        {"the form's picture box and a control in it", {inPicture, picture}, {}},
+        {"one of another container before the last", {inPicture, combo, title}, {combo}},
+        {"the last in another container", {combo, title, inPicture}, {}},
+        {"the form itself", {combo, f.form->root()}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FormDesign::alignFollowers(c.selection), c.followers);
+    }
 }
 
 // One property of one control changed in a real form changes that line only; a value back at the
