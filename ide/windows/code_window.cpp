@@ -367,8 +367,12 @@ void CodeWindow::beginEdit() {
 }
 
 void CodeWindow::endEdit() {
-    if (groupDepth_ > 0 && --groupDepth_ == 0)
+    if (groupDepth_ > 0 && --groupDepth_ == 0) {
+        // The document tells the group's edits as its block ends: code's edits, not typing.
+        editor_->setTrackingEdits(false);
         group_.endEditBlock();
+        editor_->setTrackingEdits(true);
+    }
 }
 
 void CodeWindow::bufferGone() {
