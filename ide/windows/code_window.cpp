@@ -268,12 +268,14 @@ CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
     setFocusProxy(editor_);
     resize(600, 400);
 
-    // The document takes the buffer over: from here on the component's code is this text.
+    // The document takes the buffer over: from here on the component's code is this text. The
+    // changes made while no window showed it (a Replace All) come in as steps to undo.
     editor_->setTrackingEdits(false);
-    editor_->setPlainText(toEditorText(component->code()));
+    editor_->setPlainText(toEditorText(component->buffer().baseText()));
     editor_->setTrackingEdits(true);
     editor_->document()->setModified(false);
     component_->buffer().attach(this);
+    editor_->moveCursor(QTextCursor::Start);
     project_ = component_->project();
     project_->addListener(this);
     connect(editor_->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
