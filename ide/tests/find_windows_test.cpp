@@ -11,8 +11,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>

@@ -19,7 +19,8 @@ bool isLf(QStringView text, qsizetype at) {
 
 // The part of `removed` -> `inserted` (at `position`) that differs; none when nothing does. Its
 // edges never fall inside a CR LF pair, which a document holds as one line end.
-std::optional<CodeBuffer::Step> CodeBuffer::difference(qsizetype position, QStringView removed, QStringView inserted) {
+std::optional<CodeBuffer::Step> CodeBuffer::difference(qsizetype position, QStringView removed,
+                                                       QStringView inserted) {
     const qsizetype shorter = std::min(removed.size(), inserted.size());
     qsizetype head = 0;
     while (head < shorter && removed[head] == inserted[head])
@@ -29,7 +30,8 @@ std::optional<CodeBuffer::Step> CodeBuffer::difference(qsizetype position, QStri
     if (isCr(removed, head - 1) && (isLf(removed, head) || isLf(inserted, head)))
         --head;
     qsizetype tail = 0;
-    while (tail < shorter - head && removed[removed.size() - 1 - tail] == inserted[inserted.size() - 1 - tail])
+    while (tail < shorter - head &&
+           removed[removed.size() - 1 - tail] == inserted[inserted.size() - 1 - tail])
         ++tail;
     if (tail > 0 && isLf(removed, removed.size() - tail) &&
         (isCr(removed, removed.size() - tail - 1) || isCr(inserted, inserted.size() - tail - 1)))

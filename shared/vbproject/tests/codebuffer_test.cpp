@@ -122,11 +122,12 @@ TEST(CodeBuffer, ChangesWithoutADocumentAreStepsForTheNextOne) {
     FakeDocument document;
     document.content = buffer.baseText();
     buffer.attach(&document);
-    EXPECT_EQ(document.log, (QStringList{QStringLiteral("begin"), QStringLiteral("replace 4 25 tally\r\nSub A()\r\n    tally"),
-                                         QStringLiteral("end"), QStringLiteral("begin"),
-                                         QStringLiteral("replace 0 0 ' top\r\n"), QStringLiteral("end"),
-                                         QStringLiteral("begin"), QStringLiteral("replace 22 1 B"),
-                                         QStringLiteral("end")}));
+    EXPECT_EQ(
+        document.log,
+        (QStringList{QStringLiteral("begin"), QStringLiteral("replace 4 25 tally\r\nSub A()\r\n    tally"),
+                     QStringLiteral("end"), QStringLiteral("begin"), QStringLiteral("replace 0 0 ' top\r\n"),
+                     QStringLiteral("end"), QStringLiteral("begin"), QStringLiteral("replace 22 1 B"),
+                     QStringLiteral("end")}));
     EXPECT_EQ(document.content, after);
     EXPECT_EQ(buffer.text(), after);
     EXPECT_EQ(told, 5);
