@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -137,8 +138,9 @@ TEST_F(FindTest, ReplaceGoesOneMatchAtATime) {
     EXPECT_EQ(w->editor()->document()->findBlockByNumber(3).text(), QStringLiteral("    total = total + 1"));
 }
 
-// Replace All across the project opens the components it changes and edits each in one step:
-// one Undo per window restores it. The count is told, and goes from the status bar with the Undo.
+// Replace All edits each component in one step: in its window when one is open, where one Undo
+// restores it; a component without one gets no window, and one Undo in the window opened later
+// restores it. The count is told, and goes from the status bar with the Undo.
 TEST_F(FindTest, ReplaceAllIsOneUndoPerComponent) {
     CodeWindow* earlier = caretAt(calc, 0, 0);
     earlier->editor()->insertPlainText(QStringLiteral("' typed\n"));
@@ -152,13 +154,14 @@ TEST_F(FindTest, ReplaceAllIsOneUndoPerComponent) {
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("6 replacements made."));
     EXPECT_TRUE(calc->code().contains(QStringLiteral("tally = tally + 1")));
     EXPECT_TRUE(calc->code().contains(QStringLiteral("' retally")));
-    CodeWindow* other = main->codeWindow(show);
-    ASSERT_NE(other, nullptr); // opened, so its change can be undone
+    EXPECT_EQ(main->codeWindow(show), nullptr);
     EXPECT_EQ(show->code(), QStringLiteral("Public Sub Show()\r\n    Debug.Print tally\r\nEnd Sub\r\n"));
 
     main->codeWindow(calc)->editor()->undo();
     EXPECT_EQ(calc->code(), typed);
     EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
+    CodeWindow* other = main->openCodeWindow(show);
+    EXPECT_EQ(other->code(), show->code());
     other->editor()->undo();
     EXPECT_EQ(show->code(), kShow);
     // The user's own edit before is still there to undo.
@@ -184,6 +187,80 @@ TEST_F(FindTest, ReplaceAllIsOneUndoPerComponent) {
     child<QComboBox>("cboFind")->setEditText(QStringLiteral("nothing like it"));
     click("cmdReplaceAll");
     EXPECT_EQ(dialog()->told(), QStringLiteral("Search text not found."));
+}
+
+namespace {
+// The code notices the project sends.
+class CodeNotices final : public vbproject::ProjectListener {
+public:
+    void codeChanged(vbproject::Component& c) override { told.append(c.name()); }
+    QStringList told;
+};
+} // namespace
+
+// Replace All across a project of components none of which is open changes their code without
+// opening a window: they are marked changed, the listeners are told, the save writes them. Edit >
+// Undo in the window opened for one of them later takes its replacements back in one step.
+TEST_F(FindTest, ReplaceAllAcrossTheProjectOpensNoWindow) {
+    addModule(QStringLiteral("modNone"), QStringLiteral("' nothing to replace\r\n"));
+    const QString path = work.filePath(QStringLiteral("Calc.vbp"));
+    ports.fileDialog.choose(path);
+    ASSERT_TRUE(main->saveProject());
+    ASSERT_TRUE(main->openProject(path)); // read back: nothing before its text to undo
+    vbproject::Project* project = main->project();
+    calc = project->component(QStringLiteral("modCalc"));
+    show = project->component(QStringLiteral("modShow"));
+    vbproject::Component* none = project->component(QStringLiteral("modNone"));
+    ASSERT_TRUE(calc && show && none);
+    ASSERT_TRUE(main->findChildren<CodeWindow*>().isEmpty());
+    CodeNotices notices;
+    project->addListener(&notices);
+
+    command("mnuEditReplace");
+    child<QComboBox>("cboFind")->setEditText(QStringLiteral("count"));
+    child<QComboBox>("cboReplace")->setEditText(QStringLiteral("tally"));
+    child<QRadioButton>("optProject")->setChecked(true);
+    click("cmdReplaceAll");
+    project->removeListener(&notices);
+    EXPECT_EQ(dialog()->told(), QStringLiteral("6 replacements made."));
+    EXPECT_TRUE(main->findChildren<CodeWindow*>().isEmpty());
+    QString calcAfter = kCalc;
+    calcAfter.replace(QStringLiteral("count"), QStringLiteral("tally"));
+    const QString showAfter = QStringLiteral("Public Sub Show()\r\n    Debug.Print tally\r\nEnd Sub\r\n");
+    EXPECT_EQ(calc->code(), calcAfter);
+    EXPECT_EQ(show->code(), showAfter);
+    EXPECT_EQ(notices.told, (QStringList{QStringLiteral("modCalc"), QStringLiteral("modShow")}));
+    EXPECT_TRUE(calc->isDirty());
+    EXPECT_TRUE(show->isDirty());
+    EXPECT_FALSE(none->isDirty());
+    EXPECT_TRUE(main->isModified());
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral(" *"))) << main->windowTitle().toStdString();
+
+    // Opened later, the window shows the new text; one Undo brings back the old, and the count
+    // goes from the status bar with it.
+    CodeWindow* w = main->openCodeWindow(show);
+    EXPECT_EQ(w->code(), showAfter);
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("6 replacements made."));
+    ASSERT_TRUE((*main->actions())["mnuEditUndo"]->isEnabled());
+    command("mnuEditUndo");
+    EXPECT_EQ(show->code(), kShow);
+    EXPECT_FALSE(w->editor()->document()->isUndoAvailable());
+    EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
+    w->editor()->redo();
+    EXPECT_EQ(show->code(), showAfter);
+
+    // The save writes the two changed, and leaves the third alone.
+    const auto file = [&](const char* name) {
+        QFile f(work.filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    const QString untouched = file("modNone.bas");
+    ASSERT_FALSE(untouched.isEmpty());
+    ASSERT_TRUE(main->saveProject());
+    EXPECT_FALSE(main->isModified());
+    EXPECT_TRUE(file("modCalc.bas").endsWith(calcAfter)) << file("modCalc.bas").toStdString();
+    EXPECT_TRUE(file("modShow.bas").endsWith(showAfter)) << file("modShow.bas").toStdString();
+    EXPECT_EQ(file("modNone.bas"), untouched);
 }
 
 // Find Next (F3) and Find Previous (Shift+F3) go on with the last search once the dialog is closed,

@@ -743,6 +743,17 @@ TEST_F(IdeWindowTest, TypedKeywordsAreSpelledAsBasicAndNewProceduresGetTheirEnd)
         EXPECT_EQ(w->editor()->toPlainText(), QString::fromLatin1(c.after));
         EXPECT_EQ(w->editor()->textCursor().blockNumber(), c.caretLine);
     }
+    // Code an add-in puts in is left as written, even once the caret has passed over it.
+    w->editor()->setTrackingEdits(false);
+    w->editor()->setPlainText(QStringLiteral("dim untouched as long\n"));
+    w->editor()->setTrackingEdits(true);
+    host().InsertCode(QStringLiteral("dim given as long"), module);
+    const QString given = w->code();
+    ASSERT_TRUE(given.contains(QStringLiteral("dim given as long")));
+    for (int line = 0; line < w->editor()->blockCount(); ++line)
+        putCaret(w, line, 0);
+    putCaret(w, 0, 0);
+    EXPECT_EQ(w->code(), given);
 }
 
 // Ctrl+Down and Ctrl+Up move between procedure headers, and stay put past the last or first.

@@ -278,12 +278,14 @@ CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
     setFocusProxy(editor_);
     resize(600, 400);
 
-    // The document takes the buffer over: from here on the component's code is this text.
+    // The document takes the buffer over: from here on the component's code is this text. The
+    // changes made while no window showed it (a Replace All) come in as steps to undo.
     editor_->setTrackingEdits(false);
-    editor_->setPlainText(toEditorText(component->code()));
+    editor_->setPlainText(toEditorText(component->buffer().baseText()));
     editor_->setTrackingEdits(true);
     editor_->document()->setModified(false);
     component_->buffer().attach(this);
+    editor_->moveCursor(QTextCursor::Start);
     project_ = component_->project();
     project_->addListener(this);
     connect(editor_->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
@@ -377,8 +379,12 @@ void CodeWindow::beginEdit() {
 }
 
 void CodeWindow::endEdit() {
-    if (groupDepth_ > 0 && --groupDepth_ == 0)
+    if (groupDepth_ > 0 && --groupDepth_ == 0) {
+        // The document tells the group's edits as its block ends: code's edits, not typing.
+        editor_->setTrackingEdits(false);
         group_.endEditBlock();
+        editor_->setTrackingEdits(true);
+    }
 }
 
 void CodeWindow::bufferGone() {

@@ -6,6 +6,7 @@
 #include "ide/windows/ide_actions.h"
 #include "ide/windows/ide_host.h"
 #include "ide/windows/main_window.h"
+#include "ide/windows/window_table.h"
 #include "platform/core/ports.h"
 #include "platform/core/settings.h"
 
@@ -15,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 namespace ide {
@@ -359,16 +361,24 @@ int FindCommands::replaceAll() {
     }
     int count = 0;
     QList<CodeWindow*> changed;
+    QList<const vbproject::Component*> unopened;
     if (last_.scope == FindScope::Project) {
         vbproject::Project* project = main_->project();
         for (vbproject::Component* c : project ? project->components() : QList<vbproject::Component*>{}) {
-            if (finder.findAll(c->code()).isEmpty())
+            if (CodeWindow* w = main_->codeWindow(c)) {
+                if (const int n = replaceIn(w, finder, {})) {
+                    count += n;
+                    changed.append(w);
+                }
                 continue;
-            // Edited in its window, so Undo there takes the component's replacements back.
-            CodeWindow* w = main_->openCodeWindow(c);
-            if (const int n = replaceIn(w, finder, {})) {
+            }
+            // No window is opened for it: its buffer keeps the change as one step, which Undo
+            // takes back in the window the user opens later.
+            QString code = c->code();
+            if (const int n = finder.replaceAll(code, last_.with)) {
+                c->setCode(code);
                 count += n;
-                changed.append(w);
+                unopened.append(c);
             }
         }
     } else if (CodeWindow* w = main_->activeCodeWindow()) {
@@ -381,11 +391,12 @@ int FindCommands::replaceAll() {
     if (count == 0)
         tell(kNotFound);
     else
-        showReplaced(count, changed);
+        showReplaced(count, changed, unopened);
     return count;
 }
 
-void FindCommands::showReplaced(int count, const QList<CodeWindow*>& changed) {
+void FindCommands::showReplaced(int count, const QList<CodeWindow*>& changed,
+                                const QList<const vbproject::Component*>& unopened) {
     const QString text = count == 1 ? QStringLiteral("1 replacement made.")
                                     : QStringLiteral("%1 replacements made.").arg(count);
     dialog_->tell(text);
@@ -393,12 +404,24 @@ void FindCommands::showReplaced(int count, const QList<CodeWindow*>& changed) {
     // The count is about this change only: the next edit (an Undo) takes it away; a save writes its own.
     delete statusWatch_.data();
     statusWatch_ = new QObject(this);
-    for (CodeWindow* w : changed) {
+    const auto clearOnEdit = [this, text](CodeWindow* w) {
         connect(w->editor()->document(), &QTextDocument::contentsChanged, statusWatch_, [this, text] {
             if (main_->statusBar()->currentMessage() == text)
                 main_->statusBar()->clearMessage();
             statusWatch_->deleteLater();
         });
+    };
+    for (CodeWindow* w : changed)
+        clearOnEdit(w);
+    // A component changed without a window is undone in the window opened for it later.
+    if (!unopened.isEmpty()) {
+        auto waiting = std::make_shared<QList<const vbproject::Component*>>(unopened);
+        connect(&main_->host()->windows(), &WindowTable::activeWindowChanged, statusWatch_,
+                [this, waiting, clearOnEdit] {
+                    CodeWindow* w = main_->activeCodeWindow();
+                    if (w && waiting->removeOne(w->component()))
+                        clearOnEdit(w);
+                });
     }
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 // The host's Find, Replace, Find Next (F3) and Find Previous (Shift+F3): it owns the Find dialog
 // and the results pane, keeps the last search (and the last searches in the host's settings), asks
-// the core to match and edits the code windows' documents, so every change is the document's and
-// Undo takes it back: Replace All is one step of undo per component. The main window only gives it
-// the command table's rows.
+// the core to match and edits the components' code, so Undo takes every change back: Replace All
+// is one step of undo per component, in its window; across the project it opens no window, as the
+// code of a component without one keeps the step for the window opened later. The main window only
+// gives it the command table's rows.
 #include "ide/core/find.h"
 
 #include <QObject>
 #include <QPointer>
+
+namespace vbproject {
+class Component;
+}
 
 namespace ide {
 
@@ -47,8 +52,10 @@ private:
     FindRange scopeRange(CodeWindow* window, const QString& text) const;
     void select(CodeWindow* window, int line, qsizetype column, qsizetype length);
     void tell(const QString& text);
-    // A replacement's count in the status bar, taken away by the next change of the code or a save.
-    void showReplaced(int count, const QList<CodeWindow*>& changed);
+    // A replacement's count in the status bar, taken away by the next change of the code (in the
+    // windows changed, or those opened later for the components changed without one) or a save.
+    void showReplaced(int count, const QList<CodeWindow*>& changed,
+                      const QList<const vbproject::Component*>& unopened = {});
     void remember(const char* kind, const QString& text);
 
     IdeMainWindow* main_;

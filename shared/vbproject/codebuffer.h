@@ -2,11 +2,14 @@
 // A component's code, held once. It lives in a string of its own until a window shows it; then
 // the window's document holds it (through CodeDocument, which the window implements) and every
 // change, the user's or an add-in's, is an edit of that one text, so the window's undo history
-// survives a change made by code. The buffer knows no widgets and no Basic. Its text and positions
-// are in the model's form: lines ended by CR LF.
+// survives a change made by code. Changes made while no window shows it are kept as steps to
+// undo, handed to the next window that shows it. The buffer knows no widgets and no Basic. Its
+// text and positions are in the model's form: lines ended by CR LF.
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vbproject {
 
@@ -39,7 +42,12 @@ public:
     // The text as read from a file: no change to tell.
     void load(const QString& text);
 
-    // A document takes the text over; it must already show text(). Detaching keeps its text.
+    // The text before the changes made while no document held it: what a document shows before
+    // it takes the text over (text() when there were none).
+    QString baseText() const;
+    // A document takes the text over; it must already show baseText(). The changes made without a
+    // document are made again in it, each one step of its undo (not told: they were told once),
+    // so Undo there takes them back. Detaching keeps its text.
     void attach(CodeDocument* document);
     void detach();
     CodeDocument* document() const { return document_; }
@@ -49,7 +57,8 @@ public:
     // Called after every change of the text, whoever made it.
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
-    // The changes made while one is alive are one step of the document's undo.
+    // The changes made while one is alive are one step of the document's undo (without a
+    // document: one step kept for the next one).
     class EditGroup {
     public:
         explicit EditGroup(CodeBuffer& buffer);
@@ -58,14 +67,30 @@ public:
         EditGroup& operator=(const EditGroup&) = delete;
 
     private:
+        CodeBuffer& buffer_;
         CodeDocument* document_;
     };
 
 private:
+    // One step made without a document: at `position`, `removed` became `inserted`. Only the part
+    // that changed is kept, so a step costs what it changed, not the whole text.
+    struct Step {
+        qsizetype position = 0;
+        QString removed;
+        QString inserted;
+    };
+    static std::optional<Step> difference(qsizetype position, QStringView removed, QStringView inserted);
+    // The open group's step is kept (a document attaching or the last group ending).
+    void closeStep();
+
     QString text_; // while no document holds the text
     CodeDocument* document_ = nullptr;
     std::function<void()> changed_;
     bool applying_ = false; // our own edit of the document, told once by replace()
+    QList<Step> steps_;     // made while no document held the text, oldest first
+    int stepDepth_ = 0;     // open edit groups without a document
+    bool stepOpen_ = false;
+    QString stepBefore_; // the text when the open step began
 };
 
 } // namespace vbproject

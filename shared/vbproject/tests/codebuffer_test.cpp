@@ -95,6 +95,51 @@ TEST(CodeBuffer, AnAttachedDocumentHoldsTheText) {
     EXPECT_TRUE(orphan.gone);
 }
 
+// Changes made while no document holds the text are kept, each one step; the next document to
+// attach shows the text before them and makes them again, a step of its undo each, told to nobody.
+// Only what changed is kept, and a text read anew has no steps before it.
+TEST(CodeBuffer, ChangesWithoutADocumentAreStepsForTheNextOne) {
+    const QString before = QStringLiteral("Dim count\r\nSub A()\r\n    count = 1\r\nEnd Sub\r\n");
+    CodeBuffer buffer;
+    buffer.load(before);
+    int told = 0;
+    buffer.setChangeHandler([&] { ++told; });
+    {
+        const CodeBuffer::EditGroup group(buffer); // a Replace All: one step
+        buffer.replace(24, 5, QStringLiteral("tally"));
+        buffer.replace(4, 5, QStringLiteral("tally"));
+    }
+    buffer.replace(0, 0, QStringLiteral("' top\n"));
+    QString replaced = buffer.text();
+    replaced.replace(QStringLiteral("Sub A()"), QStringLiteral("Sub B()"));
+    buffer.setText(replaced); // the whole text given: only "A" -> "B" is kept
+    buffer.setText(replaced); // no change: no step
+    const QString after = QStringLiteral("' top\r\nDim tally\r\nSub B()\r\n    tally = 1\r\nEnd Sub\r\n");
+    ASSERT_EQ(buffer.text(), after);
+    EXPECT_EQ(buffer.baseText(), before);
+    EXPECT_EQ(told, 5);
+
+    FakeDocument document;
+    document.content = buffer.baseText();
+    buffer.attach(&document);
+    EXPECT_EQ(
+        document.log,
+        (QStringList{QStringLiteral("begin"), QStringLiteral("replace 4 25 tally\r\nSub A()\r\n    tally"),
+                     QStringLiteral("end"), QStringLiteral("begin"), QStringLiteral("replace 0 0 ' top\r\n"),
+                     QStringLiteral("end"), QStringLiteral("begin"), QStringLiteral("replace 22 1 B"),
+                     QStringLiteral("end")}));
+    EXPECT_EQ(document.content, after);
+    EXPECT_EQ(buffer.text(), after);
+    EXPECT_EQ(told, 5);
+    // Detached again, it starts afresh from the document's text.
+    buffer.detach();
+    EXPECT_EQ(buffer.baseText(), after);
+    buffer.replace(0, 7, QString());
+    EXPECT_EQ(buffer.baseText(), after);
+    buffer.load(QStringLiteral("' read\r\n"));
+    EXPECT_EQ(buffer.baseText(), QStringLiteral("' read\r\n"));
+}
+
 namespace {
 // Every notice as a line: "code modText", "renamed clsOld>clsNew" ...
 class Recorder final : public ProjectListener {
