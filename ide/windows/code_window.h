@@ -13,11 +13,11 @@
 // component's buffer (the window implements the buffer's CodeDocument), so an add-in's InsertCode
 // is an edit of that document, undone with one Ctrl+Z, and the user's earlier edits stay undoable.
 #include "ide/core/basic_syntax.h"
+#include "ide/windows/basic_highlighter.h"
 #include "shared/vbproject/project.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSyntaxHighlighter>
 #include <QWidget>
 
 class QComboBox;
@@ -25,22 +25,12 @@ class QTimer;
 
 namespace ide {
 
-class BasicHighlighter final : public QSyntaxHighlighter {
-    Q_OBJECT
-public:
-    explicit BasicHighlighter(QTextDocument* document);
-
-protected:
-    void highlightBlock(const QString& text) override;
-
-private:
-    QTextCharFormat keyword_, string_, comment_;
-};
-
 class CodeEditor final : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit CodeEditor(QWidget* parent = nullptr);
+    // Colours the document; the lines on screen are coloured before they are painted.
+    BasicHighlighter* highlighter() const { return highlighter_; }
     // Pastes the clipboard (through the clipboard port) at the caret, replacing the selection.
     void pasteClipboard();
     // Return: a new line with the indentation of the line it leaves; after a procedure's header
@@ -57,6 +47,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // A line the user edited gets its keywords written as Basic writes them ("dim" -> "Dim")
     // once the caret leaves it.
     void fixKeywords(int blockNumber);
@@ -64,6 +55,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    BasicHighlighter* highlighter_;
     int caretBlock_ = 0;
     int editedBlock_ = -1;
     bool tracking_ = true;
@@ -123,7 +115,6 @@ private:
     QComboBox* cboObject_ = nullptr;
     QComboBox* cboProcedure_ = nullptr;
     CodeEditor* editor_ = nullptr;
-    BasicHighlighter* highlighter_ = nullptr;
     bool updating_ = false;
     QList<ProcedureEntry> procedures_;
     bool proceduresStale_ = true;
