@@ -4,9 +4,18 @@
 // line is checked against the plain path: every line of the text scanned from the top.
 #include "ide/tests/ide_test_support.h"
 #include "ide/windows/code_window.h"
+#include "ide/windows/find_dialog.h"
+#include "ide/windows/go_to_code.h"
+#include "ide/windows/ide_actions.h"
 #include "platform/testing/qt_test_app.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,5 +203,32 @@ TEST_F(HighlightingTest, EditsWhileThePassRunsLeaveEveryLineRight) {
     // After the pass, an edit keeps it complete and right.
     appendToLine(document, 11, QStringLiteral(" _"));
     EXPECT_TRUE(highlighter->isComplete());
+    EXPECT_EQ(wrongLines(document), QString());
+}
+
+// Replace All, Go to Code and copying read and edit the text alone: they neither wait for the
+// colours nor leave any line wrong.
+TEST_F(HighlightingTest, ReplaceAllGoToCodeAndCopyingDoNotWaitForTheColours) {
+    openLarge();
+    (*main->actions())["mnuEditReplace"]->trigger();
+    auto* dialog = main->findChild<FindDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QComboBox*>(QStringLiteral("cboFind"))->setEditText(QStringLiteral("Dim s As String"));
+    dialog->findChild<QComboBox*>(QStringLiteral("cboReplace"))->setEditText(QStringLiteral("Rem s _"));
+    dialog->findChild<QRadioButton*>(QStringLiteral("optModule"))->setChecked(true);
+    dialog->findChild<QPushButton*>(QStringLiteral("cmdReplaceAll"))->click();
+    EXPECT_EQ(dialog->told(), QStringLiteral("%1 replacements made.").arg(kLines / 10));
+    EXPECT_FALSE(highlighter->isComplete());
+
+    CodeWindow* w = goToCode(*main, QStringLiteral("modLarge"), kLines - 8); // 1-based
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->editor()->textCursor().block().text(), QStringLiteral("    Rem s _ ' a comment that goes on _"));
+    QTextCursor c = w->editor()->textCursor();
+    c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor);
+    w->editor()->setTextCursor(c);
+    w->editor()->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("    Rem s _ ' a comment that goes on _\n"));
+
+    ASSERT_TRUE(waitComplete());
     EXPECT_EQ(wrongLines(document), QString());
 }

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QSet>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -431,9 +432,13 @@ void CodeWindow::fillProcedures() {
     cboProcedure_->clear();
     if (object == QLatin1String(kGeneralObject)) {
         QStringList procedures{QString::fromLatin1(kDeclarations)};
+        // A property's Get, Let and Set are one entry; a set, since a large module has thousands.
+        QSet<QString> listed;
         for (const ProcedureEntry& p : this->procedures())
-            if (p.object == QLatin1String(kGeneralObject) && !procedures.contains(p.procedure))
+            if (p.object == QLatin1String(kGeneralObject) && !listed.contains(p.procedure)) {
+                listed.insert(p.procedure);
                 procedures.append(p.procedure);
+            }
         cboProcedure_->addItems(procedures);
     } else {
         // Every event of the object; those it has a procedure for in bold.

@@ -4,7 +4,8 @@
 // procedure it is in; "(General)" and "(declarations)" above the first procedure); the Procedure
 // box lists the chosen object's events, those with a procedure in bold, and choosing one goes to
 // its procedure, writing its stub when it has none (event_procedures.h). The editor is
-// plain text with Basic keywords, strings and comments highlighted; Shift+Insert pastes the
+// plain text with Basic keywords, strings and comments highlighted (basic_highlighter.h: a large
+// module's window shows before all its lines are coloured); Shift+Insert pastes the
 // clipboard at the caret and Home goes to the start of the line, whether the keys come from the
 // keyboard or from an add-in through the host. Return keeps the indentation of the line it leaves;
 // Tab and Shift+Tab indent and unindent the selected lines.
