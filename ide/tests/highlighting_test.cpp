@@ -68,13 +68,17 @@ QString describe(const QList<QTextLayout::FormatRange>& ranges) {
 }
 
 // The lines whose colours differ from the plain path's (at most a few, described), or whose
-// colours are missing; "" when every line is right.
-QString wrongLines(QTextDocument* document) {
+// colours are missing; "" when every line is right. From line `from` to line `to` only, if given.
+QString wrongLines(QTextDocument* document, int from = 0, int to = -1) {
     QStringList wrong;
     LineCarry carry = LineCarry::None;
     for (QTextBlock b = document->begin(); b.isValid() && wrong.size() < 5; b = b.next()) {
+        if (to >= 0 && b.blockNumber() > to)
+            break;
         const QString expected = describe(scanLine(b.text(), carry, &carry));
         const QString shown = describe(b.layout()->formats());
+        if (b.blockNumber() < from)
+            continue;
         if (b.userState() == BasicHighlighter::kNotColoured)
             wrong << QStringLiteral("line %1 not coloured").arg(b.blockNumber());
         else if (shown != expected)
@@ -176,6 +180,12 @@ TEST_F(HighlightingTest, EditsWhileThePassRunsLeaveEveryLineRight) {
     appendToLine(document, 2, QStringLiteral(" _"));
     EXPECT_EQ(describe(document->findBlockByNumber(3).layout()->formats()),
               describe(QList<SyntaxSpan>{{SyntaxSpan::Comment, 0, int(document->findBlockByNumber(3).text().size())}}));
+    // And the comment's continuation above taken back: both lines below turn code at once.
+    QTextCursor back(document->findBlockByNumber(1));
+    back.movePosition(QTextCursor::EndOfBlock);
+    back.deletePreviousChar();
+    back.deletePreviousChar();
+    EXPECT_EQ(wrongLines(document, 1, 4), QString());
     QCoreApplication::processEvents(); // a slice
     // The continuation taken back from a line the pass has not reached.
     QTextCursor c(document->findBlockByNumber(4001));

@@ -31,18 +31,26 @@ void BasicHighlighter::contentsChange(int position, int removed, int added) {
     QTextBlock last = document_->findBlock(position + added);
     if (!last.isValid())
         last = document_->lastBlock();
-    // The continued lines below take their look from the last line touched.
-    while (continuesOnNextLine(last.text()) && last.next().isValid())
-        last = last.next();
     // Lines removed above the slices' place move the lines they have yet to colour up.
     const int firstNumber = first.blockNumber();
     next_ = std::min(next_, firstNumber);
 
+    // Below the lines touched, a line is coloured again while what the line above hands on to
+    // it may have changed: while that line hands on something now or did before. What a line
+    // not coloured handed on is known from its text only when the text is unchanged and has no
+    // continuation (it handed on nothing).
+    constexpr int kUnknown = -1;
     LineCarry carry = carryInto(first);
+    bool touched = true; // still among the lines the change touched
     int count = 0;
     int left = -1; // the first line left to the slices
     int dirtyFrom = -1, dirtyTo = -1;
     for (QTextBlock b = first; b.isValid(); b = b.next(), ++count) {
+        const int before = b.userState();
+        const int handedOn = before != kNotColoured          ? before
+                             : touched || continuesOnNextLine(b.text()) ? kUnknown
+                                                                        : int(LineCarry::None);
+        int hands;
         if (count < kLinesAtOnce) {
             if (highlight(b, carry)) {
                 if (dirtyFrom < 0)
@@ -50,13 +58,17 @@ void BasicHighlighter::contentsChange(int position, int removed, int added) {
                 dirtyTo = b.position() + b.length();
             }
             carry = LineCarry(b.userState());
+            hands = b.userState();
         } else {
             // Stale colours may stay on them: such a line is coloured again before it is painted.
             if (left < 0)
                 left = firstNumber + count;
             b.setUserState(kNotColoured);
+            hands = continuesOnNextLine(b.text()) ? kUnknown : int(LineCarry::None);
         }
         if (b == last)
+            touched = false;
+        if (!touched && hands == handedOn && hands != kUnknown)
             break;
     }
     if (dirtyFrom >= 0)
@@ -98,7 +110,7 @@ void BasicHighlighter::highlightSlice() {
 }
 
 void BasicHighlighter::ensureHighlighted(const QTextBlock& first, const QTextBlock& last) {
-    if (complete_ || !first.isValid())
+    if (!first.isValid())
         return;
     int dirtyFrom = -1, dirtyTo = -1;
     for (QTextBlock b = first; b.isValid(); b = b.next()) {

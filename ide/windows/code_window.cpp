@@ -62,15 +62,17 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), highlighter_(n
 void CodeEditor::paintEvent(QPaintEvent* event) {
     // The background colouring may not have reached the lines on screen yet: they are coloured
     // first, so that no line ever shows uncoloured or in stale colours.
-    const QTextBlock first = firstVisibleBlock();
-    QTextBlock last = first;
-    const qreal height = viewport()->height();
-    qreal top = blockBoundingGeometry(first).translated(contentOffset()).top();
-    for (QTextBlock b = first; b.isValid() && top <= height; b = b.next()) {
-        last = b;
-        top += blockBoundingRect(b).height();
+    if (!highlighter_->isComplete()) {
+        const QTextBlock first = firstVisibleBlock();
+        QTextBlock last = first;
+        const qreal height = viewport()->height();
+        qreal top = blockBoundingGeometry(first).translated(contentOffset()).top();
+        for (QTextBlock b = first; b.isValid() && top <= height; b = b.next()) {
+            last = b;
+            top += blockBoundingRect(b).height();
+        }
+        highlighter_->ensureHighlighted(first, last);
     }
-    highlighter_->ensureHighlighted(first, last);
     QPlainTextEdit::paintEvent(event);
 }
 
