@@ -30,27 +30,29 @@ constexpr int kLines = 6000;
 
 // A module with comments continued onto the next line (" _") and statements continued too.
 QString largeModule(int lines) {
+    static const char* const kPattern[] = {
+        "Public Sub Proc%1(ByVal n As Long)",
+        "    Dim s As String ' a comment that goes on _",
+        "    Dim t As String, and so it is a comment",
+        "    s = \"text \"\"quoted\"\"\" & _",
+        "        CStr(n) ' Rem said here",
+        "    If n > 0 Then Debug.Print s Else Exit Sub",
+        "    Rem an old style comment",
+        "    Call Other(s, n)",
+        "    For n = 1 To 10: s = s & n: Next n",
+        "End Sub",
+    };
     QString text;
-    for (int i = 0; i < lines; ++i) {
-        switch (i % 10) {
-        case 0: text += QStringLiteral("Public Sub Proc%1(ByVal n As Long)\r\n").arg(i); break;
-        case 1: text += QStringLiteral("    Dim s As String ' a comment that goes on _\r\n"); break;
-        case 2: text += QStringLiteral("    Dim t As String, and so it is a comment\r\n"); break;
-        case 3: text += QStringLiteral("    s = \"text \"\"quoted\"\"\" & _\r\n"); break;
-        case 4: text += QStringLiteral("        CStr(n) ' Rem said here\r\n"); break;
-        case 5: text += QStringLiteral("    If n > 0 Then Debug.Print s Else Exit Sub\r\n"); break;
-        case 6: text += QStringLiteral("    Rem an old style comment\r\n"); break;
-        case 7: text += QStringLiteral("    Call Other(s, n)\r\n"); break;
-        case 8: text += QStringLiteral("    For n = 1 To 10: s = s & n: Next n\r\n"); break;
-        default: text += QStringLiteral("End Sub\r\n"); break;
-        }
-    }
+    for (int i = 0; i < lines; ++i)
+        text += QString::fromLatin1(kPattern[i % 10]).replace(QLatin1String("%1"), QString::number(i)) +
+                QLatin1String("\r\n");
     return text;
 }
 
 QColor colourOf(SyntaxSpan::Kind kind) {
-    return kind == SyntaxSpan::Keyword ? QColor(0, 0, 128) : kind == SyntaxSpan::String ? QColor(128, 0, 0)
-                                                                                         : QColor(0, 128, 0);
+    return kind == SyntaxSpan::Keyword  ? QColor(0, 0, 128)
+           : kind == SyntaxSpan::String ? QColor(128, 0, 0)
+                                        : QColor(0, 128, 0);
 }
 
 QString describe(const QList<SyntaxSpan>& spans) {
@@ -63,7 +65,10 @@ QString describe(const QList<SyntaxSpan>& spans) {
 QString describe(const QList<QTextLayout::FormatRange>& ranges) {
     QStringList parts;
     for (const QTextLayout::FormatRange& r : ranges)
-        parts << QStringLiteral("%1:%2+%3").arg(r.format.foreground().color().name()).arg(r.start).arg(r.length);
+        parts << QStringLiteral("%1:%2+%3")
+                     .arg(r.format.foreground().color().name())
+                     .arg(r.start)
+                     .arg(r.length);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -179,7 +184,8 @@ TEST_F(HighlightingTest, EditsWhileThePassRunsLeaveEveryLineRight) {
     // A comment continued on a line already coloured: the line below turns comment at once.
     appendToLine(document, 2, QStringLiteral(" _"));
     EXPECT_EQ(describe(document->findBlockByNumber(3).layout()->formats()),
-              describe(QList<SyntaxSpan>{{SyntaxSpan::Comment, 0, int(document->findBlockByNumber(3).text().size())}}));
+              describe(QList<SyntaxSpan>{
+                  {SyntaxSpan::Comment, 0, int(document->findBlockByNumber(3).text().size())}}));
     // And the comment's continuation above taken back: both lines below turn code at once.
     QTextCursor back(document->findBlockByNumber(1));
     back.movePosition(QTextCursor::EndOfBlock);
@@ -232,12 +238,14 @@ TEST_F(HighlightingTest, ReplaceAllGoToCodeAndCopyingDoNotWaitForTheColours) {
 
     CodeWindow* w = goToCode(*main, QStringLiteral("modLarge"), kLines - 8); // 1-based
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->editor()->textCursor().block().text(), QStringLiteral("    Rem s _ ' a comment that goes on _"));
+    EXPECT_EQ(w->editor()->textCursor().block().text(),
+              QStringLiteral("    Rem s _ ' a comment that goes on _"));
     QTextCursor c = w->editor()->textCursor();
     c.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor);
     w->editor()->setTextCursor(c);
     w->editor()->copy();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("    Rem s _ ' a comment that goes on _\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("    Rem s _ ' a comment that goes on _\n"));
 
     ASSERT_TRUE(waitComplete());
     EXPECT_EQ(wrongLines(document), QString());

@@ -47,7 +47,7 @@ void BasicHighlighter::contentsChange(int position, int removed, int added) {
     int dirtyFrom = -1, dirtyTo = -1;
     for (QTextBlock b = first; b.isValid(); b = b.next(), ++count) {
         const int before = b.userState();
-        const int handedOn = before != kNotColoured          ? before
+        const int handedOn = before != kNotColoured                     ? before
                              : touched || continuesOnNextLine(b.text()) ? kUnknown
                                                                         : int(LineCarry::None);
         int hands;
