@@ -250,3 +250,17 @@ TEST_F(HighlightingTest, ReplaceAllGoToCodeAndCopyingDoNotWaitForTheColours) {
     ASSERT_TRUE(waitComplete());
     EXPECT_EQ(wrongLines(document), QString());
 }
+
+// Words typed on the line that a comment goes on to are the comment's: coloured so, and left as
+// typed when the caret leaves the line.
+TEST_F(HighlightingTest, WhatIsTypedOnACommentsContinuationStaysAsTyped) {
+    vbproject::Component* module =
+        main->project()->addComponent(QStringLiteral("Module"), QStringLiteral("modNote"));
+    module->setCode(QStringLiteral("' a note that goes on _\r\n"));
+    CodeWindow* w = main->openCodeWindow(module);
+    w->editor()->setTextCursor(QTextCursor(w->editor()->document()->findBlockByNumber(1)));
+    QTest::keyClicks(w->editor(), QStringLiteral("dim x as long"));
+    QTest::keyClick(w->editor(), Qt::Key_Return);
+    EXPECT_EQ(w->editor()->toPlainText(), QStringLiteral("' a note that goes on _\ndim x as long\n"));
+    EXPECT_EQ(wrongLines(w->editor()->document()), QString());
+}
