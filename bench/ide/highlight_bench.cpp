@@ -1,6 +1,7 @@
 // What one typed key costs in a 20,000-line code window: the edit and the highlighting of the
 // lines it touches (the highlighter runs as part of the change); the same over the project model;
-// and opening a window that large.
+// opening a window that large, with and without its first paint (which colours the lines on
+// screen); and the background colouring of all its lines, slice after slice.
 #include "ide/core/basic_syntax.h"
 #include "ide/windows/code_window.h"
 #include "shared/vbproject/project.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QTextBlock>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -30,8 +32,7 @@ QString bigModule(int lines) {
 }
 
 void BM_KeyInLargeWindow(benchmark::State& state) {
-    ide::CodeEditor editor;
-    ide::BasicHighlighter highlighter(editor.document());
+    ide::CodeEditor editor; // it colours its own document
     editor.setPlainText(bigModule(int(state.range(0))));
     QTextCursor cursor(editor.document()->findBlockByNumber(int(state.range(0)) / 2 + 2));
     cursor.movePosition(QTextCursor::EndOfBlock);
@@ -85,6 +86,39 @@ void BM_OpenCodeWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenCodeWindow)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same, up to the window painted once: what the user waits for before seeing the code, the
+// lines on screen coloured.
+void BM_OpenCodeWindowAndPaint(benchmark::State& state) {
+    vbproject::Project project;
+    vbproject::Component* module = project.addComponent(QStringLiteral("Module"), QStringLiteral("modBig"));
+    module->setCode(bigModule(int(state.range(0))));
+    for (auto _ : state) {
+        ide::CodeWindow window(module, nullptr);
+        benchmark::DoNotOptimize(window.grab().width());
+    }
+}
+BENCHMARK(BM_OpenCodeWindowAndPaint)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Every line coloured by the event loop's slices after the window opened: the work moved out of
+// opening, which should cost no more than it did there.
+void BM_HighlightInSlices(benchmark::State& state) {
+    vbproject::Project project;
+    vbproject::Component* module = project.addComponent(QStringLiteral("Module"), QStringLiteral("modBig"));
+    module->setCode(bigModule(int(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<ide::CodeWindow>(module, nullptr);
+        const ide::BasicHighlighter* highlighter = window->editor()->highlighter();
+        state.ResumeTiming();
+        while (!highlighter->isComplete())
+            QCoreApplication::processEvents();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HighlightInSlices)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_ScanLine(benchmark::State& state) {
     const QString line = QStringLiteral("    s = \"text \"\"quoted\"\" here\" & CStr(n) ' and If Then Else a comment");

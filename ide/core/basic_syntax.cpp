@@ -76,10 +76,31 @@ QString procedureEnd(const QString& line) {
     return m.hasMatch() ? QStringLiteral("End ") + keywordSpelling(m.captured(1)) : QString();
 }
 
+bool continuesOnNextLine(QStringView line) {
+    qsizetype end = line.size();
+    while (end > 0 && (line[end - 1] == QLatin1Char(' ') || line[end - 1] == QLatin1Char('\t')))
+        --end;
+    return end > 0 && line[end - 1] == QLatin1Char('_') &&
+           (end == 1 || line[end - 2] == QLatin1Char(' ') || line[end - 2] == QLatin1Char('\t'));
+}
+
 QList<SyntaxSpan> scanLine(QStringView line) {
+    return scanLine(line, LineCarry::None);
+}
+
+QList<SyntaxSpan> scanLine(QStringView line, LineCarry in, LineCarry* out) {
     QList<SyntaxSpan> spans;
     const int n = int(line.size());
-    bool statementStart = true; // Rem is a comment only where a statement begins
+    if (out)
+        *out = !continuesOnNextLine(line) ? LineCarry::None
+               : in == LineCarry::Comment ? LineCarry::Comment
+                                          : LineCarry::Statement; // a Comment if the line ends in one
+    if (in == LineCarry::Comment) {
+        if (n > 0)
+            spans.append({SyntaxSpan::Comment, 0, n});
+        return spans;
+    }
+    bool statementStart = in == LineCarry::None; // Rem is a comment only where a statement begins
     int i = 0;
     while (i < n) {
         const QChar c = line[i];
@@ -130,6 +151,8 @@ QList<SyntaxSpan> scanLine(QStringView line) {
             statementStart = false;
         ++i;
     }
+    if (out && *out == LineCarry::Statement && !spans.isEmpty() && spans.last().kind == SyntaxSpan::Comment)
+        *out = LineCarry::Comment;
     return spans;
 }
 

@@ -19,6 +19,15 @@ struct SyntaxSpan {
 // The spans of one line, left to right. A string runs to its closing quote ("" is a quote inside
 // it) or the line's end; a comment starts at ' outside a string or at a Rem statement.
 QList<SyntaxSpan> scanLine(QStringView line);
+
+// What a line hands on to the next one. A line that ends with a continuation (" _", blanks after
+// it allowed) goes on on the next line: a comment goes on as a comment, anything else as the rest
+// of its statement (where Rem starts no comment). A line without one hands on nothing, whatever
+// came before it, so the lines a line's look depends on are the continued ones right above it.
+enum class LineCarry { None = 0, Statement = 1, Comment = 2 };
+bool continuesOnNextLine(QStringView line);
+// The same scan for a line that `in` is handed on to; `out` receives what it hands on.
+QList<SyntaxSpan> scanLine(QStringView line, LineCarry in, LineCarry* out = nullptr);
 bool isKeyword(QStringView word);
 // A keyword as Basic writes it ("dim" -> "Dim", "byval" -> "ByVal"); "" for a word that is not one.
 QString keywordSpelling(QStringView word);

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QSet>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -34,26 +35,9 @@ bool isLineEnd(QChar c) {
 }
 } // namespace
 
-// ---- Highlighting -----------------------------------------------------------------------------
-
-BasicHighlighter::BasicHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    keyword_.setForeground(QColor(0, 0, 128));
-    string_.setForeground(QColor(128, 0, 0));
-    comment_.setForeground(QColor(0, 128, 0));
-}
-
-void BasicHighlighter::highlightBlock(const QString& text) {
-    for (const SyntaxSpan& span : scanLine(text)) {
-        const QTextCharFormat& format = span.kind == SyntaxSpan::Keyword  ? keyword_
-                                        : span.kind == SyntaxSpan::String ? string_
-                                                                          : comment_;
-        setFormat(span.start, span.length, format);
-    }
-}
-
 // ---- The editor -------------------------------------------------------------------------------
 
-CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
+CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), highlighter_(new BasicHighlighter(document())) {
     setObjectName(QStringLiteral("txtCode"));
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setOptions(EditorOptions::load());
@@ -85,13 +69,31 @@ void CodeEditor::setOptions(const EditorOptions& options) {
     setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * options_.tabWidth);
 }
 
+void CodeEditor::paintEvent(QPaintEvent* event) {
+    // The background colouring may not have reached the lines on screen yet: they are coloured
+    // first, so that no line ever shows uncoloured or in stale colours.
+    if (!highlighter_->isComplete()) {
+        const QTextBlock first = firstVisibleBlock();
+        QTextBlock last = first;
+        const qreal height = viewport()->height();
+        qreal top = blockBoundingGeometry(first).translated(contentOffset()).top();
+        for (QTextBlock b = first; b.isValid() && top <= height; b = b.next()) {
+            last = b;
+            top += blockBoundingRect(b).height();
+        }
+        highlighter_->ensureHighlighted(first, last);
+    }
+    QPlainTextEdit::paintEvent(event);
+}
+
 void CodeEditor::fixKeywords(int blockNumber) {
     const QTextBlock block = document()->findBlockByNumber(blockNumber);
     if (!block.isValid())
         return;
     const QString text = block.text();
     QList<QPair<SyntaxSpan, QString>> fixes;
-    for (const SyntaxSpan& span : scanLine(text)) {
+    // A line that goes on a comment above it is all comment: nothing in it is a keyword.
+    for (const SyntaxSpan& span : scanLine(text, highlighter_->carryInto(block))) {
         if (span.kind != SyntaxSpan::Keyword)
             continue;
         const QString spelled = keywordSpelling(QStringView(text).mid(span.start, span.length));
@@ -264,7 +266,6 @@ CodeWindow::CodeWindow(vbproject::Component* component, QWidget* owner)
     cboProcedure_ = new QComboBox(this);
     cboProcedure_->setObjectName(QStringLiteral("cboProcedure"));
     editor_ = new CodeEditor(this);
-    highlighter_ = new BasicHighlighter(editor_->document());
 
     auto* boxes = new QHBoxLayout;
     boxes->setContentsMargins(0, 0, 0, 0);
@@ -449,9 +450,13 @@ void CodeWindow::fillProcedures() {
     cboProcedure_->clear();
     if (object == QLatin1String(kGeneralObject)) {
         QStringList procedures{QString::fromLatin1(kDeclarations)};
+        // A property's Get, Let and Set are one entry; a set, since a large module has thousands.
+        QSet<QString> listed;
         for (const ProcedureEntry& p : this->procedures())
-            if (p.object == QLatin1String(kGeneralObject) && !procedures.contains(p.procedure))
+            if (p.object == QLatin1String(kGeneralObject) && !listed.contains(p.procedure)) {
+                listed.insert(p.procedure);
                 procedures.append(p.procedure);
+            }
         cboProcedure_->addItems(procedures);
     } else {
         // Every event of the object; those it has a procedure for in bold.

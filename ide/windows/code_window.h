@@ -4,7 +4,8 @@
 // procedure it is in; "(General)" and "(declarations)" above the first procedure); the Procedure
 // box lists the chosen object's events, those with a procedure in bold, and choosing one goes to
 // its procedure, writing its stub when it has none (event_procedures.h). The editor is
-// plain text with Basic keywords, strings and comments highlighted; Shift+Insert pastes the
+// plain text with Basic keywords, strings and comments highlighted (basic_highlighter.h: a large
+// module's window shows before all its lines are coloured); Shift+Insert pastes the
 // clipboard at the caret and Home goes to the start of the line, whether the keys come from the
 // keyboard or from an add-in through the host. Return keeps the indentation of the line it leaves;
 // Tab and Shift+Tab indent and unindent the selected lines. Tab width, auto indent and font are
@@ -15,11 +16,11 @@
 // is an edit of that document, undone with one Ctrl+Z, and the user's earlier edits stay undoable.
 #include "ide/core/basic_syntax.h"
 #include "ide/core/options.h"
+#include "ide/windows/basic_highlighter.h"
 #include "shared/vbproject/project.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSyntaxHighlighter>
 #include <QWidget>
 
 class QComboBox;
@@ -27,22 +28,12 @@ class QTimer;
 
 namespace ide {
 
-class BasicHighlighter final : public QSyntaxHighlighter {
-    Q_OBJECT
-public:
-    explicit BasicHighlighter(QTextDocument* document);
-
-protected:
-    void highlightBlock(const QString& text) override;
-
-private:
-    QTextCharFormat keyword_, string_, comment_;
-};
-
 class CodeEditor final : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit CodeEditor(QWidget* parent = nullptr);
+    // Colours the document; the lines on screen are coloured before they are painted.
+    BasicHighlighter* highlighter() const { return highlighter_; }
     // Pastes the clipboard (through the clipboard port) at the caret, replacing the selection.
     void pasteClipboard();
     // Return: a new line with the indentation of the line it leaves (at the margin when auto
@@ -64,6 +55,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // A line the user edited gets its keywords written as Basic writes them ("dim" -> "Dim")
     // once the caret leaves it.
     void fixKeywords(int blockNumber);
@@ -71,6 +63,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    BasicHighlighter* highlighter_;
     int caretBlock_ = 0;
     int editedBlock_ = -1;
     bool tracking_ = true;
@@ -131,7 +124,6 @@ private:
     QComboBox* cboObject_ = nullptr;
     QComboBox* cboProcedure_ = nullptr;
     CodeEditor* editor_ = nullptr;
-    BasicHighlighter* highlighter_ = nullptr;
     bool updating_ = false;
     QList<ProcedureEntry> procedures_;
     bool proceduresStale_ = true;
