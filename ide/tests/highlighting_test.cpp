@@ -106,6 +106,10 @@ protected:
         module->setCode(largeModule(kLines));
         CodeWindow* w = main->openCodeWindow(module);
         document = w->editor()->document();
+        // Code set while no window showed it is a step the window can undo; a module read from
+        // its file has none, and these tests start from one.
+        document->clearUndoRedoStacks();
+        document->setModified(false);
         highlighter = w->editor()->highlighter();
         return w;
     }
