@@ -136,6 +136,9 @@ qsizetype Workspace::stackIndex(const QString& component, WorkspaceWindow::Kind 
 
 Workspace Workspace::fromText(const QString& text) {
     Workspace workspace;
+    // The names read so far, case folded: looking each one up in the entries would make a large
+    // damaged file take minutes.
+    QSet<QString> named;
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList all = lines.split(QLatin1Char('\n'));
@@ -154,7 +157,7 @@ Workspace Workspace::fromText(const QString& text) {
         for (QString& field : fields)
             field = field.trimmed();
         const std::optional<WindowPlace> code = readPlace(fields, 0);
-        if (entry.component.isEmpty() || !code || workspace.entry(entry.component))
+        if (entry.component.isEmpty() || !code || named.contains(entry.component.toCaseFolded()))
             continue;
         entry.code = *code;
         if (fields.size() > 5) {
@@ -162,6 +165,7 @@ Workspace Workspace::fromText(const QString& text) {
             if (!entry.designer)
                 continue;
         }
+        named.insert(entry.component.toCaseFolded());
         workspace.entries.append(entry);
     }
     return workspace;
