@@ -1,6 +1,8 @@
 // Opening a project of 200 components with about 5 MB of code, and describing it, as
-// `vbide --describe` does. Targets: open under 1 s, describe under 300 ms.
+// `vbide --describe` does. Targets: open under 1 s, describe under 300 ms. A workspace file as
+// large as one is read (4 MB of distinct window lines, or of stacking order) under 1 s.
 #include "shared/vbproject/project.h"
+#include "shared/vbproject/workspace.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -69,6 +71,18 @@ void BM_DescribeProject(benchmark::State& state) {
     std::fclose(sink);
 }
 BENCHMARK(BM_DescribeProject)->Unit(benchmark::kMillisecond);
+
+// A damaged or hostile workspace of the largest size read: every line a name of its own.
+void BM_ReadLargestWorkspace(benchmark::State& state) {
+    const bool order = state.range(0) != 0;
+    QString text = order ? QStringLiteral("[Z Order]\r\n") : QString();
+    for (int i = 0; text.size() < 4 * 1024 * 1024; ++i)
+        text += order ? QStringLiteral("Window%1 = Code\r\n").arg(i)
+                      : QStringLiteral("Window%1 = 1, 2, 3, 4, C\r\n").arg(i);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vbproject::Workspace::fromText(text));
+}
+BENCHMARK(BM_ReadLargestWorkspace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Workspace read =
         Workspace::fromText(vb::fromAnsi(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))));
     const Workspace again = Workspace::fromText(read.toText());
-    if (again.entries != read.entries || again.sections != read.sections)
+    if (again.entries != read.entries || again.stacking != read.stacking || again.sections != read.sections)
         std::abort();
     return 0;
 }

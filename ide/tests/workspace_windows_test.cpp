@@ -31,6 +31,24 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// A code or form window as "modA code", "frmNest form"; empty for any other.
+QString windowName(const QWidget* w) {
+    if (const auto* code = qobject_cast<const CodeWindow*>(w))
+        return code->component()->name() + QStringLiteral(" code");
+    if (const auto* form = qobject_cast<const FormWindow*>(w))
+        return form->designer()->name() + QStringLiteral(" form");
+    return QString();
+}
+
+// The open code and form windows as the window table stacks them, top first.
+QStringList stacked(IdeHost& host) {
+    QStringList names;
+    for (host::WindowHandle h : host.windows().zOrder())
+        if (const QWidget* w = host.windows().widget(h); w && w->isVisible() && !windowName(w).isEmpty())
+            names.append(windowName(w));
+    return names;
+}
+
 // The frame the desktop puts around a window's client area lies inside `area`.
 bool frameInside(const QWidget* window, const QRect& area) {
     return area.contains(window->geometry().adjusted(-kFrameBorder, -kFrameTitleBar, kFrameBorder, kFrameBorder));
@@ -119,6 +137,49 @@ TEST_F(IdeWindowTest, WindowsComeBackWhereTheyWereWhenSaved) {
     EXPECT_EQ(main->formWindow(form)->geometry(), formPlace);
     EXPECT_EQ(main->codeWindow(project->component(QStringLiteral("clsThing"))), nullptr);
     EXPECT_EQ(main->codeWindow(form), nullptr);
+}
+
+// The window worked in at the save is on top and active after the project opens again, the others
+// stacked as they were; a workspace without an order stacks them in project order, as it always
+// did, and an order naming a window that is closed or unknown costs only that line.
+TEST_F(IdeWindowTest, WindowsComeBackStackedAsTheyWere) {
+    const QString path = openNested();
+    vbproject::Project* project = main->project();
+    main->openCodeWindow(project->component(QStringLiteral("modA")));
+    main->openFormWindow(nestedForm());
+    main->openCodeWindow(project->component(QStringLiteral("clsThing")));
+    host().BringWindowToTop(
+        host().windows().handle(main->codeWindow(project->component(QStringLiteral("modA")))));
+    const QStringList before{QStringLiteral("modA code"), QStringLiteral("clsThing code"),
+                             QStringLiteral("frmNest form")};
+    ASSERT_EQ(stacked(host()), before);
+    ASSERT_TRUE(main->saveProject());
+    const QByteArray vbw = bytesOf(vbproject::Workspace::pathFor(path));
+    EXPECT_TRUE(vbw.endsWith("[Z Order]\r\nmodA = Code\r\nclsThing = Code\r\nfrmNest = Form\r\n"))
+        << vbw.constData();
+    const QByteArray lines = vbw.left(vbw.indexOf("[Z Order]"));
+
+    const struct {
+        const char* name;
+        QByteArray order;
+        QStringList stacked; // top first; the first is active
+    } cases[] = {
+        {"as saved", vbw.mid(lines.size()), before},
+        {"no order: project order, the last on top",
+         "",
+         {QStringLiteral("clsThing code"), QStringLiteral("modA code"), QStringLiteral("frmNest form")}},
+        {"an order naming closed and unknown windows",
+         "[Z Order]\r\nnowhere = Code\r\nfrmNest = Code\r\nmodA = Form\r\nfrmNest = Form\r\n",
+         {QStringLiteral("frmNest form"), QStringLiteral("clsThing code"), QStringLiteral("modA code")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->newProject();
+        writeFile(vbproject::Workspace::pathFor(path), lines + c.order);
+        ASSERT_TRUE(main->openProject(path));
+        EXPECT_EQ(stacked(host()), c.stacked);
+        EXPECT_EQ(windowName(host().windows().widget(host().windows().activeWindow())), c.stacked.value(0));
+    }
 }
 
 // A window closed at the save opens at its place when the user opens it again.

@@ -11,6 +11,8 @@
 
 #include <QLayout>
 
+#include <algorithm>
+
 namespace ide {
 
 namespace {
@@ -66,6 +68,29 @@ std::optional<vbproject::WindowPlace> savedPlace(const QWidget* window) {
     if (!entry)
         return std::nullopt;
     return qobject_cast<const CodeWindow*>(window) ? std::optional(entry->code) : entry->designer;
+}
+
+// The project's open code and form windows, top first, the one worked in first of all.
+QList<vbproject::WorkspaceWindow> stackingOf(const IdeMainWindow& main, const vbproject::Project& project) {
+    const WindowTable& table = main.host()->windows();
+    QList<host::WindowHandle> order = table.zOrder();
+    // A window shown without being activated may lie over the active one; the active one is the
+    // one the user works in, and comes back on top.
+    if (const qsizetype active = order.indexOf(table.activeWindow()); active > 0)
+        order.move(active, 0);
+    QList<vbproject::WorkspaceWindow> stacking;
+    for (host::WindowHandle h : order) {
+        const QWidget* w = table.widget(h);
+        if (!w || !w->isVisible())
+            continue;
+        if (const auto* code = qobject_cast<const CodeWindow*>(w);
+            code && code->component()->project() == &project)
+            stacking.append({code->component()->name(), vbproject::WorkspaceWindow::Code});
+        else if (const auto* form = qobject_cast<const FormWindow*>(w);
+                 form && form->designer()->project() == &project)
+            stacking.append({form->designer()->name(), vbproject::WorkspaceWindow::Form});
+    }
+    return stacking;
 }
 
 // The top of the tool windows' frames, under the main strip's frame.
@@ -136,15 +161,36 @@ void restoreWindows(IdeMainWindow& main, vbproject::Project& project) {
             main.openFormWindow(first);
         return;
     }
+    const vbproject::Workspace& workspace = *project.workspace();
+    struct Saved {
+        vbproject::Component* component;
+        vbproject::WorkspaceWindow::Kind kind;
+        vbproject::WindowPlace place;
+        qsizetype stackIndex;
+    };
+    QList<Saved> open;
     for (vbproject::Component* c : project.components()) {
-        const vbproject::WorkspaceEntry* entry = project.workspace()->entry(c->name());
+        const vbproject::WorkspaceEntry* entry = workspace.entry(c->name());
         if (!entry)
             continue;
-        auto* designer = dynamic_cast<vbproject::Designer*>(c);
-        if (designer && entry->designer && entry->designer->isOpen())
-            showIn(main.openFormWindow(designer), *entry->designer);
+        using Kind = vbproject::WorkspaceWindow::Kind;
+        if (dynamic_cast<vbproject::Designer*>(c) && entry->designer && entry->designer->isOpen())
+            open.append({c, Kind::Form, *entry->designer, workspace.stackIndex(c->name(), Kind::Form)});
         if (entry->code.isOpen())
-            showIn(main.openCodeWindow(c), entry->code);
+            open.append({c, Kind::Code, entry->code, workspace.stackIndex(c->name(), Kind::Code)});
+    }
+    // Each window opens on top of those before it: first the windows the stacking does not name,
+    // in project order, then the named ones from the bottom up, so that the one worked in at the
+    // save ends on top and active.
+    std::stable_sort(open.begin(), open.end(), [](const Saved& a, const Saved& b) {
+        return (a.stackIndex < 0 ? 0 : 1) < (b.stackIndex < 0 ? 0 : 1) ||
+               (a.stackIndex >= 0 && b.stackIndex >= 0 && a.stackIndex > b.stackIndex);
+    });
+    for (const Saved& s : open) {
+        if (s.kind == vbproject::WorkspaceWindow::Form)
+            showIn(main.openFormWindow(static_cast<vbproject::Designer*>(s.component)), s.place);
+        else
+            showIn(main.openCodeWindow(s.component), s.place);
     }
 }
 
@@ -169,6 +215,7 @@ vbproject::Workspace windowPlaces(const IdeMainWindow& main, const vbproject::Pr
         }
         places.entries.append(entry);
     }
+    places.stacking = stackingOf(main, project);
     return places;
 }
 

@@ -36,12 +36,15 @@ QRect clampIntoWorkArea(const QRect& rect, const QRect& area);
 // each a little further down and right; inside the work area either way.
 void placeNewWindow(IdeMainWindow& main, QWidget* window, int index);
 
-// Opens the windows that the project's workspace lists as open, at their places; a project without
-// a workspace shows its startup form's window, else its first form's, else nothing.
+// Opens the windows that the project's workspace lists as open, at their places and stacked as they
+// were, the one worked in on top and active (without a stacking order: in project order, the last
+// on top); a project without a workspace shows its startup form's window, else its first form's,
+// else nothing.
 void restoreWindows(IdeMainWindow& main, vbproject::Project& project);
 
 // The places of the project's code and form windows now (a closed window keeps the place the
-// workspace had for it), for the workspace written with the project.
+// workspace had for it) and how the open ones are stacked, for the workspace written with the
+// project.
 vbproject::Workspace windowPlaces(const IdeMainWindow& main, const vbproject::Project& project);
 
 } // namespace ide

@@ -4,6 +4,7 @@
 #include "platform/core/textfile.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace vbproject {
 
@@ -38,6 +39,67 @@ std::optional<WindowPlace> readPlace(const QStringList& fields, qsizetype from) 
     return std::nullopt;
 }
 
+// The section that holds the stacking order; its lines name a window each, top first.
+constexpr QLatin1StringView kStackingSection("[Z Order]");
+
+struct KindName {
+    WorkspaceWindow::Kind kind;
+    const char* text;
+};
+constexpr KindName kKinds[] = {{WorkspaceWindow::Code, "Code"}, {WorkspaceWindow::Form, "Form"}};
+
+// A line of the stacking ("Form1 = Form"), nothing when it does not read.
+std::optional<WorkspaceWindow> readWindow(const QString& line) {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return std::nullopt;
+    WorkspaceWindow window;
+    window.component = line.left(equals).trimmed();
+    const QString kind = line.mid(equals + 1).trimmed();
+    if (window.component.isEmpty())
+        return std::nullopt;
+    for (const KindName& k : kKinds)
+        if (kind.compare(QLatin1String(k.text), Qt::CaseInsensitive) == 0) {
+            window.kind = k.kind;
+            return window;
+        }
+    return std::nullopt;
+}
+
+QString windowText(const WorkspaceWindow& window) {
+    for (const KindName& k : kKinds)
+        if (k.kind == window.kind)
+            return window.component + QStringLiteral(" = ") + QLatin1String(k.text);
+    return QString();
+}
+
+// The lines from the first "[Section]" on: the stacking read out of them, the rest kept.
+void readSections(Workspace& workspace, const QStringList& lines) {
+    bool inStacking = false;
+    QSet<QString> named; // the windows read so far, to keep the first of each in a large file
+
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            // Every section of that name counts, as one.
+            inStacking = line.compare(kStackingSection, Qt::CaseInsensitive) == 0;
+            if (inStacking)
+                continue;
+        }
+        if (!inStacking) {
+            workspace.sections.append(raw);
+            continue;
+        }
+        const std::optional<WorkspaceWindow> window = readWindow(line);
+        if (window && !named.contains(windowText(*window).toCaseFolded())) {
+            named.insert(windowText(*window).toCaseFolded());
+            workspace.stacking.append(*window);
+        }
+    }
+    while (!workspace.sections.isEmpty() && workspace.sections.last().isEmpty())
+        workspace.sections.removeLast();
+}
+
 QString placeText(const WindowPlace& place) {
     QString state;
     for (const StateName& s : kStates)
@@ -65,17 +127,25 @@ const WorkspaceEntry* Workspace::entry(const QString& component) const {
     return nullptr;
 }
 
+qsizetype Workspace::stackIndex(const QString& component, WorkspaceWindow::Kind kind) const {
+    for (qsizetype i = 0; i < stacking.size(); ++i)
+        if (stacking[i].kind == kind && stacking[i].component.compare(component, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 Workspace Workspace::fromText(const QString& text) {
     Workspace workspace;
+    // The names read so far, case folded: looking each one up in the entries would make a large
+    // damaged file take minutes.
+    QSet<QString> named;
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList all = lines.split(QLatin1Char('\n'));
     for (qsizetype n = 0; n < all.size(); ++n) {
         const QString line = all[n].trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            workspace.sections = all.mid(n);
-            while (!workspace.sections.isEmpty() && workspace.sections.last().isEmpty())
-                workspace.sections.removeLast();
+            readSections(workspace, all.mid(n));
             break;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -87,7 +157,7 @@ Workspace Workspace::fromText(const QString& text) {
         for (QString& field : fields)
             field = field.trimmed();
         const std::optional<WindowPlace> code = readPlace(fields, 0);
-        if (entry.component.isEmpty() || !code || workspace.entry(entry.component))
+        if (entry.component.isEmpty() || !code || named.contains(entry.component.toCaseFolded()))
             continue;
         entry.code = *code;
         if (fields.size() > 5) {
@@ -95,6 +165,7 @@ Workspace Workspace::fromText(const QString& text) {
             if (!entry.designer)
                 continue;
         }
+        named.insert(entry.component.toCaseFolded());
         workspace.entries.append(entry);
     }
     return workspace;
@@ -107,6 +178,11 @@ QString Workspace::toText() const {
         if (e.designer)
             text += QStringLiteral(", ") + placeText(*e.designer);
         text += QStringLiteral("\r\n");
+    }
+    if (!stacking.isEmpty()) {
+        text += kStackingSection + QStringLiteral("\r\n");
+        for (const WorkspaceWindow& w : stacking)
+            text += windowText(w) + QStringLiteral("\r\n");
     }
     for (const QString& line : sections)
         text += line + QStringLiteral("\r\n");

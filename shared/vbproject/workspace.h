@@ -11,10 +11,21 @@
 // state: empty while open, "C" when closed, "Z" maximized, "I" minimized. A window never opened
 // is written as 0, 0, 0, 0, C.
 //
+// How the open windows were stacked is a section of its own after those lines, top first; its first
+// line is the window the user was working in (the active one):
+//   [Z Order]
+//   Form1 = Form
+//   Module1 = Code
+//   Form1 = Code
+// The window lines stay as they always were, so a reader that knows no "[Z Order]" reads them as
+// before and keeps the section as one of the sections it does not know. A workspace without one
+// (written before it existed) stacks its windows in project order.
+//
 // Reading is tolerant: blanks around names and numbers do not count, names compare without regard
 // to case (the first line for a name wins), and a line that does not read (no "=", a number that is
-// not one, too few fields, an unknown state) is skipped; the rest of the file still counts. From the
-// first "[Section]" line on, the lines are kept as they were and written back after the windows.
+// not one, too few fields, an unknown state or window) is skipped; the rest of the file still
+// counts. From the first "[Section]" line on, the lines of other sections are kept as they were and
+// written back after the windows and their order.
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -43,13 +54,26 @@ struct WorkspaceEntry {
     bool operator==(const WorkspaceEntry&) const = default;
 };
 
+// One of a component's windows, as the stacking order names it.
+struct WorkspaceWindow {
+    enum Kind { Code, Form };
+    QString component;
+    Kind kind = Code;
+    bool operator==(const WorkspaceWindow&) const = default;
+};
+
 class Workspace {
 public:
     QList<WorkspaceEntry> entries;
-    QStringList sections; // lines from the first "[Section]" on, as read
+    // The open windows, top first: the first is the one worked in. Empty: as the project lists them.
+    QList<WorkspaceWindow> stacking;
+    QStringList sections; // lines from the first "[Section]" on, as read, but for the stacking
 
     // The entry of a component (without regard to case), null when none.
     const WorkspaceEntry* entry(const QString& component) const;
+    // Where a window is in the stacking (0 on top, the component without regard to case), -1 when
+    // the stacking does not name it.
+    qsizetype stackIndex(const QString& component, WorkspaceWindow::Kind kind) const;
     static Workspace fromText(const QString& text);
     QString toText() const; // CR LF line ends
 

@@ -122,6 +122,96 @@ TEST(Workspace, AFileReadsPastItsDamageAndWritesBackInVbsForm) {
     EXPECT_EQ(Workspace::fromText(w.toText()).entries, w.entries);
 }
 
+// The stacking order and the window worked in (the first) come back from the text written, after
+// the window lines, which stay as they were; a workspace written before there was an order has none.
+TEST(Workspace, StackingOrderAndActiveWindowRoundTrip) {
+    const WorkspaceEntry form1{QStringLiteral("Form1"), place(22, 29, 591, 426, WindowPlace::Open),
+                               place(44, 58, 613, 455, WindowPlace::Open)};
+    const WorkspaceEntry module1{QStringLiteral("Module1"), place(1, 2, 300, 400, WindowPlace::Minimized),
+                                 std::nullopt};
+    const WorkspaceEntry class1{QStringLiteral("Class1"), place(5, 6, 70, 80, WindowPlace::Open),
+                                std::nullopt};
+    const QString lines = QStringLiteral("Form1 = 22, 29, 591, 426, , 44, 58, 613, 455, \r\n"
+                                         "Module1 = 1, 2, 300, 400, I\r\n"
+                                         "Class1 = 5, 6, 70, 80, \r\n");
+    using W = WorkspaceWindow;
+    const struct {
+        const char* name;
+        QList<WorkspaceWindow> stacking;
+        QStringList sections;
+        QString order; // the text after the window lines
+    } cases[] = {
+        {"one window",
+         {{QStringLiteral("Class1"), W::Code}},
+         {},
+         QStringLiteral("[Z Order]\r\nClass1 = Code\r\n")},
+        {"several, a form between code windows",
+         {{QStringLiteral("Form1"), W::Form},
+          {QStringLiteral("Class1"), W::Code},
+          {QStringLiteral("Form1"), W::Code}},
+         {},
+         QStringLiteral("[Z Order]\r\nForm1 = Form\r\nClass1 = Code\r\nForm1 = Code\r\n")},
+        {"a minimised one keeps its state and its rank",
+         {{QStringLiteral("Class1"), W::Code},
+          {QStringLiteral("Module1"), W::Code},
+          {QStringLiteral("Form1"), W::Form}},
+         {},
+         QStringLiteral("[Z Order]\r\nClass1 = Code\r\nModule1 = Code\r\nForm1 = Form\r\n")},
+        {"other sections follow the order",
+         {{QStringLiteral("Module1"), W::Code}},
+         {QStringLiteral("[MS Transaction Server]"), QStringLiteral("AutoRefresh=1")},
+         QStringLiteral("[Z Order]\r\nModule1 = Code\r\n[MS Transaction Server]\r\nAutoRefresh=1\r\n")},
+        {"written before there was an order", {}, {}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace w;
+        w.entries = {form1, module1, class1};
+        w.stacking = c.stacking;
+        w.sections = c.sections;
+        EXPECT_EQ(w.toText(), lines + c.order);
+        const Workspace read = Workspace::fromText(w.toText());
+        EXPECT_EQ(read.entries, w.entries);
+        EXPECT_EQ(read.stacking, w.stacking);
+        EXPECT_EQ(read.sections, w.sections);
+        if (!c.stacking.isEmpty()) {
+            EXPECT_EQ(read.stackIndex(c.stacking[0].component.toUpper(), c.stacking[0].kind), 0);
+        }
+    }
+}
+
+TEST(Workspace, DamagedStackingLinesAreSkipped) {
+    // Unreadable lines cost only themselves; the first line for a window wins; a second "[Z Order]"
+    // adds to the first; the other sections are kept, and the whole writes back as it reads.
+    const QString text = QStringLiteral("Form1 = 0, 0, 0, 0, , 0, 0, 0, 0, \r\n"
+                                        "[z order]\r\n"
+                                        "Form1 = form\r\n"
+                                        " = Code\r\n"
+                                        "Module1 = Window\r\n"
+                                        "Module1 Code\r\n"
+                                        "\r\n"
+                                        "FORM1 = Form\r\n"
+                                        "  Module1=CODE  \r\n"
+                                        "[Other]\r\n"
+                                        "Class1 = Code\r\n"
+                                        "\r\n"
+                                        "[Z Order]\r\n"
+                                        "Class1 = Code\r\n"
+                                        "Form1 = Code\r\n\r\n");
+    const Workspace w = Workspace::fromText(text);
+    EXPECT_EQ(w.entries.size(), 1);
+    EXPECT_EQ(w.stacking, (QList<WorkspaceWindow>{{QStringLiteral("Form1"), WorkspaceWindow::Form},
+                                                  {QStringLiteral("Module1"), WorkspaceWindow::Code},
+                                                  {QStringLiteral("Class1"), WorkspaceWindow::Code},
+                                                  {QStringLiteral("Form1"), WorkspaceWindow::Code}}));
+    EXPECT_EQ(w.sections, (QStringList{QStringLiteral("[Other]"), QStringLiteral("Class1 = Code")}));
+    EXPECT_EQ(w.stackIndex(QStringLiteral("class1"), WorkspaceWindow::Code), 2);
+    EXPECT_EQ(w.stackIndex(QStringLiteral("Class1"), WorkspaceWindow::Form), -1);
+    const Workspace again = Workspace::fromText(w.toText());
+    EXPECT_EQ(again.stacking, w.stacking);
+    EXPECT_EQ(again.sections, w.sections);
+}
+
 TEST(Workspace, PathIsBesideTheProject) {
     EXPECT_EQ(Workspace::pathFor(QStringLiteral("/a/b/Proj.vbp")), QStringLiteral("/a/b/Proj.vbw"));
     EXPECT_EQ(Workspace::pathFor(QStringLiteral("/a/b/PROJ.VBP")), QStringLiteral("/a/b/PROJ.vbw"));
