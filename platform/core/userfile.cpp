@@ -16,6 +16,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -470,8 +471,11 @@ void recoverFileSet(const QString& anchor) {
         if (::lstat(journal.constData(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         QFile file(QFile::decodeName(journal));
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (!file.exists())
+                continue; // finished by its writer since the folder was listed
             raiseFileError(EACCES, file.fileName());
+        }
         QList<QByteArray> lines = file.readAll().split('\n');
         lines.removeLast(); // the part after the last line end: empty, or a line cut short
         const bool committed = !lines.isEmpty() && lines.last() == "commit";
@@ -587,6 +591,7 @@ void FileSetWrite::commitInPlace() {
         liveTemps().insert(journal_);
     }
     std::vector<QByteArray> staged;
+    std::optional<FileLock> newAnchorLock; // held until the journal is gone
     bool committed = false;
     auto forgetJournal = [this] {
         std::lock_guard lock(liveMutex);
@@ -609,6 +614,10 @@ void FileSetWrite::commitInPlace() {
                     journalName(folder_, files_[i].first) + '\n';
         tail += "commit\n";
         writeAllTo(fd, tail, anchor_);
+        // The new anchor is locked before it takes the old one's place: a writer that opens it
+        // after the rename then waits for the journal to go instead of finishing it beside us.
+        if (!files_.empty() && files_.back().first == anchor_)
+            newAnchorLock.emplace(QFile::decodeName(staged.back()));
         committed = true;
         ::close(fd);
         step("commit", 0);

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 using namespace vb;
@@ -184,6 +185,50 @@ TEST(FileSet, TwoWritersOfOneNewFolderDoNotMix) {
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"out"});
     }
+}
+
+// The new project file takes the old one's place before its writer removes the journal: a
+// second writer that opens it then must wait for the first to finish, not finish its journal
+// beside it (it once read a journal that vanished under it, "Permission denied").
+TEST(FileSet, AWriterThatOpensTheNewProjectWaitsForItsJournalToGo) {
+    QTemporaryDir dir;
+    plant(dir.path(), kOld);
+    int atDone[2], go[2], locked[2];
+    ASSERT_EQ(::pipe(atDone), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t first = vbtest::startChild([&] {
+        setFileSetFault([&](const char* step, int) {
+            if (std::strcmp(step, "done") != 0)
+                return;
+            char c = 'd';
+            (void)::write(atDone[1], &c, 1);
+            (void)::read(go[0], &c, 1); // every file renamed, the journal still there
+        });
+        writeNewSet(dir.path());
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(atDone[0], &c, 1), 1);
+    const pid_t second = vbtest::startChild([&] {
+        const FileLock lock(dir.filePath("P.vbp"));
+        char m = 'l';
+        (void)::write(locked[1], &m, 1);
+        const QStringList journals =
+            QDir(dir.path()).entryList({"*journal*"}, QDir::Files | QDir::Hidden | QDir::System);
+        return journals.isEmpty() ? 0 : 1;
+    });
+    // Given a moment to take the lock it must not get yet; it may well not try that soon on a
+    // loaded machine, which makes this run weaker but never wrong.
+    pollfd wait{locked[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&wait, 1, 500), 0) << "the second writer took the lock while the first still wrote";
+    c = 'g';
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    EXPECT_EQ(vbtest::waitChild(first), 0);
+    EXPECT_EQ(vbtest::waitChild(second), 0);
+    EXPECT_EQ(treeOf(dir.path()), kNew);
+    for (int fd : {atDone[0], atDone[1], go[0], go[1], locked[0], locked[1]})
+        ::close(fd);
 }
 
 TEST(FileSet, OneTargetTwiceAndAFolderInUseAreRefusedBeforeWriting) {
