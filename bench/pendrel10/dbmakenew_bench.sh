@@ -3,8 +3,8 @@
 # whole commands, in one run, interleaved so a busy machine slows both alike. Reports the best and
 # the median wall time of RUNS runs each; fails when pendrel10's median is slower. For reference it
 # also times "pendrel10 --help", the program's start-up alone (loading Qt), which the comparison
-# cannot take away. Then it times the refusal of tests/data/access/runaway.mdb, on which libmdb
-# runs away: the reader program's own limits must end it within 2 s (median of RUNAWAY_RUNS).
+# cannot take away. Then it times the refusal of tests/data/access/runaway.mdb, on which libmdb's
+# own property decoding runs away: it must be refused within 2 s (median of RUNAWAY_RUNS).
 # Build with the bench preset first (Release): cmake --preset bench && cmake --build --preset bench
 # Usage: dbmakenew_bench.sh [PENDREL10] [DATABASE]
 set -eu

@@ -8,8 +8,9 @@
 //   build-fuzz/bin/fuzz_dbengine_access -max_len=600000 -timeout=10 -close_fd_mask=3 CORPUS tests/data/access
 // (-close_fd_mask=3 silences libmdb, which reports every oddity on standard error.)
 //
-// tests/data/access/runaway.mdb came from this target: a damaged Jet 4 file on which libmdb runs
-// away with memory until it aborts.
+// tests/data/access/runaway.mdb came from this target: a damaged Jet 4 file on which libmdb's
+// property decoding ran away with memory until it aborted (the reader now decodes properties
+// itself, reader/properties.cpp).
 #include "shared/dbengine/accessschema.h"
 #include "shared/dbengine/reader/schema.h"
 

@@ -2,14 +2,16 @@
 // the fuzz target call this: libmdb may crash or run away on a damaged file.
 #include "shared/dbengine/reader/schema.h"
 
+#include "shared/dbengine/reader/properties.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <mdbtools.h>
+#include <memory>
 #include <unordered_map>
 
 namespace accessreader {
@@ -54,58 +56,112 @@ long long toNumber(const std::string& s) {
     return (errno == 0 && end && *end == '\0') ? v : 0;
 }
 
-bool yes(const char* s) {
+bool yes(const std::string& s) {
     // Boolean properties come back as "yes"/"no" (or a number from older files).
-    if (!s)
-        return false;
     std::string v = trimmed(s);
     std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return v == "yes" || v == "true" || toNumber(v) != 0;
 }
 
-// Rows of a table read as text, by column name.
+// Rows of a system table, each value taken from where libmdb found it on the page. Bound
+// columns would cost far more: libmdb turns every bound number into text through printf and
+// takes a buffer of its bind size for every text value.
 class RowReader {
 public:
-    RowReader(MdbHandle* mdb, const char* name, const std::vector<const char*>& columns) {
-        for (guint i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
-            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name) == 0) {
-                table_.reset(mdb_read_table(entry));
-                break;
-            }
-        }
-        if (!table_)
+    // Reads the table by its catalogue entry; without one, or when the table or its columns
+    // cannot be read, there are no rows.
+    RowReader(MdbHandle* mdb, MdbCatalogEntry* entry, const std::vector<const char*>& columns)
+        : mdb_(mdb), text_(std::size_t(mdb->bind_size) + 1) {
+        if (entry)
+            table_.reset(mdb_read_table(entry));
+        if (!table_ || !mdb_read_columns(table_.get())) {
+            table_.reset();
             return;
-        mdb_read_columns(table_.get());
+        }
         mdb_rewind_table(table_.get());
-        lengths_.resize(columns.size());
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            // Left unfilled: libmdb writes each value with its terminating NUL.
-            auto buffer = std::make_unique_for_overwrite<char[]>(MDB_BIND_SIZE + 1);
-            std::string col = columns[i];
-            if (mdb_bind_column_by_name(table_.get(), col.data(), buffer.get(), &lengths_[i]) >= 0)
-                buffer[0] = '\0';
-            else
-                buffer.reset(); // a column this version does not have
-            buffers_.push_back(std::move(buffer));
+        for (const char* name : columns) {
+            MdbColumn* found = nullptr;
+            for (guint i = 0; i < table_->columns->len && !found; ++i) {
+                auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, i));
+                if (g_ascii_strcasecmp(col->name, name) == 0)
+                    found = col;
+            }
+            columns_.push_back(found); // null: a column this version does not have
         }
     }
-    bool next() {
-        for (auto& b : buffers_)
-            if (b)
-                b[0] = '\0';
-        return table_ && mdb_fetch_row(table_.get());
+    RowReader(MdbHandle* mdb, const char* name, const std::vector<const char*>& columns)
+        : RowReader(mdb, entryOf(mdb, name), columns) {}
+
+    bool readable() const { return table_ != nullptr; }
+    MdbColumn* column(std::size_t i) const { return columns_[i]; }
+    bool next() { return table_ && mdb_fetch_row(table_.get()); }
+
+    // A value as text, as libmdb would bind it; empty when null or missing.
+    std::string value(std::size_t i) {
+        const MdbColumn* col = columns_[i];
+        if (!col || !present(col, 1))
+            return {};
+        switch (col->col_type) {
+        case MDB_BOOL: // kept in the row's null mask, not where the value would be
+            return {};
+        case MDB_BYTE:
+        case MDB_INT:
+        case MDB_LONGINT:
+            return std::to_string(number(i));
+        case MDB_TEXT:
+            mdb_unicode2ascii(mdb_, reinterpret_cast<const char*>(mdb_->pg_buf) + col->cur_value_start,
+                              std::size_t(col->cur_value_len), text_.data(), text_.size() - 1);
+            return std::string(text_.data(), strnlen(text_.data(), text_.size() - 1));
+        default: {
+            char* s = mdb_col_to_string(mdb_, mdb_->pg_buf, col->cur_value_start, col->col_type,
+                                        col->cur_value_len);
+            std::string out = s ? std::string(s, strnlen(s, text_.size() - 1)) : std::string();
+            g_free(s);
+            return out;
+        }
+        }
     }
-    std::string value(std::size_t i) const {
-        const char* b = buffers_[i].get();
-        return b ? std::string(b, strnlen(b, MDB_BIND_SIZE)) : std::string();
+
+    // A whole number, as libmdb would write it and toNumber read it back; 0 when null or missing.
+    long long number(std::size_t i) {
+        const MdbColumn* col = columns_[i];
+        if (!col)
+            return 0;
+        const auto* at = static_cast<const unsigned char*>(mdb_->pg_buf) + col->cur_value_start;
+        switch (col->col_type) {
+        case MDB_BYTE:
+            return present(col, 1) ? at[0] : 0;
+        case MDB_INT:
+            return present(col, 2) ? std::int16_t(at[0] | at[1] << 8) : 0;
+        case MDB_LONGINT:
+            return present(col, 4) ? std::int32_t(std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 |
+                                                  std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24)
+                                   : 0;
+        default:
+            return toNumber(value(i));
+        }
     }
-    int number(std::size_t i) const { return int(toNumber(value(i))); }
 
 private:
+    static MdbCatalogEntry* entryOf(MdbHandle* mdb, const char* name) {
+        for (guint i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
+            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+            if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name) == 0)
+                return entry;
+        }
+        return nullptr;
+    }
+    // Whether the row just read holds a value of at least `size` bytes inside the page.
+    bool present(const MdbColumn* col, int size) const {
+        return col->cur_value_len >= size && col->cur_value_start >= 0 &&
+               std::size_t(col->cur_value_start) + std::size_t(col->cur_value_len) <=
+                   std::size_t(mdb_->fmt->pg_size);
+    }
+
+    MdbHandle* mdb_;
     Table table_;
-    std::vector<std::unique_ptr<char[]>> buffers_;
-    std::vector<int> lengths_;
+    std::vector<MdbColumn*> columns_;
+    std::vector<char> text_;
 };
 
 int fieldType(const MdbColumn* col) {
@@ -138,7 +194,7 @@ std::int64_t fieldSize(MdbHandle* mdb, const MdbColumn* col) {
     }
 }
 
-TableField readField(MdbHandle* mdb, const MdbColumn* col) {
+TableField readField(MdbHandle* mdb, const MdbColumn* col, const ObjectProperties* properties) {
     TableField f;
     f.Name = text(col->name);
     f.Type = fieldType(col);
@@ -146,12 +202,12 @@ TableField readField(MdbHandle* mdb, const MdbColumn* col) {
     f.Attributes = col->is_fixed ? dbFixedField : dbVariableField;
     if (col->is_long_auto)
         f.Attributes |= dbAutoIncrField;
-    if (col->props) {
-        f.AllowZeroLength = yes(mdb_col_get_prop(col, "AllowZeroLength"));
-        f.Required = yes(mdb_col_get_prop(col, "Required"));
-        f.DefaultValue = text(mdb_col_get_prop(col, "DefaultValue"));
-        f.ValidationText = text(mdb_col_get_prop(col, "ValidationText"));
-        f.ValidationRule = text(mdb_col_get_prop(col, "ValidationRule"));
+    if (const PropertyValues* p = properties ? properties->field(col->name) : nullptr) {
+        f.AllowZeroLength = yes((*p)[AllowZeroLength]);
+        f.Required = yes((*p)[Required]);
+        f.DefaultValue = (*p)[DefaultValue];
+        f.ValidationText = (*p)[ValidationText];
+        f.ValidationRule = (*p)[ValidationRule];
     }
     return f;
 }
@@ -208,7 +264,7 @@ std::int64_t tableAttributes(int objectType, long flags) {
     return a;
 }
 
-TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags) {
+TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags, const ObjectProperties* properties) {
     TableDef t;
     t.Name = text(entry->object_name);
     t.Attributes = tableAttributes(entry->object_type, flags);
@@ -219,12 +275,15 @@ TableDef readTable(MdbHandle* mdb, MdbCatalogEntry* entry, long flags) {
     Table table(mdb_read_table(entry));
     if (!table)
         damaged("table '" + t.Name + "' cannot be read");
-    t.ValidationText = text(mdb_table_get_prop(table.get(), "ValidationText"));
-    t.ValidationRule = text(mdb_table_get_prop(table.get(), "ValidationRule"));
+    if (properties) {
+        t.ValidationText = properties->table[ValidationText];
+        t.ValidationRule = properties->table[ValidationRule];
+    }
     if (!mdb_read_columns(table.get()))
         return t;
     for (guint i = 0; i < table->columns->len; ++i)
-        t.Fields.push_back(readField(mdb, static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i))));
+        t.Fields.push_back(
+            readField(mdb, static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i)), properties));
     mdb_read_indices(table.get()); // fills table->indices; its result says nothing
     if (table->indices) {
         for (guint i = 0; i < table->indices->len; ++i)
@@ -242,6 +301,8 @@ struct Catalogue {
     std::map<std::int64_t, std::pair<std::string, int>> queries;
     // Linked tables, tables linked through ODBC, then local tables, each in catalogue order.
     std::vector<MdbCatalogEntry*> tables[3];
+    // The local user tables' properties.
+    std::unordered_map<const MdbCatalogEntry*, ObjectProperties> properties;
 };
 
 // libmdb's own catalogue reading passes over the catalogue table once for each kind of object
@@ -254,41 +315,32 @@ Catalogue readCatalogue(MdbHandle* mdb) {
     objects.object_type = MDB_TABLE;
     objects.table_pg = 2; // the catalogue table's definition is always on page 2
     std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
-    Table table(mdb_read_table(&objects));
-    if (!table || !mdb_read_columns(table.get()))
+    enum { Id, Name, Type, Flags, LvProp };
+    RowReader rows(mdb, &objects, {"Id", "Name", "Type", "Flags", "LvProp"});
+    if (!rows.readable())
         damaged("its catalogue cannot be read");
-
-    // libmdb writes each bound value with its terminating NUL, up to the handle's bind size.
-    const std::size_t size = std::size_t(mdb->bind_size) + 1;
-    std::vector<char> id(size), name(size), type(size), flags(size), props(size);
-    int propsLength = 0;
-    const auto bind = [&](const char* column, std::vector<char>& buffer, int* length) {
-        std::string col = column;
-        const int at = mdb_bind_column_by_name(table.get(), col.data(), buffer.data(), length);
-        if (at < 1)
+    for (std::size_t i = Id; i <= LvProp; ++i)
+        if (!rows.column(i))
             damaged("its catalogue cannot be read");
-        return at;
-    };
-    bind("Id", id, nullptr);
-    bind("Name", name, nullptr);
-    bind("Type", type, nullptr);
-    bind("Flags", flags, nullptr);
-    MdbColumn* propsColumn =
-        static_cast<MdbColumn*>(g_ptr_array_index(table->columns, bind("LvProp", props, &propsLength) - 1));
+    // The properties' blob is read through libmdb's binding, which keeps where it lies.
+    std::vector<char> props(std::size_t(mdb->bind_size) + 1);
+    int propsLength = 0;
+    MdbColumn* propsColumn = rows.column(LvProp);
+    propsColumn->bind_ptr = props.data();
+    propsColumn->len_ptr = &propsLength;
 
     mdb_free_catalog(mdb);
     mdb->catalog = g_ptr_array_new();
     mdb->num_catalog = 0;
 
     Catalogue catalogue;
-    mdb_rewind_table(table.get());
-    while (mdb_fetch_row(table.get())) {
+    while (rows.next()) {
         // Compared whole, as libmdb compares a wanted kind, then kept without its high bit.
-        const int kind = std::atoi(type.data());
+        const int kind = int(rows.number(Type));
         int slot = -1;
         switch (kind) {
         case MDB_QUERY:
-            catalogue.queries[std::atoll(id.data()) & 0x00FFFFFF] = {text(name.data()), int(std::atol(flags.data()))};
+            catalogue.queries[rows.number(Id) & 0x00FFFFFF] = {rows.value(Name), int(rows.number(Flags))};
             continue;
         case MDB_LINKED_TABLE:
             slot = 0;
@@ -304,17 +356,17 @@ Catalogue readCatalogue(MdbHandle* mdb) {
         }
         auto* entry = static_cast<MdbCatalogEntry*>(g_malloc0(sizeof(MdbCatalogEntry)));
         entry->mdb = mdb;
-        std::snprintf(entry->object_name, sizeof entry->object_name, "%s", name.data());
+        std::snprintf(entry->object_name, sizeof entry->object_name, "%s", rows.value(Name).c_str());
         entry->object_type = kind & 0x7F;
-        entry->table_pg = std::atol(id.data()) & 0x00FFFFFF;
-        entry->flags = int(std::atol(flags.data()));
+        entry->table_pg = long(rows.number(Id) & 0x00FFFFFF);
+        entry->flags = int(rows.number(Flags));
         g_ptr_array_add(mdb->catalog, entry);
         ++mdb->num_catalog;
         const bool system = (long(entry->flags) & 0x80000002L) != 0;
         if (kind == MDB_TABLE && !system && propsLength != 0) {
             std::size_t length = 0;
             if (void* kkd = mdb_ole_read_full(mdb, propsColumn, &length)) {
-                entry->props = mdb_kkd_to_props(mdb, kkd, length);
+                catalogue.properties[entry] = decodeProperties(mdb, static_cast<unsigned char*>(kkd), length);
                 std::free(kkd);
             }
         }
@@ -329,8 +381,11 @@ Schema readAll(MdbHandle* mdb) {
 
     Schema schema;
     for (const auto& kind : catalogue.tables)
-        for (MdbCatalogEntry* entry : kind)
-            schema.TableDefs.push_back(readTable(mdb, entry, entry->flags));
+        for (MdbCatalogEntry* entry : kind) {
+            const auto props = catalogue.properties.find(entry);
+            schema.TableDefs.push_back(readTable(
+                mdb, entry, entry->flags, props == catalogue.properties.end() ? nullptr : &props->second));
+        }
     sortByName(schema.TableDefs);
 
     // Relations: one row per field, the fields of one relation in column order.
@@ -349,11 +404,11 @@ Schema readAll(MdbHandle* mdb) {
                 r.Name = name;
                 r.Table = rows.value(1);
                 r.ForeignTable = rows.value(2);
-                r.Attributes = toNumber(rows.value(3));
+                r.Attributes = rows.number(3);
                 schema.Relations.push_back(std::move(r));
                 fields.emplace_back();
             }
-            fields[it->second].push_back({rows.number(4), RelationField{rows.value(5), rows.value(6)}});
+            fields[it->second].push_back({int(rows.number(4)), RelationField{rows.value(5), rows.value(6)}});
         }
         for (std::size_t i = 0; i < schema.Relations.size(); ++i) {
             std::stable_sort(fields[i].begin(), fields[i].end(),
@@ -384,18 +439,18 @@ Schema readAll(MdbHandle* mdb) {
         std::unordered_map<std::int64_t, std::vector<QueryRow>> byObject;
         while (rows.next()) {
             QueryRow r;
-            r.Attribute = rows.number(1);
-            r.Flag = rows.number(2);
+            r.Attribute = int(rows.number(1));
+            r.Flag = int(rows.number(2));
             r.Expression = rows.value(3);
             r.Name1 = rows.value(4);
             r.Name2 = rows.value(5);
-            byObject[toNumber(rows.value(0)) & 0x00FFFFFF].push_back(std::move(r));
+            byObject[rows.number(0) & 0x00FFFFFF].push_back(std::move(r));
         }
         static const std::vector<QueryRow> none;
         for (const auto& [id, query] : queries) {
             const auto it = byObject.find(id);
-            schema.QueryDefs.push_back({query.first, rebuildQuerySql(it == byObject.end() ? none : it->second,
-                                                                     query.second)});
+            schema.QueryDefs.push_back(
+                {query.first, rebuildQuerySql(it == byObject.end() ? none : it->second, query.second)});
         }
         sortByName(schema.QueryDefs);
     }
@@ -406,9 +461,14 @@ Schema readAll(MdbHandle* mdb) {
 // compares them.
 std::u32string folded(const std::string& s) {
     std::u32string out;
+    out.reserve(s.size());
     const char* p = s.c_str();
     const char* end = p + s.size();
     while (p < end) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            out.push_back(char32_t(g_ascii_tolower(*p++)));
+            continue;
+        }
         const gunichar c = g_utf8_get_char_validated(p, end - p);
         if (c == gunichar(-1) || c == gunichar(-2)) {
             out.push_back(0xFFFD);

@@ -25,17 +25,22 @@ public:
         bytes += b;
     }
     // A QString: its length in bytes, then UTF-16 big-endian. A byte that is not UTF-8 becomes
-    // U+FFFD, as QString::fromUtf8 would make it.
+    // U+FFFD, as QString::fromUtf8 would make it. Written in place, the length filled in after.
     void str(const std::string& s) {
-        std::string utf16;
-        utf16.reserve(s.size() * 2);
+        const std::size_t at = bytes.size();
+        u32(0);
+        bytes.reserve(bytes.size() + 2 * s.size());
         auto unit = [&](std::uint32_t u) {
-            utf16.push_back(char(u >> 8));
-            utf16.push_back(char(u & 0xFF));
+            bytes.push_back(char(u >> 8));
+            bytes.push_back(char(u & 0xFF));
         };
         const char* p = s.data();
         const char* end = p + s.size();
         while (p < end) {
+            if (static_cast<unsigned char>(*p) < 0x80) { // most names and all SQL keywords
+                unit(static_cast<unsigned char>(*p++));
+                continue;
+            }
             gunichar c = g_utf8_get_char_validated(p, end - p);
             if (c == gunichar(-1) || c == gunichar(-2)) {
                 c = 0xFFFD;
@@ -51,7 +56,9 @@ public:
                 unit(c);
             }
         }
-        raw(utf16);
+        const std::uint32_t length = std::uint32_t(bytes.size() - at - 4);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + std::size_t(i)] = char(length >> (24 - 8 * i));
     }
     template <typename T, typename F> void list(const std::vector<T>& items, F each) {
         u32(std::uint32_t(items.size()));

@@ -420,9 +420,10 @@ TEST_F(BadFiles, DamagedFilesGiveAnErrorAndNeverHarmTheCaller) {
     }
 }
 
-// A file found by fuzzing: libmdb runs away with memory on it. The reader's own limits stop it
-// (the benchmark script times how soon); the caller reads the plain message, no signal number.
-TEST_F(BadFiles, AReaderThatRunsAwayIsStopped) {
+// A file found by fuzzing: libmdb's own decoding of its table properties allocates without end.
+// The reader decodes them itself and refuses the file at once (the benchmark script times how
+// soon); the caller reads the plain message.
+TEST_F(BadFiles, AFileThatRanLibmdbAwayIsRefusedAsDamaged) {
     try {
         readAccessSchemaIsolated(accessFile(QStringLiteral("runaway.mdb")));
         ADD_FAILURE() << "no error";
