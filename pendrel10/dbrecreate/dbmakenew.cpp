@@ -1,8 +1,12 @@
+// Each line is built in one allocation rather than through a temporary for every "+".
+#define QT_USE_QSTRINGBUILDER
 #include "pendrel10/dbrecreate/dbmakenew.h"
 
 #include "platform/core/codec.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace pendrel {
 
@@ -74,7 +78,11 @@ QString quotedLiteral(const QString& value) {
 
 QString basicLiteral(const QString& value) {
     const QString text = quotedLiteral(value);
-    // Most values fit the code page whole: they are written as they are, in one literal.
+    // Most values fit the code page whole: they are written as they are, in one literal. Every
+    // ANSI code page holds ASCII as it is.
+    const auto ascii = [](QChar c) { return c.unicode() < 0x80; };
+    if (std::all_of(text.begin(), text.end(), ascii))
+        return Q + text + Q;
     const vb::AnsiCodec& page = vb::AnsiCodec::system();
     const QByteArray ansi = page.encode(text);
     if (ansi.count('?') == text.count(u'?'))
