@@ -12,19 +12,19 @@
 #include "shared/vbproject/controlclass.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPaintEvent>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
-#include <QTabBar>
 #include <QTreeWidget>
 
 using namespace ide;
@@ -103,8 +103,8 @@ TEST_F(IdeWindowTest, ADrawnButtonIsMovedSizedEditedUndoneAndSaved) {
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(1), QStringLiteral("Command1"));
     caption->setText(1, QStringLiteral("&Stop"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button->Property(QStringLiteral("Caption")).toString() == "&Stop"; },
-                                5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return button->Property(QStringLiteral("Caption")).toString() == "&Stop"; }, 5000));
     row(main->propertiesWindow(), QStringLiteral("Width"))->setText(1, QStringLiteral("wide"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ports.messageBox.shown.isEmpty(); }, 5000));
     EXPECT_EQ(ports.messageBox.shown.value(0).text,
@@ -113,11 +113,10 @@ TEST_F(IdeWindowTest, ADrawnButtonIsMovedSizedEditedUndoneAndSaved) {
     EXPECT_EQ(row(main->propertiesWindow(), QStringLiteral("Width"))->text(1), QStringLiteral("1200"));
 
     main->saveProject();
-    const QString file = QString::fromLatin1(
-        [&] {
-            QFile f(QFileInfo(path).absolutePath() + QStringLiteral("/forms/frmNest.frm"));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }());
+    const QString file = QString::fromLatin1([&] {
+        QFile f(QFileInfo(path).absolutePath() + QStringLiteral("/forms/frmNest.frm"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }());
     EXPECT_TRUE(file.contains(QStringLiteral("   Begin VB.CommandButton Command1 \r\n"
                                              "      Caption         =   \"&Stop\"\r\n"
                                              "      Height          =   480\r\n"
@@ -134,7 +133,10 @@ TEST_F(IdeWindowTest, ADrawnButtonIsMovedSizedEditedUndoneAndSaved) {
     QTest::keyClick(w, Qt::Key_Delete);
     EXPECT_FALSE(form->control(QStringLiteral("Command1")));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return main->propertiesWindow()->objectBox()->findText(QStringLiteral("Command1 CommandButton")) == -1; },
+        [&] {
+            return main->propertiesWindow()->objectBox()->findText(
+                       QStringLiteral("Command1 CommandButton")) == -1;
+        },
         5000));
     EXPECT_TRUE(w->selection().isEmpty());
 }
@@ -182,7 +184,8 @@ TEST_F(IdeWindowTest, ADesignStepDrawsOnlyWhatChanged) {
     FormWindow* w = main->openFormWindow(form);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     QTest::keyRelease(w, Qt::Key_Control);
-    vbproject::Control* line = form->design().add(QStringLiteral("Line"), nullptr, QRect(3000, 960, 900, 300));
+    vbproject::Control* line =
+        form->design().add(QStringLiteral("Line"), nullptr, QRect(3000, 960, 900, 300));
     const auto named = [&](const char* name, int index = -1) {
         for (vbproject::Control* c : form->controls())
             if (c->name() == QLatin1String(name) && c->index() == index)
@@ -264,11 +267,13 @@ TEST_F(IdeWindowTest, ADesignStepDrawsOnlyWhatChanged) {
         for (const auto& step : c.steps) {
             const int paints = watch.paints;
             step();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paints > paints; }, vb::testing::kWindowManagerWaitMs));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return watch.paints > paints; }, vb::testing::kWindowManagerWaitMs));
         }
         EXPECT_FALSE(watch.drawn.isEmpty());
         EXPECT_FALSE((QRegion(canvas->rect()) - watch.drawn).isEmpty()) << "the whole form was drawn again";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(w) == drawnAnew(w); }, vb::testing::kWindowManagerWaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return onScreen(w) == drawnAnew(w); }, vb::testing::kWindowManagerWaitMs));
         if (c.end)
             c.end();
     }
@@ -292,7 +297,8 @@ TEST_F(IdeWindowTest, AFrameClipsWhatItHolds) {
     QList<vbproject::Control*> made;
     for (const auto& r : reaching) {
         made.append(form->design().add(QString::fromLatin1(r.cls), inner, QRect(1500, 120, 1500, 600)));
-        form->design().setProperty(made.last(), QString::fromLatin1(r.text), QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));
+        form->design().setProperty(made.last(), QString::fromLatin1(r.text),
+                                   QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));
     }
     const QImage with = w->canvas()->grab().toImage();
     for (int i = 0; i < made.size(); ++i)
@@ -344,6 +350,28 @@ TEST_F(IdeWindowTest, ThePropertiesWindowStepsAndListsValues) {
     form->design().undo();
     EXPECT_EQ(go->Property(QStringLiteral("Style")).toInt(), 0);
     EXPECT_TRUE(go->Property(QStringLiteral("Cancel")).toBool());
+}
+
+// Turning back to a form window shows its form, and the control selected on it, in the
+// Properties window (it once kept showing the form opened last).
+TEST_F(IdeWindowTest, ThePropertiesWindowFollowsTheFormWindowTurnedTo) {
+    openNested();
+    vbproject::Designer* nest = nestedForm();
+    vbproject::Designer* other = main->project()->addForm();
+    ASSERT_TRUE(other);
+    FormWindow* first = main->openFormWindow(nest);
+    first->select({nest->control(QStringLiteral("cmdGo"))});
+    FormWindow* second = main->openFormWindow(other);
+    PropertiesWindow* properties = main->propertiesWindow();
+    EXPECT_EQ(properties->shownDesigner(), other);
+    WindowTable& windows = host().windows();
+    windows.setActiveWindow(windows.handle(first));
+    EXPECT_EQ(properties->shownDesigner(), nest);
+    EXPECT_EQ(properties->objectBox()->currentText(), QStringLiteral("cmdGo CommandButton"));
+    windows.setActiveWindow(windows.handle(second));
+    EXPECT_EQ(properties->shownDesigner(), other);
+    EXPECT_TRUE(properties->objectBox()->currentText().startsWith(other->Name()))
+        << properties->objectBox()->currentText().toStdString();
 }
 
 // Bring to Front and Send to Back re-order the selection among its container's controls.
@@ -422,14 +450,18 @@ TEST_F(IdeWindowTest, TheFormatCommandsAreEnabledWhereTheyCanAct) {
     IdeActions& actions = *main->actions();
     const auto state = [&] {
         QString s;
-        for (const char* name : {"mnuEditAlignLefts", "mnuEditAlignBottoms", "mnuEditSameWidth", "mnuEditSameBoth",
-                                 "mnuEditCenterHorizontally", "mnuEditBringToFront", "mnuEditSendToBack",
-                                 "mnuViewTabOrder"})
+        for (const char* name :
+             {"mnuEditAlignLefts", "mnuEditAlignBottoms", "mnuEditSameWidth", "mnuEditSameBoth",
+              "mnuEditCenterHorizontally", "mnuEditBringToFront", "mnuEditSendToBack", "mnuViewTabOrder"})
             s += actions[name]->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     };
     //                        align size center order tab order
-    const QString none = QStringLiteral("00" "00" "0" "00" "0");
+    const QString none = QStringLiteral("00"
+                                        "00"
+                                        "0"
+                                        "00"
+                                        "0");
     EXPECT_EQ(state(), none) << "no form window";
     FormWindow* w = main->openFormWindow(form);
     vbproject::Control* note = form->control(QStringLiteral("lblNote"));
@@ -440,10 +472,34 @@ TEST_F(IdeWindowTest, TheFormatCommandsAreEnabledWhereTheyCanAct) {
         QList<vbproject::Control*> selection;
         const char* state;
     } cases[] = {
-        {"nothing selected", {}, "00" "00" "0" "00" "1"},
-        {"one control", {go}, "00" "00" "1" "11" "1"},
-        {"two of the form", {note, go}, "11" "11" "1" "11" "1"},
-        {"the last in a frame, the other on the form", {go, inner}, "00" "11" "1" "11" "1"},
+        {"nothing selected",
+         {},
+         "00"
+         "00"
+         "0"
+         "00"
+         "1"},
+        {"one control",
+         {go},
+         "00"
+         "00"
+         "1"
+         "11"
+         "1"},
+        {"two of the form",
+         {note, go},
+         "11"
+         "11"
+         "1"
+         "11"
+         "1"},
+        {"the last in a frame, the other on the form",
+         {go, inner},
+         "00"
+         "11"
+         "1"
+         "11"
+         "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -453,22 +509,42 @@ TEST_F(IdeWindowTest, TheFormatCommandsAreEnabledWhereTheyCanAct) {
     // A code window in front takes the commands away; the form window back in front gives them back.
     w->select({note, go});
     main->openCodeWindow(form);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == none; }, vb::testing::kWindowManagerWaitMs)) << state().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == none; }, vb::testing::kWindowManagerWaitMs))
+        << state().toStdString();
     main->openFormWindow(form);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == QLatin1String("11" "11" "1" "11" "1"); },
-                                vb::testing::kWindowManagerWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return state() == QLatin1String("11"
+                                            "11"
+                                            "1"
+                                            "11"
+                                            "1");
+        },
+        vb::testing::kWindowManagerWaitMs))
         << state().toStdString();
     // A selected control undone away leaves the selection, and the commands follow.
     w->addInMiddle(QStringLiteral("CommandButton"));
-    EXPECT_EQ(state(), QLatin1String("00" "00" "1" "11" "1"));
+    EXPECT_EQ(state(), QLatin1String("00"
+                                     "00"
+                                     "1"
+                                     "11"
+                                     "1"));
     (*main->actions())["mnuEditUndo"]->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == QLatin1String("00" "00" "0" "00" "1"); },
-                                vb::testing::kWindowManagerWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return state() == QLatin1String("00"
+                                            "00"
+                                            "0"
+                                            "00"
+                                            "1");
+        },
+        vb::testing::kWindowManagerWaitMs))
         << state().toStdString();
     // The form window closed: nothing to act on.
     w->select({note, go});
     w->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == none; }, vb::testing::kWindowManagerWaitMs)) << state().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == none; }, vb::testing::kWindowManagerWaitMs))
+        << state().toStdString();
     // A disabled command does nothing when triggered.
     const QRect noteWas = form->design().geometry(note);
     actions["mnuEditAlignLefts"]->trigger();
@@ -489,8 +565,8 @@ TEST_F(IdeWindowTest, TheDesignGridComesFromTheSettings) {
         int step; // twips a Ctrl+Right moves cmdGo
     } cases[] = {
         {"False", "True", "60", false, 60},
-        {"True", "False", "60", true, 15},  // no grid to align to: a pixel a key
-        {"maybe", "", "-5", true, 120},     // damaged: the defaults
+        {"True", "False", "60", true, 15}, // no grid to align to: a pixel a key
+        {"maybe", "", "-5", true, 120},    // damaged: the defaults
         {"True", "True", "999999", true, 120},
     };
     for (const auto& c : cases) {
@@ -605,8 +681,8 @@ TEST_F(IdeWindowTest, ThePropertiesWindowListsByCategory) {
     const struct {
         const char* property;
         const char* category;
-    } cases[] = {{"(Name)", "Misc"},     {"Caption", "Appearance"}, {"Left", "Position"},
-                 {"TabIndex", "Behavior"}, {"Font", "Font"},        {"Cancel", "Misc"}};
+    } cases[] = {{"(Name)", "Misc"},       {"Caption", "Appearance"}, {"Left", "Position"},
+                 {"TabIndex", "Behavior"}, {"Font", "Font"},          {"Cancel", "Misc"}};
     for (const auto& c : cases)
         EXPECT_EQ(under(c.property).second, QLatin1String(c.category)) << c.property;
 
@@ -615,8 +691,9 @@ TEST_F(IdeWindowTest, ThePropertiesWindowListsByCategory) {
     caption->setText(1, QStringLiteral("Go on"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return go->Property(QStringLiteral("Caption")).toString() == "Go on"; },
                                 vb::testing::kWindowManagerWaitMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return under("Caption").first && under("Caption").first->text(1) == "Go on"; },
-                                vb::testing::kWindowManagerWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return under("Caption").first && under("Caption").first->text(1) == "Go on"; },
+                        vb::testing::kWindowManagerWaitMs));
 
     properties->viewTabs()->setCurrentIndex(0);
     EXPECT_EQ(table->topLevelItem(0)->text(0), QStringLiteral("(Name)"));
@@ -639,7 +716,7 @@ TEST_F(IdeWindowTest, ThePropertiesWindowShowsVbsDefaults) {
     const struct {
         const char* property;
         const char* shown;
-    } cases[] = {{"ScaleLeft", "0"},     {"ScaleTop", "0"},        {"ScaleMode", "1 - Twip"},
+    } cases[] = {{"ScaleLeft", "0"},     {"ScaleTop", "0"},       {"ScaleMode", "1 - Twip"},
                  {"ScaleWidth", "4200"}, {"ScaleHeight", "2400"}, {"ClipControls", "True"}};
     for (const auto& c : cases) {
         QTreeWidgetItem* item = row(properties, QLatin1String(c.property));
@@ -653,7 +730,8 @@ TEST_F(IdeWindowTest, ThePropertiesWindowShowsVbsDefaults) {
             const QTreeWidgetItem* item = properties->table()->topLevelItem(i);
             const vbproject::PropertySpec* spec = cls->property(item->text(0));
             if (!spec || spec->type != vbproject::PropertyType::Text) {
-                EXPECT_FALSE(item->text(1).isEmpty()) << (control->name() + QLatin1Char('.') + item->text(0)).toStdString();
+                EXPECT_FALSE(item->text(1).isEmpty())
+                    << (control->name() + QLatin1Char('.') + item->text(0)).toStdString();
             }
         }
     };
@@ -661,7 +739,8 @@ TEST_F(IdeWindowTest, ThePropertiesWindowShowsVbsDefaults) {
     for (const vbproject::ControlClass* cls : vbproject::toolboxClasses()) {
         w->addInMiddle(cls->name);
         ASSERT_EQ(w->selection().size(), 1);
-        ASSERT_EQ(properties->windowTitle(), QStringLiteral("Properties - ") + w->selection().first()->name());
+        ASSERT_EQ(properties->windowTitle(),
+                  QStringLiteral("Properties - ") + w->selection().first()->name());
         noEmptyRows(w->selection().first());
     }
     while (form->design().canUndo())

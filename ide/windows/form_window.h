@@ -32,6 +32,8 @@ public:
     void refresh();
 
     const QList<vbproject::Control*>& selection() const { return selection_; }
+    // Signals the selection again (controlSelected): the one selected control, else the form.
+    void tell();
     void select(const QList<vbproject::Control*>& controls);
     // The class the next rectangle drawn on the form makes ("" : the pointer); `keep` keeps the
     // tool after one control (Ctrl held in the toolbox).
@@ -98,7 +100,6 @@ private:
     int snapX(int twips) const;
     int snapY(int twips) const;
     static int snapTo(int twips, int step);
-    void tell();
 
     vbproject::Designer* designer_;
     vbproject::Project* project_; // the project it listens to

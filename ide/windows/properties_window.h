@@ -1,9 +1,9 @@
 #pragma once
 // The properties window: the properties of the selected form or control, (Name) first, then by
-// name (or, on the Categorized tab, under their categories). Texts and numbers are typed in place (Return applies, Esc restores), True/False and lists
-// step to their next value on a double-click, Delete clears a picture; every change goes through
-// the form's design edits, and a refused value is told and the old one stays. It follows the
-// project's notices, so a property set by an add-in shows at once.
+// name (or, on the Categorized tab, under their categories). Texts and numbers are typed in place (Return
+// applies, Esc restores), True/False and lists step to their next value on a double-click, Delete clears a
+// picture; every change goes through the form's design edits, and a refused value is told and the old one
+// stays. It follows the project's notices, so a property set by an add-in shows at once.
 #include "shared/vbproject/project.h"
 
 #include <QWidget>
@@ -26,6 +26,7 @@ public:
     // form itself; a null designer empties the window).
     void showDesigner(vbproject::Designer* designer, vbproject::Control* control = nullptr);
     void showControl(vbproject::Control* control);
+    vbproject::Designer* shownDesigner() const { return designer_; }
     QTreeWidget* table() const { return table_; }
     QComboBox* objectBox() const { return cboObject_; }
     // "Alphabetic" (0) and "Categorized" (1).

@@ -179,8 +179,12 @@ void WindowSet::updateCurrentComponent() {
     QWidget* active = table.widget(table.activeWindow());
     if (auto* code = qobject_cast<CodeWindow*>(active))
         current = code->component();
-    else if (auto* form = qobject_cast<FormWindow*>(active))
+    else if (auto* form = qobject_cast<FormWindow*>(active)) {
         current = form->designer();
+        // The Properties window follows the form window turned to, with its selection.
+        if (main_.propertiesWindow()->shownDesigner() != form->designer())
+            form->tell();
+    }
     if (!current)
         current = main_.projectWindow()->selectedComponent();
     if (current && !current->isRemoved())
