@@ -365,10 +365,11 @@ Catalogue readCatalogue(MdbHandle* mdb) {
         const bool system = (long(entry->flags) & 0x80000002L) != 0;
         if (kind == MDB_TABLE && !system && propsLength != 0) {
             std::size_t length = 0;
-            if (void* kkd = mdb_ole_read_full(mdb, propsColumn, &length)) {
-                catalogue.properties[entry] = decodeProperties(mdb, static_cast<unsigned char*>(kkd), length);
-                std::free(kkd);
-            }
+            const std::unique_ptr<void, decltype(&std::free)> kkd(
+                mdb_ole_read_full(mdb, propsColumn, &length), &std::free);
+            if (kkd)
+                catalogue.properties[entry] =
+                    decodeProperties(mdb, static_cast<unsigned char*>(kkd.get()), length);
         }
         catalogue.tables[slot].push_back(entry);
     }
