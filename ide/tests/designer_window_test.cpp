@@ -462,7 +462,22 @@ TEST_F(IdeWindowTest, TheFormatCommandsAreEnabledWhereTheyCanAct) {
                                         "0"
                                         "00"
                                         "0");
+    // Each sub-menu is enabled as its lines are; Format while one of them is.
+    const auto menusFollow = [&] {
+        bool any = false;
+        for (const auto& [menu, line] : {std::pair{"mnuEditAlign", "mnuEditAlignLefts"},
+                                         {"mnuEditSameSize", "mnuEditSameWidth"},
+                                         {"mnuEditCenter", "mnuEditCenterHorizontally"},
+                                         {"mnuEditOrder", "mnuEditBringToFront"}}) {
+            auto* sub = main->findChild<QMenu*>(QLatin1String(menu));
+            ASSERT_TRUE(sub) << menu;
+            EXPECT_EQ(sub->menuAction()->isEnabled(), actions[line]->isEnabled()) << menu;
+            any = any || actions[line]->isEnabled();
+        }
+        EXPECT_EQ(main->findChild<QMenu*>(QStringLiteral("mnuEditFormat"))->menuAction()->isEnabled(), any);
+    };
     EXPECT_EQ(state(), none) << "no form window";
+    menusFollow();
     FormWindow* w = main->openFormWindow(form);
     vbproject::Control* note = form->control(QStringLiteral("lblNote"));
     vbproject::Control* go = form->control(QStringLiteral("cmdGo"));
@@ -505,6 +520,7 @@ TEST_F(IdeWindowTest, TheFormatCommandsAreEnabledWhereTheyCanAct) {
         SCOPED_TRACE(c.what);
         w->select(c.selection);
         EXPECT_EQ(state(), QLatin1String(c.state));
+        menusFollow();
     }
     // A code window in front takes the commands away; the form window back in front gives them back.
     w->select({note, go});

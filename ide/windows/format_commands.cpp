@@ -5,7 +5,10 @@
 #include "ide/windows/tab_order_dialog.h"
 #include "platform/qt/modal.h"
 
+#include <QAction>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace ide {
 
@@ -30,11 +33,19 @@ struct SubMenu {
 };
 
 const SubMenu kFormatMenus[] = {
-    {"&Align", "mnuEditAlign", Needs::Followers,
+    {"&Align",
+     "mnuEditAlign",
+     Needs::Followers,
      {"mnuEditAlignLefts", "mnuEditAlignCenters", "mnuEditAlignRights", "", "mnuEditAlignTops",
       "mnuEditAlignMiddles", "mnuEditAlignBottoms"}},
-    {"&Make Same Size", "mnuEditSameSize", Needs::Two, {"mnuEditSameWidth", "mnuEditSameHeight", "mnuEditSameBoth"}},
-    {"&Center in Form", "mnuEditCenter", Needs::One, {"mnuEditCenterHorizontally", "mnuEditCenterVertically"}},
+    {"&Make Same Size",
+     "mnuEditSameSize",
+     Needs::Two,
+     {"mnuEditSameWidth", "mnuEditSameHeight", "mnuEditSameBoth"}},
+    {"&Center in Form",
+     "mnuEditCenter",
+     Needs::One,
+     {"mnuEditCenterHorizontally", "mnuEditCenterVertically"}},
     {"&Order", "mnuEditOrder", Needs::One, {"mnuEditBringToFront", "mnuEditSendToBack"}},
 };
 
@@ -53,6 +64,17 @@ bool canAct(const FormWindow* form, Needs needs) {
         return !vbproject::FormDesign::alignFollowers(selection).isEmpty();
     }
     return false;
+}
+
+// Keeps `menu` enabled while one of `lines` is.
+void followLines(QAction* menu, const QList<QAction*>& lines) {
+    const auto update = [menu, lines] {
+        menu->setEnabled(
+            std::any_of(lines.begin(), lines.end(), [](const QAction* a) { return a->isEnabled(); }));
+    };
+    for (QAction* line : lines)
+        QObject::connect(line, &QAction::enabledChanged, menu, update);
+    update();
 }
 
 } // namespace
@@ -87,11 +109,11 @@ FormatCommands::FormatCommands(IdeActions& commands, std::function<FormWindow*()
     commands.setHandler("mnuEditSendToBack", onForm([](FormWindow& f) { f.sendToBack(); }));
     // The Tab Order dialog: the order it gives is one step.
     commands.setHandler("mnuViewTabOrder", onForm([](FormWindow& f) {
-        vbproject::FormDesign& design = f.designer()->design();
-        TabOrderDialog dialog(design.tabOrder(), &f);
-        if (vb::execModal(&dialog) == QDialog::Accepted)
-            design.setTabOrder(dialog.order());
-    }));
+                            vbproject::FormDesign& design = f.designer()->design();
+                            TabOrderDialog dialog(design.tabOrder(), &f);
+                            if (vb::execModal(&dialog) == QDialog::Accepted)
+                                design.setTabOrder(dialog.order());
+                        }));
 }
 
 void FormatCommands::updateEnabled(IdeActions& commands, const FormWindow* form) {
@@ -107,16 +129,24 @@ void FormatCommands::updateEnabled(IdeActions& commands, const FormWindow* form)
 void FormatCommands::addMenu(QMenu* edit) const {
     QMenu* format = edit->addMenu(QStringLiteral("F&ormat"));
     format->setObjectName(QStringLiteral("mnuEditFormat"));
+    QList<QAction*> all;
     for (const SubMenu& sub : kFormatMenus) {
         QMenu* m = format->addMenu(QString::fromLatin1(sub.caption));
         m->setObjectName(QString::fromLatin1(sub.name));
+        QList<QAction*> lines;
         for (const char* line : sub.lines) {
-            if (*line)
+            if (*line) {
                 m->addAction(commands_[line]);
-            else
+                lines << commands_[line];
+            } else {
                 m->addSeparator();
+            }
         }
+        // A sub-menu whose lines are all disabled is disabled itself, as is Format when all are.
+        followLines(m->menuAction(), lines);
+        all << lines;
     }
+    followLines(format->menuAction(), all);
 }
 
 } // namespace ide
