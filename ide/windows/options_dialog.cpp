@@ -56,6 +56,8 @@ OptionsDialog::OptionsDialog(const DesignGrid& grid, const EditorOptions& editor
     : QDialog(parent), grid_(grid), editor_(editor), tabs_(new QTabWidget(this)) {
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("Options"));
+    // A dialog of its time: a title and a close button, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     tabs_->setObjectName(QStringLiteral("tabOptions"));
 
     // ---- Environment: the form design grid
