@@ -3,7 +3,8 @@
 # whole commands, in one run, interleaved so a busy machine slows both alike. Reports the best and
 # the median wall time of RUNS runs each; fails when pendrel10's median is slower. For reference it
 # also times "pendrel10 --help", the program's start-up alone (loading Qt), which the comparison
-# cannot take away. Then it times the refusal of tests/data/access/runaway.mdb, on which libmdb's
+# cannot take away, and the reader program that pendrel10 starts, alone on the same file (it too
+# must be no slower than mdb-schema). Then it times the refusal of tests/data/access/runaway.mdb, on which libmdb's
 # own property decoding runs away: it must be refused within 2 s (median of RUNAWAY_RUNS).
 # Build with the bench preset first (Release): cmake --preset bench && cmake --build --preset bench
 # Usage: dbmakenew_bench.sh [PENDREL10] [DATABASE]
@@ -15,6 +16,8 @@ RUNS=${RUNS:-21}
 RUNAWAY=$HERE/../../tests/data/access/runaway.mdb
 RUNAWAY_RUNS=${RUNAWAY_RUNS:-5}
 [ -x "$PENDREL" ] || { echo "pendrel10 not found at $PENDREL" >&2; exit 1; }
+READER=$(dirname "$PENDREL")/vbsuite-access-reader
+[ -x "$READER" ] || { echo "vbsuite-access-reader not found at $READER" >&2; exit 1; }
 command -v mdb-schema >/dev/null || { echo "mdb-schema not found (apt-get install mdbtools)" >&2; exit 1; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -31,6 +34,7 @@ while [ $i -lt "$RUNS" ]; do
     elapsed_us "$PENDREL" --dbmakenew "$DB" >>"$WORK/pendrel"
     elapsed_us mdb-schema "$DB" >>"$WORK/mdbschema"
     elapsed_us "$PENDREL" --help >>"$WORK/startup"
+    elapsed_us "$READER" "$DB" >>"$WORK/reader"
     i=$((i + 1))
 done
 
@@ -45,6 +49,9 @@ printf '%-34s best %8s ms   median %8s ms\n' "pendrel10 --dbmakenew $(basename "
 printf '%-34s best %8s ms   median %8s ms\n' "mdb-schema $(basename "$DB")" "$m_best" "$m_median"
 set -- $(stats "$WORK/startup")
 printf '%-34s best %8s ms   median %8s ms\n' "pendrel10 --help (start-up)" "$1" "$2"
+set -- $(stats "$WORK/reader")
+r_reader=$2
+printf '%-34s best %8s ms   median %8s ms\n' "vbsuite-access-reader $(basename "$DB")" "$1" "$2"
 
 i=0
 while [ $i -lt "$RUNAWAY_RUNS" ]; do
@@ -58,5 +65,6 @@ printf '%-34s best %8s ms   median %8s ms   worst %8s ms\n' "pendrel10 --dbmaken
 
 status=0
 awk -v p="$p_median" -v m="$m_median" 'BEGIN { if (p > m) { print "SLOWER than mdb-schema"; exit 1 } print "ok: no slower than mdb-schema" }' || status=1
+awk -v p="$r_reader" -v m="$m_median" 'BEGIN { if (p > m) { print "reader SLOWER than mdb-schema"; exit 1 } print "ok: the reader no slower than mdb-schema" }' || status=1
 awk -v r="$r_median" 'BEGIN { if (r > 2000) { print "runaway.mdb refused too slowly"; exit 1 } print "ok: runaway.mdb refused within 2 s" }' || status=1
 exit $status
