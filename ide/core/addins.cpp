@@ -104,7 +104,8 @@ host::AddIn* AddInHosting::startServer(const QString& progId, const QString& pro
     QString why;
     host::AddIn* object = servers().start(progId, program, &why);
     if (!object)
-        reportAddIn(progId, QStringLiteral("The add-in %1 could not be started: %2.").arg(quotedName(progId), why));
+        reportAddIn(progId,
+                    QStringLiteral("The add-in %1 could not be started: %2.").arg(quotedName(progId), why));
     return object;
 }
 
@@ -120,10 +121,11 @@ void AddInHosting::lost(host::AddIn* object, const QString& why) {
         } catch (...) {
         }
         release(connection);
-        reportAddIn(connection.progId,
-                    QStringLiteral("The add-in %1 has stopped: %2. Its menu entries were removed; check it in the "
-                                   "Add-In Manager to start it again.")
-                        .arg(quotedName(connection.progId), why));
+        reportAddIn(
+            connection.progId,
+            QStringLiteral("The add-in %1 has stopped: %2. Its menu entries were removed; check it in the "
+                           "Add-In Manager to start it again.")
+                .arg(quotedName(connection.progId), why));
         return;
     }
 }
@@ -177,6 +179,11 @@ void AddInHosting::reportAddIn(const QString& progId, const QString& text) const
     report(text + QStringLiteral("\r\n\r\n") + detail);
 }
 
+bool AddInHosting::registerLibrary(Library* library) {
+    auto registerServer = reinterpret_cast<InProcRegisterServer>(dlsym(library->handle, "DllRegisterServer"));
+    return registerServer && registerServer() == INPROC_S_OK;
+}
+
 AddInHosting::Library* AddInHosting::loadLibrary(const QString& progId, const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     auto found = libraries_.find(absolute);
@@ -190,7 +197,9 @@ AddInHosting::Library* AddInHosting::loadLibrary(const QString& progId, const QS
     dlerror();
     void* handle = dlopen(QFile::encodeName(absolute).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        reportAddIn(progId, QStringLiteral("The add-in %1 could not be loaded: %2").arg(quotedName(progId), dlErrorText()));
+        reportAddIn(
+            progId,
+            QStringLiteral("The add-in %1 could not be loaded: %2").arg(quotedName(progId), dlErrorText()));
         return nullptr;
     }
     auto library = std::make_unique<Library>();
@@ -199,10 +208,11 @@ AddInHosting::Library* AddInHosting::loadLibrary(const QString& progId, const QS
     library->getClassObject = reinterpret_cast<InProcGetClassObject>(dlsym(handle, "DllGetClassObject"));
     library->canUnloadNow = reinterpret_cast<InProcCanUnloadNow>(dlsym(handle, "DllCanUnloadNow"));
     if (!library->getClassObject || !library->canUnloadNow) {
-        reportAddIn(progId, QStringLiteral("The add-in %1 could not be loaded: the library %2 has no entry point %3.")
-                   .arg(quotedName(progId), absolute,
-                        library->getClassObject ? QStringLiteral("DllCanUnloadNow")
-                                                : QStringLiteral("DllGetClassObject")));
+        reportAddIn(progId,
+                    QStringLiteral("The add-in %1 could not be loaded: the library %2 has no entry point %3.")
+                        .arg(quotedName(progId), absolute,
+                             library->getClassObject ? QStringLiteral("DllCanUnloadNow")
+                                                     : QStringLiteral("DllGetClassObject")));
         dlclose(handle);
         return nullptr;
     }
@@ -220,6 +230,22 @@ bool AddInHosting::connect(const QString& progId) {
                    .arg(progId));
         return false;
     }
+    // A bundled add-in whose registered file is gone (its installation was moved or replaced) is
+    // served by this installation's own, and registered anew: an add-in program renews its own
+    // registration only once it has started, and the old path would never start it.
+    bool renew = false;
+    if (!QFileInfo::exists(registration.path)) {
+        for (const BundledAddIn& bundled : bundledAddIns()) {
+            if (bundled.progId.compare(progId, Qt::CaseInsensitive) == 0 &&
+                QFileInfo(bundled.path).isFile() &&
+                bundled.inProcess == (registration.kind == host::ServerKind::InProcess)) {
+                registration.path = QFileInfo(bundled.path).absoluteFilePath();
+                renew = true;
+            }
+        }
+        if (renew && registration.kind != host::ServerKind::InProcess && !host::registerClass(registration))
+            report(QStringLiteral("The add-in %1 could not be registered.").arg(progId));
+    }
     Connected connection{progId, nullptr, nullptr};
     if (registration.kind != host::ServerKind::InProcess) {
         connection.object = startServer(progId, registration.path);
@@ -230,6 +256,8 @@ bool AddInHosting::connect(const QString& progId) {
         Library* library = loadLibrary(progId, registration.path);
         if (!library)
             return false;
+        if (renew && !registerLibrary(library))
+            report(QStringLiteral("The add-in %1 could not be registered.").arg(progId));
 
         const InProcHostServices services{sizeof(InProcHostServices), &vb::ports(),
                                           modalPort_ ? modalPort_() : nullptr};
@@ -265,7 +293,8 @@ bool AddInHosting::connect(const QString& progId) {
         } catch (...) {
         }
         release(connection);
-        reportAddIn(progId, QStringLiteral("The add-in %1 failed to connect: %2").arg(quotedName(progId), failure));
+        reportAddIn(progId,
+                    QStringLiteral("The add-in %1 failed to connect: %2").arg(quotedName(progId), failure));
         return false;
     }
     connected_.append(connection);
@@ -337,9 +366,7 @@ bool AddInHosting::enterAtFirstStart(const QList<BundledAddIn>& addIns) {
             registered = host::registerClass({addIn.progId, QFileInfo(addIn.path).absoluteFilePath(),
                                               host::ServerKind::LocalServer, addIn.progId});
         } else if (Library* library = loadLibrary(addIn.progId, addIn.path)) {
-            auto registerServer =
-                reinterpret_cast<InProcRegisterServer>(dlsym(library->handle, "DllRegisterServer"));
-            registered = registerServer && registerServer() == INPROC_S_OK;
+            registered = registerLibrary(library);
         } else {
             continue; // loadLibrary said why
         }

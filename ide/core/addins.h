@@ -116,6 +116,8 @@ private:
         bool remote = false; // served by its own program through AddInServers
     };
     Library* loadLibrary(const QString& progId, const QString& path);
+    // Has a loaded library register its classes (its DllRegisterServer).
+    static bool registerLibrary(Library* library);
     void release(Connected& connection);
     void report(const QString& text) const;
     // A message about one add-in, which `text` names by its description; its program and ProgID

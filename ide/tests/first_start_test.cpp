@@ -107,3 +107,26 @@ TEST_F(FirstStartTest, OnlyAnAccountWithoutAnAddInListIsNew) {
     }
     EXPECT_EQ(shownMessages(), QStringList());
 }
+
+// The installation moved after the add-ins were registered: each registration names a file that
+// is gone. The host connects all four from its own installation and registers them anew.
+TEST_F(FirstStartTest, AddInsRegisteredByAMovedInstallationStillConnect) {
+    for (const BundledAddIn& addIn : bundledAddIns()) {
+        ASSERT_TRUE(host::registerClass(
+            {addIn.progId, QStringLiteral("/opt/vbsuite-gone/") + QFileInfo(addIn.path).fileName(),
+             addIn.inProcess ? host::ServerKind::InProcess : host::ServerKind::LocalServer, addIn.progId}));
+        vb::WritePrivateProfileString(QStringLiteral("Add-Ins32"), addIn.progId, QStringLiteral("1"),
+                                      QStringLiteral("VB.INI"));
+    }
+    main.reset();
+    main = std::make_unique<IdeMainWindow>();
+    main->showAll();
+    EXPECT_EQ(main->addIns()->connectAtStart(), 4);
+    EXPECT_EQ(main->addIns()->connectedInOrder(), kFour);
+    EXPECT_EQ(shownMessages(), QStringList());
+    for (const QString& progId : kFour) {
+        host::ClassRegistration renewed;
+        ASSERT_TRUE(host::findClass(progId, &renewed));
+        EXPECT_TRUE(QFileInfo(renewed.path).isFile()) << renewed.path.toStdString();
+    }
+}
