@@ -60,7 +60,10 @@ TEST(DbMakeNewCommand, AFileItCannotReadGivesTheEngineErrorAndNoOutput) {
         {dir.filePath(QStringLiteral("missing.mdb")),
          "pendrel10: Could not find file '" + dir.filePath(QStringLiteral("missing.mdb")).toUtf8() + "'.\n"},
         {text, "pendrel10: Unrecognized database format '" + text.toUtf8() + "'.\n"},
-        {accessFile("runaway.mdb"), "pendrel10: Can't open database 'runaway.mdb'. The file may be damaged.\n"},
+        {accessFile("runaway.mdb"),
+         "pendrel10: Can't open database 'runaway.mdb'. The file may be damaged.\n"},
+        {accessFile("endless-indexes.mdb"),
+         "pendrel10: Can't open database 'endless-indexes.mdb'. The file may be damaged.\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = run({QStringLiteral("--dbmakenew"), c.file});

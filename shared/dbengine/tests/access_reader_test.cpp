@@ -11,9 +11,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -285,20 +285,14 @@ TEST(RebuildQuerySql, EachKindOfQuery) {
     };
     const R orders{5, 0, {}, ("Orders"), {}};
     const R customers{5, 0, {}, ("Customers"), {}};
-    const R join{7, 2, ("Customers.ID = Orders.CustID"), ("Customers"),
-                 ("Orders")};
+    const R join{7, 2, ("Customers.ID = Orders.CustID"), ("Customers"), ("Orders")};
     const R where{8, 0, ("Orders.Total>100"), {}, {}};
     const Case cases[] = {
         {"select with join, where, order",
          0,
-         {customers,
-          orders,
-          {6, 0, ("Orders.*"), {}, {}},
-          join,
-          where,
-          {11, 0, ("Orders.Total"), ("D"), {}}},
+         {customers, orders, {6, 0, ("Orders.*"), {}, {}}, join, where, {11, 0, ("Orders.Total"), ("D"), {}}},
          ("SELECT Orders.*\r\nFROM Customers LEFT JOIN Orders ON Customers.ID = Orders.CustID\r\n"
-             "WHERE Orders.Total>100\r\nORDER BY Orders.Total DESC;")},
+          "WHERE Orders.Total>100\r\nORDER BY Orders.Total DESC;")},
         {"group by, having, parameters, top",
          0,
          {{2, accessreader::dbText, {}, ("Who"), {}},
@@ -309,7 +303,7 @@ TEST(RebuildQuerySql, EachKindOfQuery) {
           {9, 0, ("Orders.CustID"), {}, {}},
           {10, 0, ("Sum(Total)>[Who]"), {}, {}}},
          ("PARAMETERS Who Text ( 255 );\r\nSELECT TOP 5 Orders.CustID, Sum(Total) AS [Sum Total]\r\n"
-             "FROM Orders\r\nGROUP BY Orders.CustID\r\nHAVING Sum(Total)>[Who];")},
+          "FROM Orders\r\nGROUP BY Orders.CustID\r\nHAVING Sum(Total)>[Who];")},
         {"delete",
          32,
          {orders, {6, 0, ("Orders.*"), {}, {}}, where},
@@ -320,9 +314,7 @@ TEST(RebuildQuerySql, EachKindOfQuery) {
          ("UPDATE Orders\r\nSET Orders.Total = 0\r\nWHERE Orders.Total>100;")},
         {"append",
          64,
-         {{1, 0, {}, ("Old Orders"), {}},
-          orders,
-          {6, 0, ("Orders.ID"), ("ID"), {}}},
+         {{1, 0, {}, ("Old Orders"), {}}, orders, {6, 0, ("Orders.ID"), ("ID"), {}}},
          ("INSERT INTO [Old Orders] ( ID )\r\nSELECT Orders.ID\r\nFROM Orders;")},
         {"make-table",
          80,
@@ -340,8 +332,7 @@ TEST(RebuildQuerySql, EachKindOfQuery) {
          ("SELECT A FROM T\r\nUNION SELECT B FROM U;")},
         {"union all",
          128,
-         {{5, 0, ("SELECT A FROM T"), {}, ("X7YZ_____1")},
-          {5, 0, ("SELECT B FROM U"), {}, ("X7YZ_____2")}},
+         {{5, 0, ("SELECT A FROM T"), {}, ("X7YZ_____1")}, {5, 0, ("SELECT B FROM U"), {}, ("X7YZ_____2")}},
          ("SELECT A FROM T\r\nUNION ALL SELECT B FROM U;")},
     };
     for (const Case& c : cases)
@@ -411,12 +402,28 @@ TEST_F(BadFiles, DamagedFilesGiveAnErrorAndNeverHarmTheCaller) {
             readAccessSchemaIsolated(write(QStringLiteral("bad.mdb"), c.bytes));
             // Some damage leaves a readable (partial) schema; what matters is an answer.
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.number() == dbErrCorrupt || e.number() == dbErrNotDatabase) << c.what << ": " << e.number();
+            EXPECT_TRUE(e.number() == dbErrCorrupt || e.number() == dbErrNotDatabase)
+                << c.what << ": " << e.number();
             if (e.number() == dbErrCorrupt) {
-                EXPECT_EQ(e.description(), QStringLiteral("Can't open database 'bad.mdb'. The file may be damaged."))
+                EXPECT_EQ(e.description(),
+                          QStringLiteral("Can't open database 'bad.mdb'. The file may be damaged."))
                     << c.what;
             }
         }
+    }
+}
+
+// A file on which libmdb reads index definitions round and round, allocating for each: the
+// reader program's own memory limit ends it (the benchmark script times how soon); the caller
+// reads the plain message, never a signal number.
+TEST_F(BadFiles, AReaderThatRunsAwayIsStopped) {
+    try {
+        readAccessSchemaIsolated(accessFile(QStringLiteral("endless-indexes.mdb")));
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), dbErrCorrupt);
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Can't open database 'endless-indexes.mdb'. The file may be damaged."));
     }
 }
 
@@ -429,7 +436,8 @@ TEST_F(BadFiles, AFileThatRanLibmdbAwayIsRefusedAsDamaged) {
         ADD_FAILURE() << "no error";
     } catch (const DbError& e) {
         EXPECT_EQ(e.number(), dbErrCorrupt);
-        EXPECT_EQ(e.description(), QStringLiteral("Can't open database 'runaway.mdb'. The file may be damaged."));
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Can't open database 'runaway.mdb'. The file may be damaged."));
     }
 }
 
@@ -503,7 +511,8 @@ TEST_F(ReaderProgram, CrashHangAndGarbageReadAsADamagedFileNamingIt) {
     for (const Case& c : cases) {
         const DbError e = readWith(script(QStringLiteral("reader"), c.body), c.seconds);
         EXPECT_EQ(e.number(), dbErrCorrupt) << c.what;
-        EXPECT_EQ(e.description(), QStringLiteral("Can't open database 'DateTestDatabase.mdb'. The file may be damaged."))
+        EXPECT_EQ(e.description(),
+                  QStringLiteral("Can't open database 'DateTestDatabase.mdb'. The file may be damaged."))
             << c.what;
     }
 }
@@ -515,7 +524,8 @@ TEST_F(ReaderProgram, AMissingOrBrokenReaderIsOneClearError) {
         const char* says;
     };
     const Case cases[] = {
-        {"missing", dir.filePath(QStringLiteral("nowhere/vbsuite-access-reader")), "Can't start the Access reader"},
+        {"missing", dir.filePath(QStringLiteral("nowhere/vbsuite-access-reader")),
+         "Can't start the Access reader"},
         {"not a program", notExecutable(), "Can't start the Access reader"},
         {"silent", script(QStringLiteral("silent"), "exit 0"), "gave no answer"},
         {"garbage", script(QStringLiteral("garbage"), "echo garbage"), "gave no answer"},
@@ -523,8 +533,8 @@ TEST_F(ReaderProgram, AMissingOrBrokenReaderIsOneClearError) {
     for (const Case& c : cases) {
         const DbError e = readWith(c.program);
         EXPECT_EQ(e.number(), dbErrGeneric) << c.what;
-        EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.says))) << c.what << ": "
-                                                                           << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.says)))
+            << c.what << ": " << e.description().toStdString();
     }
 }
 
@@ -535,13 +545,15 @@ TEST_F(ReaderProgram, TheInstalledReaderIsFoundBesideTheProgram) {
 }
 
 TEST_F(ReaderProgram, WhatTheReaderPrintsNeverReachesTheCallersOutput) {
-    const QString chatty = script(QStringLiteral("chatty"), "echo noise on stderr >&2\nexec '" +
-                                                                QFile::encodeName(accessReaderProgram()) + "' \"$@\"");
+    const QString chatty =
+        script(QStringLiteral("chatty"),
+               "echo noise on stderr >&2\nexec '" + QFile::encodeName(accessReaderProgram()) + "' \"$@\"");
     ReaderLimits limits;
     limits.program = chatty;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const AccessSchema s = readAccessSchemaIsolated(accessFile(QStringLiteral("DateTestDatabase.mdb")), limits);
+    const AccessSchema s =
+        readAccessSchemaIsolated(accessFile(QStringLiteral("DateTestDatabase.mdb")), limits);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(findTable(s, QStringLiteral("DateTest")));
@@ -550,8 +562,9 @@ TEST_F(ReaderProgram, WhatTheReaderPrintsNeverReachesTheCallersOutput) {
 TEST_F(ReaderProgram, CancellingEndsTheReader) {
     std::atomic<bool> cancel{false};
     ReaderLimits limits;
-    limits.program = script(QStringLiteral("slow"), "echo $$ > '" + QFile::encodeName(dir.filePath(QStringLiteral("pid"))) +
-                                                        "'\nexec sleep 600");
+    limits.program =
+        script(QStringLiteral("slow"),
+               "echo $$ > '" + QFile::encodeName(dir.filePath(QStringLiteral("pid"))) + "'\nexec sleep 600");
     limits.cancel = &cancel;
     std::thread canceller([&] {
         while (!QFile::exists(dir.filePath(QStringLiteral("pid"))))
@@ -604,8 +617,8 @@ TEST(SchemaOverThePipe, TheReadersFormIsWhatTheCallersDecode) {
         QFile f(accessFile(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        const std::string wire = accessreader::encodeSchema(
-            accessreader::readSchema(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size())));
+        const std::string wire = accessreader::encodeSchema(accessreader::readSchema(
+            reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size())));
         const QByteArray qwire = QByteArray::fromStdString(wire);
         EXPECT_EQ(encodeSchema(decodeSchema(qwire, QStringLiteral("x"))), qwire) << name;
     }
@@ -618,7 +631,8 @@ TEST(SchemaOverThePipe, TheReadersFormIsWhatTheCallersDecode) {
     crafted.TableDefs.push_back(t);
     crafted.Relations.push_back({"R", "A", "B", 4096, {{"a", "b"}}});
     crafted.QueryDefs.push_back({"~sq_rZA RAČUNO", "SELECT '😀', 'bad \xff byte';"});
-    const AccessSchema s = decodeSchema(QByteArray::fromStdString(accessreader::encodeSchema(crafted)), QStringLiteral("x"));
+    const AccessSchema s =
+        decodeSchema(QByteArray::fromStdString(accessreader::encodeSchema(crafted)), QStringLiteral("x"));
     ASSERT_EQ(s.TableDefs.size(), 1);
     EXPECT_EQ(s.TableDefs[0].Name, QStringLiteral("Клиенты"));
     EXPECT_EQ(s.TableDefs[0].Attributes, dbSystemObject);

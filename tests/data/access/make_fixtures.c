@@ -8,6 +8,9 @@
  * hidden-table.mdb      table DateTest with the hidden flag (8) in its catalogue row
  * counter-field.mdb     field DateTest.IDCol (Long) made an auto-increment (counter) field
  * long-binary-field.mdb field DateTest.LongTextCol (Memo) made a long binary (OLE) field
+ * endless-indexes.mdb   table DateTest said to have 16 million indexes, its definition page
+ *                       continued on itself: libmdb reads index definitions round and round,
+ *                       allocating for each, until memory runs out
  */
 #include <mdbtools.h>
 #include <stdio.h>
@@ -107,6 +110,15 @@ int main(int argc, char** argv) {
     copy(argv[1], out);
     const unsigned char ole = MDB_OLE;
     poke(out, column_descriptor(mdb, "DateTest", "LongTextCol"), &ole, 1);
+
+    snprintf(out, sizeof out, "%s/endless-indexes.mdb", argv[2]);
+    copy(argv[1], out);
+    const long page = entry(mdb, "DateTest")->table_pg;
+    const long definition = page * mdb->fmt->pg_size;
+    const unsigned char self[4] = {page & 0xFF, (page >> 8) & 0xFF, (page >> 16) & 0xFF, (page >> 24) & 0xFF};
+    poke(out, definition + 4, self, 4); /* the page that continues the definition */
+    const unsigned char many[4] = {0xFF, 0xFF, 0xFF, 0x00};
+    poke(out, definition + mdb->fmt->tab_num_idxs_offset, many, 4);
 
     mdb_close(mdb);
     return 0;
