@@ -413,31 +413,20 @@ TEST_F(BadFiles, DamagedFilesGiveAnErrorAndNeverHarmTheCaller) {
     }
 }
 
-// A file on which libmdb reads index definitions round and round, allocating for each: the
-// reader program's own memory limit ends it (the benchmark script times how soon); the caller
-// reads the plain message, never a signal number.
-TEST_F(BadFiles, AReaderThatRunsAwayIsStopped) {
-    try {
-        readAccessSchemaIsolated(accessFile(QStringLiteral("endless-indexes.mdb")));
-        ADD_FAILURE() << "no error";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.number(), dbErrCorrupt);
-        EXPECT_EQ(e.description(),
-                  QStringLiteral("Can't open database 'endless-indexes.mdb'. The file may be damaged."));
-    }
-}
-
-// A file found by fuzzing: libmdb's own decoding of its table properties allocates without end.
-// The reader decodes them itself and refuses the file at once (the benchmark script times how
-// soon); the caller reads the plain message.
-TEST_F(BadFiles, AFileThatRanLibmdbAwayIsRefusedAsDamaged) {
-    try {
-        readAccessSchemaIsolated(accessFile(QStringLiteral("runaway.mdb")));
-        ADD_FAILURE() << "no error";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.number(), dbErrCorrupt);
-        EXPECT_EQ(e.description(),
-                  QStringLiteral("Can't open database 'runaway.mdb'. The file may be damaged."));
+// Files on which libmdb runs away: endless-indexes.mdb has it read index definitions round and
+// round until the reader's memory limit ends it; runaway.mdb (found by fuzzing) has table
+// properties that the reader decodes itself and refuses at once. The caller reads the plain
+// message, never a signal number (the benchmark script times how soon).
+TEST_F(BadFiles, FilesThatRunLibmdbAwayAreRefusedAsDamaged) {
+    for (const char* name : {"endless-indexes.mdb", "runaway.mdb"}) {
+        try {
+            readAccessSchemaIsolated(accessFile(QString::fromLatin1(name)));
+            ADD_FAILURE() << name << ": no error";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), dbErrCorrupt) << name;
+            EXPECT_EQ(e.description(), QStringLiteral("Can't open database '%1'. The file may be damaged.")
+                                           .arg(QLatin1String(name)));
+        }
     }
 }
 
